@@ -1,0 +1,517 @@
+#include "ini.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ini {
+namespace {
+
+struct Line {
+    QByteArray raw;      // the line as it stands in the file, without its line end
+    bool isKey = false;  // "name=value"
+    QString folded;      // case-folded key name (keys only)
+    QString name;        // key name as spelled in the file
+    QString value;       // trimmed value (keys only)
+};
+
+struct Section {
+    QString name;          // empty for the lines before the first section header
+    bool isHeader = false; // false only for the leading pseudo-section
+    QByteArray headerRaw;
+    std::vector<Line> lines;
+    QHash<QString, int> keyIndex;  // first line of each folded key name
+
+    void reindex() {
+        keyIndex.clear();
+        for (int i = 0; i < int(lines.size()); ++i)
+            if (lines[i].isKey && !keyIndex.contains(lines[i].folded))
+                keyIndex.insert(lines[i].folded, i);
+    }
+    int lastKeyLine() const {
+        for (int i = int(lines.size()) - 1; i >= 0; --i)
+            if (lines[i].isKey) return i;
+        return -1;
+    }
+};
+
+struct Doc {
+    std::vector<Section> sections;  // sections[0] is the leading pseudo-section
+    QHash<QString, int> sectionIndex;
+    bool crlf = false;
+    bool bom = false;
+
+    void reindexSections() {
+        sectionIndex.clear();
+        for (int i = 1; i < int(sections.size()); ++i) {
+            const QString f = sections[i].name.toCaseFolded();
+            if (!sectionIndex.contains(f)) sectionIndex.insert(f, i);
+        }
+    }
+    const Section* find(const QString& section) const {
+        auto it = sectionIndex.constFind(section.trimmed().toCaseFolded());
+        return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
+    }
+    Section* find(const QString& section) {
+        auto it = sectionIndex.constFind(section.trimmed().toCaseFolded());
+        return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
+    }
+};
+
+// The value as the platform hands it back: trimmed, and a pair of matching quotes around
+// it removed.
+QString cleanValue(QStringView v) {
+    QString s = v.trimmed().toString();
+    if (s.size() >= 2 && (s.front() == u'"' || s.front() == u'\'') && s.back() == s.front())
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+Line parseLine(const QByteArray& raw) {
+    Line l;
+    l.raw = raw;
+    const QString text = QString::fromUtf8(raw);
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty() || t.front() == u';') return l;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0) return l;  // a line without '=' is kept but holds no value
+    l.name = t.left(eq).trimmed().toString();
+    if (l.name.isEmpty()) return l;
+    l.isKey = true;
+    l.folded = l.name.toCaseFolded();
+    l.value = cleanValue(t.mid(eq + 1));
+    return l;
+}
+
+bool isSectionHeader(const QByteArray& raw, QString* name) {
+    int i = 0;
+    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+    if (i >= raw.size() || raw[i] != '[') return false;
+    const QString text = QString::fromUtf8(raw.mid(i + 1));
+    const qsizetype close = text.indexOf(u']');
+    *name = (close < 0 ? text : text.left(close)).trimmed();
+    return true;
+}
+
+std::shared_ptr<Doc> parse(const QByteArray& bytes) {
+    auto doc = std::make_shared<Doc>();
+    doc->sections.emplace_back();
+    qsizetype pos = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        doc->bom = true;
+        pos = 3;
+    }
+    bool firstLine = true;
+    while (pos < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', pos);
+        const qsizetype end = nl < 0 ? bytes.size() : nl;
+        qsizetype lineEnd = end;
+        if (lineEnd > pos && bytes[lineEnd - 1] == '\r') {
+            --lineEnd;
+            if (firstLine && nl >= 0) doc->crlf = true;
+        }
+        firstLine = false;
+        const QByteArray raw = bytes.mid(pos, lineEnd - pos);
+        pos = nl < 0 ? bytes.size() : nl + 1;
+        QString name;
+        if (isSectionHeader(raw, &name)) {
+            Section s;
+            s.name = name;
+            s.isHeader = true;
+            s.headerRaw = raw;
+            doc->sections.push_back(std::move(s));
+        } else {
+            doc->sections.back().lines.push_back(parseLine(raw));
+        }
+    }
+    for (auto& s : doc->sections) s.reindex();
+    doc->reindexSections();
+    return doc;
+}
+
+QByteArray serialize(const Doc& doc) {
+    const QByteArray eol = doc.crlf ? "\r\n" : "\n";
+    QByteArray out;
+    if (doc.bom) out += "\xEF\xBB\xBF";
+    for (const Section& s : doc.sections) {
+        if (s.isHeader) out += s.headerRaw + eol;
+        for (const Line& l : s.lines) out += l.raw + eol;
+    }
+    return out;
+}
+
+QString oneLine(QString s) {
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+void setKey(Doc& doc, const QString& section, const QString& key, const QString& value) {
+    const QString keyName = oneLine(key).trimmed();
+    const QString v = oneLine(value);
+    Section* s = doc.find(section);
+    if (!s) {
+        // A new section goes to the end of the file, after a blank line.
+        Section& last = doc.sections.back();
+        const bool fileEmpty = doc.sections.size() == 1 && last.lines.empty();
+        if (!fileEmpty) {
+            const bool endsBlank = !last.lines.empty()
+                                       ? last.lines.back().raw.trimmed().isEmpty()
+                                       : !last.isHeader;
+            if (!endsBlank) last.lines.push_back(Line{});
+        }
+        Section ns;
+        ns.name = oneLine(section).trimmed();
+        ns.isHeader = true;
+        ns.headerRaw = ("[" + ns.name + "]").toUtf8();
+        doc.sections.push_back(std::move(ns));
+        doc.reindexSections();
+        s = &doc.sections.back();
+    }
+    const QString folded = keyName.toCaseFolded();
+    auto it = s->keyIndex.constFind(folded);
+    if (it != s->keyIndex.constEnd()) {
+        Line& l = s->lines[*it];
+        l.raw = (l.name + "=" + v).toUtf8();
+        l.value = cleanValue(v);
+        return;
+    }
+    Line l = parseLine((keyName + "=" + v).toUtf8());
+    l.isKey = true;  // even a key name that would not parse back stays addressable
+    l.name = keyName;
+    l.folded = folded;
+    l.value = cleanValue(v);
+    const int at = s->lastKeyLine() + 1;
+    s->lines.insert(s->lines.begin() + at, std::move(l));
+    s->reindex();
+}
+
+bool eraseKey(Doc& doc, const QString& section, const QString& key) {
+    Section* s = doc.find(section);
+    if (!s) return false;
+    auto it = s->keyIndex.constFind(key.trimmed().toCaseFolded());
+    if (it == s->keyIndex.constEnd()) return false;
+    s->lines.erase(s->lines.begin() + *it);
+    s->reindex();
+    return true;
+}
+
+bool eraseSection(Doc& doc, const QString& section) {
+    auto it = doc.sectionIndex.constFind(section.trimmed().toCaseFolded());
+    if (it == doc.sectionIndex.constEnd()) return false;
+    doc.sections.erase(doc.sections.begin() + *it);
+    doc.reindexSections();
+    return true;
+}
+
+// ---- file identity and the parse cache ----
+
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{};
+    bool operator==(const Identity& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+bool identityOf(const QByteArray& path, Identity* id) {
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    id->dev = st.st_dev;
+    id->ino = st.st_ino;
+    id->size = st.st_size;
+    id->mtime = st.st_mtim;
+    return true;
+}
+
+// File times advance in coarse ticks, so a file changed within the same tick as our parse
+// can keep its identity. Such a "racy" entry is checked against the bytes until the file
+// is older than this.
+constexpr qint64 kRacyNs = 100'000'000;
+
+qint64 nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+struct CacheEntry {
+    Identity id;
+    std::shared_ptr<const Doc> doc;
+    QByteArray bytes;  // kept only while the entry is racy
+    bool racy = false;
+};
+
+QMutex cacheMutex;
+QHash<QString, CacheEntry>& cache() {
+    static QHash<QString, CacheEntry> c;
+    return c;
+}
+
+QString canonical(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
+
+bool readAll(const QByteArray& path, QByteArray* out) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    QByteArray buf;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        buf.append(chunk, n);
+    }
+    ::close(fd);
+    *out = std::move(buf);
+    return true;
+}
+
+void remember(const QString& key, const Identity& id, std::shared_ptr<const Doc> doc,
+              const QByteArray& bytes) {
+    CacheEntry e;
+    e.id = id;
+    e.doc = std::move(doc);
+    const qint64 mt = qint64(id.mtime.tv_sec) * 1'000'000'000 + id.mtime.tv_nsec;
+    e.racy = nowNs() - mt < kRacyNs;
+    if (e.racy) e.bytes = bytes;
+    cache().insert(key, std::move(e));
+}
+
+// The parse of `file`, or null when the file cannot be read.
+std::shared_ptr<const Doc> load(const QString& file) {
+    const QString key = canonical(file);
+    const QByteArray path = QFile::encodeName(key);
+    QMutexLocker lock(&cacheMutex);
+    Identity id;
+    if (!identityOf(path, &id)) {
+        cache().remove(key);
+        return nullptr;
+    }
+    auto it = cache().find(key);
+    if (it != cache().end() && it->id == id) {
+        if (!it->racy) return it->doc;
+        QByteArray bytes;
+        if (!readAll(path, &bytes)) return nullptr;
+        if (bytes == it->bytes) {
+            const qint64 mt = qint64(id.mtime.tv_sec) * 1'000'000'000 + id.mtime.tv_nsec;
+            if (nowNs() - mt >= kRacyNs) {
+                it->racy = false;
+                it->bytes.clear();
+            }
+            return it->doc;
+        }
+        auto doc = parse(bytes);
+        remember(key, id, doc, bytes);
+        return doc;
+    }
+    QByteArray bytes;
+    if (!readAll(path, &bytes)) return nullptr;
+    auto doc = parse(bytes);
+    // The identity may have changed while reading; take the one after the read.
+    Identity after;
+    if (identityOf(path, &after)) remember(key, after, doc, bytes);
+    return doc;
+}
+
+// Replaces `file` with `bytes` through a temporary file in the same folder.
+bool replaceFile(const QString& file, const QByteArray& bytes) {
+    const QString key = canonical(file);
+    const QByteArray path = QFile::encodeName(key);
+    const QFileInfo fi(key);
+    QByteArray tmpl = QFile::encodeName(fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX");
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    struct stat old{};
+    mode_t mode;
+    if (::stat(path.constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    qsizetype done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tmpl.constData(), path.constData()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(tmpl.constData());
+        return false;
+    }
+    return true;
+}
+
+bool store(const QString& file, std::shared_ptr<Doc> doc) {
+    const QByteArray bytes = serialize(*doc);
+    if (!replaceFile(file, bytes)) return false;
+    const QString key = canonical(file);
+    QMutexLocker lock(&cacheMutex);
+    Identity id;
+    if (identityOf(QFile::encodeName(key), &id)) remember(key, id, std::move(doc), bytes);
+    return true;
+}
+
+std::shared_ptr<Doc> editableCopy(const QString& file) {
+    auto current = load(file);
+    return current ? std::make_shared<Doc>(*current) : parse(QByteArray());
+}
+
+QString cut(const QString& s, int buffer) {
+    if (buffer <= 1) return QString();
+    return s.left(buffer - 1).trimmed();
+}
+
+}  // namespace
+
+QString read(const QString& file, const QString& section, const QString& key,
+             const QString& def, int buffer) {
+    auto doc = load(file);
+    if (doc) {
+        if (const Section* s = doc->find(section)) {
+            auto it = s->keyIndex.constFind(key.trimmed().toCaseFolded());
+            if (it != s->keyIndex.constEnd()) return cut(s->lines[*it].value, buffer);
+        }
+    }
+    return cut(def.trimmed(), buffer);
+}
+
+long toLong(const QString& text) {
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        neg = t[i] == u'-';
+        ++i;
+    }
+    long long v = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) {
+        v = v * 10 + (t[i].unicode() - u'0');
+        if (v > 1LL << 32) v = 1LL << 32;  // keep clamping exact without overflow
+    }
+    if (neg) v = -v;
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    return long(v);
+}
+
+long readLong(const QString& file, const QString& section, const QString& key, long def,
+              int buffer) {
+    return toLong(read(file, section, key, QString::number(def), buffer));
+}
+
+bool write(const QString& file, const QString& section, const QString& key,
+           const QString& value) {
+    auto doc = editableCopy(file);
+    setKey(*doc, section, key, value);
+    return store(file, std::move(doc));
+}
+
+bool removeKey(const QString& file, const QString& section, const QString& key) {
+    auto current = load(file);
+    if (!current) return true;
+    auto doc = std::make_shared<Doc>(*current);
+    if (!eraseKey(*doc, section, key)) return true;
+    return store(file, std::move(doc));
+}
+
+bool removeSection(const QString& file, const QString& section) {
+    auto current = load(file);
+    if (!current) return true;
+    auto doc = std::make_shared<Doc>(*current);
+    if (!eraseSection(*doc, section)) return true;
+    return store(file, std::move(doc));
+}
+
+QStringList keys(const QString& file, const QString& section) {
+    QStringList out;
+    auto doc = load(file);
+    if (!doc) return out;
+    const Section* s = doc->find(section);
+    if (!s) return out;
+    for (int i = 0; i < int(s->lines.size()); ++i)
+        if (s->lines[i].isKey && s->keyIndex.value(s->lines[i].folded, -1) == i)
+            out << s->lines[i].name;
+    return out;
+}
+
+QStringList sections(const QString& file) {
+    QStringList out;
+    auto doc = load(file);
+    if (!doc) return out;
+    for (size_t i = 1; i < doc->sections.size(); ++i) out << doc->sections[i].name;
+    return out;
+}
+
+void clearCache() {
+    QMutexLocker lock(&cacheMutex);
+    cache().clear();
+}
+
+struct Batch::Impl {
+    QString file;
+    std::shared_ptr<Doc> doc;
+    bool dirty = false;
+    bool done = false;
+};
+
+Batch::Batch(QString file) : d(new Impl) {
+    d->file = std::move(file);
+    d->doc = editableCopy(d->file);
+}
+
+Batch::~Batch() {
+    if (!d->done) commit();
+    delete d;
+}
+
+void Batch::write(const QString& section, const QString& key, const QString& value) {
+    setKey(*d->doc, section, key, value);
+    d->dirty = true;
+}
+
+void Batch::removeKey(const QString& section, const QString& key) {
+    d->dirty |= eraseKey(*d->doc, section, key);
+}
+
+void Batch::removeSection(const QString& section) {
+    d->dirty |= eraseSection(*d->doc, section);
+}
+
+bool Batch::commit() {
+    d->done = true;
+    if (!d->dirty) return true;
+    d->dirty = false;
+    return store(d->file, std::make_shared<Doc>(*d->doc));
+}
+
+}  // namespace ini

@@ -1,0 +1,151 @@
+#include "platform.h"
+
+#include "ini.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QScreen>
+#include <QSerialPortInfo>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+QString windowsDirectory() {
+    const QByteArray windir = qgetenv("WINDIR");
+    if (!windir.isEmpty()) return QDir::cleanPath(QFile::decodeName(windir));
+    QString base = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    return QDir::cleanPath(base + "/radio6347");
+}
+
+QString systemFolder() { return windowsDirectory() + "/system32"; }
+
+QString dataFolder() { return systemFolder() + "/mirvo/"; }
+
+QString dataFile(const QString& name) { return dataFolder() + name; }
+
+QString resolveProgram(const QString& path) {
+    if (path.isEmpty()) return QString();
+    const QFileInfo fi(path);
+    if (fi.isFile()) return fi.absoluteFilePath();
+    if (path.endsWith(".exe", Qt::CaseInsensitive)) {
+        const QFileInfo bare(path.left(path.size() - 4));
+        if (bare.isFile()) return bare.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString serialPortDevice(int n) {
+    if (n < 1 || n > 16) return QString();
+    const QString mapped = ini::read(dataFile(kSerialPortsFile), "SerialPorts",
+                                     QStringLiteral("COM%1").arg(n), QString(), 4096);
+    if (!mapped.isEmpty()) return mapped;
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return a.portName() < b.portName();
+    });
+    if (n > ports.size()) return QString();
+    return ports[n - 1].systemLocation();
+}
+
+int systemLcid() {
+    const QLocale loc = QLocale::system();
+    if (loc.language() == QLocale::Chinese && loc.territory() == QLocale::China) return 2052;
+    if (loc.language() == QLocale::English && loc.territory() == QLocale::UnitedStates)
+        return 1033;
+    if (loc.language() == QLocale::Chinese) return 1028;  // another Chinese locale
+    if (loc.language() == QLocale::English) return 2057;  // another English locale
+    return 1024;                                          // any other locale
+}
+
+double twipsPerPixel() {
+    double dpi = 96.0;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* s = app->primaryScreen()) dpi = s->logicalDotsPerInch();
+    }
+    if (dpi <= 0) dpi = 96.0;
+    return 1440.0 / dpi;
+}
+
+int twipsToPixels(int twips) { return int(twips / twipsPerPixel() + 0.5); }
+
+int pixelsToTwips(int pixels) { return int(pixels * twipsPerPixel() + 0.5); }
+
+quint32 tickCount() {
+    using namespace std::chrono;
+    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void DelayNms(int ms) {
+    const quint32 start = tickCount();
+    QCoreApplication::processEvents();
+    // Block in a local event loop until the time is over: the windows keep working and
+    // the wait costs no CPU. The loop repeats if a timer fires early.
+    while (ms > 0 && ticksSince(start) < quint32(ms)) {
+        QEventLoop loop;
+        QTimer::singleShot(ms - int(ticksSince(start)), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void DelayNmsDisabled(int ms, QWidget* window) {
+    if (window) window->setEnabled(false);
+    DelayNms(ms);
+    if (window) window->setEnabled(true);
+}
+
+void DelayNmsSleep(int ms) {
+    if (ms > 0) QThread::msleep(ulong(ms));
+}
+
+int LaunchWaitExe(const QString& path) {
+    const QString program = resolveProgram(path);
+    if (program.isEmpty()) return -1;
+    QProcess proc;
+    proc.setProgram(program);
+    proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    proc.setInputChannelMode(QProcess::ForwardedInputChannel);
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&proc, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QObject::connect(&proc, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            ended = true;
+            loop.quit();
+        }
+    });
+    proc.start();
+    if (!ended) loop.exec();
+    if (proc.error() == QProcess::FailedToStart) return -1;
+    if (proc.state() != QProcess::NotRunning) proc.waitForFinished(-1);
+    if (proc.exitStatus() != QProcess::NormalExit) return -1;
+    return proc.exitCode();
+}
+
+void bringToFront(QWidget* w, bool stayOnTop) {
+    if (!w) return;
+    if (stayOnTop && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool visible = w->isVisible();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (visible) w->show();
+    }
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace platform

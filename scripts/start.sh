@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the packages, builds, installs the programs and the delivered data, and starts
+# the main program. Without a configured radio port, a simulated radio answers on COM1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"
+main=$(bash scripts/install.sh build/bin | tail -n 1)
+win=${WINDIR:-${XDG_DATA_HOME:-$HOME/.local/share}/radio6347}
+data="$win/system32/mirvo"
+if [ ! -x "$main/PROGMAIN" ]; then
+  echo "Built and installed into $data (the main program is not built yet)."
+  exit 0
+fi
+sim_pid=""
+if [ -x "$main/radio-sim" ] && ! grep -qi '^COM' "$data/SerialPorts.ini" 2>/dev/null \
+   && ! ls /dev/ttyUSB* /dev/ttyACM* >/dev/null 2>&1; then
+  "$main/radio-sim" --com 1 --image "$data/radio-sim.img" --baud 9600 &
+  sim_pid=$!
+  sleep 1
+fi
+"$main/PROGMAIN" || true
+[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
