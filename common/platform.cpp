@@ -59,8 +59,9 @@ QString serialPortDevice(int n) {
     return ports[n - 1].systemLocation();
 }
 
-int systemLcid() {
-    const QLocale loc = QLocale::system();
+int systemLcid() { return lcidFor(QLocale::system()); }
+
+int lcidFor(const QLocale& loc) {
     if (loc.language() == QLocale::Chinese && loc.territory() == QLocale::China) return 2052;
     if (loc.language() == QLocale::English && loc.territory() == QLocale::UnitedStates)
         return 1033;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QLocale;
 class QWidget;
 
 namespace platform {
@@ -59,6 +60,7 @@ QString serialPortDevice(int n);
 // LCID of the process locale: 2052 for Chinese (China), 1033 for English (United States),
 // another number for any other locale.
 int systemLcid();
+int lcidFor(const QLocale& locale);
 
 // Twips: 1440 per inch at the screen's logical DPI (15 per pixel at 96 DPI).
 double twipsPerPixel();
