@@ -42,10 +42,16 @@ constexpr config::Key QtDqt{"QTDQT", codetable::kDefaultSection, 29 + 1};
 constexpr config::Key CtcDcsMax{"CtcDcsMax", "204", 4 + 1};
 }  // namespace
 
-Settings Settings::read(const QString& conf) {
+Settings Settings::read(const QString& conf) { return read(ini::Snapshot(conf)); }
+
+Settings Settings::read(const ini::Snapshot& conf) {
     Settings s;
+    const QString section = QString::fromLatin1(config::kSetting);
+    auto text = [&](const config::Key& k) {
+        return conf.read(section, QString::fromLatin1(k.name), QString::fromLatin1(k.def), k.buffer);
+    };
     auto number = [&](const config::Key& k) {
-        const auto v = wholeNumber(config::read(k, conf));
+        const auto v = wholeNumber(text(k));
         if (!v) s.numbersOk = false;
         return v.value_or(0);
     };
@@ -54,7 +60,7 @@ Settings Settings::read(const QString& conf) {
     s.chItemMax = int(number(ChItemMax));
     s.testChNum = int(number(TestChNum));
     s.testItemNum = int(number(TestItemNum));
-    s.qtdqt = config::read(QtDqt, conf);
+    s.qtdqt = text(QtDqt);
     s.ctcDcsMax = int(number(CtcDcsMax));
     return s;
 }

@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace ini {
+class Snapshot;
+}
+
 #include <array>
 #include <optional>
 
@@ -64,6 +68,7 @@ struct Settings {
     bool numbersOk = true;  // every numeric key held a whole number
 
     static Settings read(const QString& conf);
+    static Settings read(const ini::Snapshot& conf);
     // Counts within what the image and the code table can hold.
     bool withinLimits() const;
 };

@@ -120,13 +120,13 @@ constexpr int kParamBuffer = 3 + 1;
 const QString kModel = QStringLiteral("Model");
 }  // namespace
 
-bool readTable(const QString& file, const char* section, int count, int itemMax,
+bool readTable(const ini::Snapshot& file, const char* section, int count, int itemMax,
                conv::Table& out) {
     out = unchangedTable();
     const QString sec = QString::fromLatin1(section);
     auto value = [&](int it, int ch, const char* def) {
-        return conv::wholeNumber(ini::read(file, sec, conv::tableKey(it, ch),
-                                           QString::fromLatin1(def), kTableBuffer));
+        return conv::wholeNumber(
+            file.read(sec, conv::tableKey(it, ch), QString::fromLatin1(def), kTableBuffer));
     };
     for (int c = 1; c <= count; ++c) {
         conv::Row row{};
@@ -153,14 +153,14 @@ bool readTable(const QString& file, const char* section, int count, int itemMax,
 Job::Job(conv::Files files) : files_(std::move(files)) {}
 
 void Job::load() {
-    in_.settings = conv::Settings::read(files_.conf);
+    const ini::Snapshot conf(files_.conf);
+    in_.settings = conv::Settings::read(conf);
     in_.codes = codetable::CodeTable::load(files_.qtdqt, in_.settings.qtdqt,
                                            in_.settings.ctcDcsMax);
     for (int n = 1; n <= image::kOptionCount; ++n) {
-        const auto v = conv::wholeNumber(ini::read(
-            files_.conf, kModel,
-            QString::number(in_.settings.freParaFir + conv::kOptionSlot + n), "0",
-            kOptionBuffer));
+        const auto v = conv::wholeNumber(
+            conf.read(kModel, QString::number(in_.settings.freParaFir + conv::kOptionSlot + n),
+                      "0", kOptionBuffer));
         if (!v) in_.numbersOk = false;
         in_.options[n] = v.value_or(0);
     }
@@ -178,15 +178,17 @@ Outcome Job::run() {
 
     // Reading stops at a value that is not a whole number; what was not read stays as
     // it is in the image.
-    if (readTable(files_.conf, conv::kChannelSection, s.chNumMax, s.chItemMax, in_.channels))
-        readTable(files_.test, conv::kTestSection, s.testChNum, s.testItemNum, in_.tests);
+    const ini::Snapshot conf(files_.conf);
+    if (readTable(conf, conv::kChannelSection, s.chNumMax, s.chItemMax, in_.channels))
+        readTable(ini::Snapshot(files_.test), conv::kTestSection, s.testChNum, s.testItemNum,
+                  in_.tests);
     else
         in_.tests = unchangedTable();
 
     for (int k = 1; k <= image::kModelParamCount; ++k) {
-        const auto v = conv::wholeNumber(ini::read(
-            files_.conf, kModel,
-            QString::number(s.freParaFir + conv::kModelParamSlot + k), "255", kParamBuffer));
+        const auto v = conv::wholeNumber(
+            conf.read(kModel, QString::number(s.freParaFir + conv::kModelParamSlot + k), "255",
+                      kParamBuffer));
         if (!v) in_.numbersOk = false;
         in_.modelParams[k] = v.value_or(0);
     }

@@ -8,6 +8,7 @@
 #include "codetable.h"
 #include "convtable.h"
 #include "image.h"
+#include "ini.h"
 
 #include <QByteArray>
 
@@ -45,7 +46,7 @@ void patch(std::span<image::Byte, image::kSize> img, const Input& in);
 // item 0 is not -1 (default "-1"), items 2..itemMax only when item 1 is not -1 (default
 // "0"). Stops at the first value that is not a whole number and returns false; that row
 // and the rows after it then stay unchanged (mark -1).
-bool readTable(const QString& file, const char* section, int count, int itemMax,
+bool readTable(const ini::Snapshot& file, const char* section, int count, int itemMax,
                conv::Table& out);
 
 enum class Outcome { Ok = 0, ImageUnreadable, Refused, ImageUnwritable };  // = exit status

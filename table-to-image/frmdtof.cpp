@@ -28,6 +28,8 @@ void FrmDtof::tmrLaunchDatSol_Timer() {
 void FrmDtof::SetUnloadMe(bool blnFalse) {
     if (blnFalse) notice::warn(this, QString::fromLatin1(notice::kOccurError));
     tmrUnloadMe_.stop();
-    tmrUnloadMe_.setInterval(10);
+    // 1 ms like the image-to-table converter: the caller only waits for the process to
+    // end, and a longer pause would be most of this program's own cost.
+    tmrUnloadMe_.setInterval(1);
     tmrUnloadMe_.start();
 }
