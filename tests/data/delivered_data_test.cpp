@@ -5,6 +5,7 @@
 // buffer and does what its mode needs. The files are read through the INI engine, the
 // way the programs read them.
 
+#include "codetable.h"
 #include "config.h"
 #include "ini.h"
 
@@ -220,8 +221,8 @@ TEST(DeliveredSetting, CopiesMatchTheSelectedBlock) {
     for (const auto& c : conf) EXPECT_EQ(s(setting(c.key)), s(slot(b, c.slot))) << c.key;
     EXPECT_EQ(s(setting("TestChNum")), s(testSlot(b, 701)));
     EXPECT_EQ(s(setting("TestItemNum")), s(testSlot(b, 702)));
-    EXPECT_EQ(num(setting("ModelFreFlag")) == 0 || num(setting("ModelFreFlag")) == num(slot(b, 7)),
-              true);
+    const long flag = num(setting("ModelFreFlag"));
+    EXPECT_TRUE(flag == 0 || flag == num(slot(b, 7))) << "no radio read yet, or this range";
 }
 
 // ---------------------------------------------------------------- model list
@@ -565,6 +566,22 @@ TEST(DeliveredCodeTable, DisplayTextsFitTheDropDownList) {
         EXPECT_FALSE(seen.contains(t.texts[i])) << "index " << i << " repeats " << s(t.texts[i]);
         seen.insert(t.texts[i]);
     }
+}
+
+// Every index survives the trip through the image: the converters' codec turns the
+// index into bytes and the bytes back into the same index.
+TEST(DeliveredCodeTable, EveryIndexRoundTripsThroughTheImage) {
+    const int max = int(num(setting("CtcDcsMax")));
+    const auto table = codetable::CodeTable::load(kQtDqt, setting("QTDQT"), max);
+    ASSERT_EQ(table.max(), max);
+    for (int i = 0; i <= max; ++i) {
+        const auto code = table.code(i);
+        ASSERT_TRUE(code.has_value()) << "index " << i;
+        EXPECT_EQ(table.indexOf(*code), i) << "index " << i << " code " << s(table.text(i));
+    }
+    const auto display = codetable::loadDisplay(kQtDqt, setting("QTDQTList"), max, kEnglish);
+    EXPECT_EQ(display.size(), max + 1);
+    EXPECT_EQ(s(display[0]), "None");
 }
 
 // The documented encoding: CTCSS as BCD tenths of a hertz, DCS as flag 8 (normal) or
