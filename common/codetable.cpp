@@ -25,11 +25,12 @@ QString render(image::Code c) {
 
 CodeTable CodeTable::load(const QString& file, const QString& section, int max) {
     max = std::clamp(max, 0, kConverterMax);
+    const ini::Snapshot snap(file);  // one look at the file for all the keys
     std::vector<QString> texts;
     texts.reserve(size_t(max) + 1);
     for (int i = 0; i <= max; ++i) {
         const QString key = QString::number(i);
-        texts.push_back(ini::read(file, section, key, key, kCodeRoom + 1));
+        texts.push_back(snap.read(section, key, key, kCodeRoom + 1));
     }
     return CodeTable(std::move(texts));
 }
@@ -53,11 +54,12 @@ std::optional<image::Code> CodeTable::code(int index) const {
 
 QStringList loadDisplay(const QString& file, const QString& section, int max, int language) {
     max = std::clamp(max, 0, kMainMax);
+    const ini::Snapshot snap(file);
     QStringList out;
     out.reserve(max + 1);
     for (int i = 0; i <= max; ++i) {
         const QString key = QString::number(i);
-        out << ini::read(file, section, key, key, kDisplayRoom + 1);
+        out << snap.read(section, key, key, kDisplayRoom + 1);
     }
     out[0] = language == 1 ? QStringLiteral("无") : QStringLiteral("None");
     return out;

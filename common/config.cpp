@@ -19,11 +19,14 @@ int normalizeLanguage(long value) { return value == 1 ? 1 : 2; }
 
 ModelList ModelList::read(int language, const QString& file) {
     ModelList list;
+    const ini::Snapshot conf(file);
+    const QString model = QString::fromLatin1(kModel), none = QStringLiteral("None");
     const long highest =
-        bounded(ini::readLong(file, kModel, "ModelListNum", 300, 5), -1, kModelListMax);
+        bounded(conf.readLong(model, "ModelListNum", 300, 5), -1, kModelListMax);
     const long base = language == 1 ? 100000 : 200000;
+    list.entries_.reserve(highest + 1);
     for (long n = 0; n <= highest; ++n)
-        list.entries_ << ini::read(file, kModel, QString::number(base + n), "None", 40);
+        list.entries_ << conf.read(model, QString::number(base + n), none, 40);
     return list;
 }
 
@@ -56,11 +59,12 @@ QStringList ModelList::ranges(int t) const {
 ModelParams ModelParams::read(long base, const QString& file) {
     ModelParams p;
     p.base_ = base;
-    const QString section = QString::fromLatin1(kModel);
+    const ini::Snapshot conf(file);
+    const QString section = QString::fromLatin1(kModel), zero = QStringLiteral("0");
     for (int i = 0; i <= kSlotsRead; ++i)
-        p.slots_[i] = ini::read(file, section, QString::number(base + i), "0", 30);
+        p.slots_[i] = conf.read(section, QString::number(base + i), zero, 30);
     p.slots_[slot::GridFormat] =
-        ini::read(file, section, QString::number(base + slot::GridFormat), "0", 120);
+        conf.read(section, QString::number(base + slot::GridFormat), zero, 120);
     return p;
 }
 
@@ -80,9 +84,10 @@ bool ModelParams::write(int i, const QString& v, const QString& file) {
 
 Dtmf Dtmf::read(const QString& file) {
     Dtmf d;
+    const ini::Snapshot conf(file);
     for (int j = 1; j <= 220; ++j) {
-        d.defaults[j] = qint16(ini::readLong(file, kDtmf, QString::number(10000 + j), 0, 5));
-        d.current[j] = qint16(ini::readLong(file, kDtmf, QString::number(20000 + j), 0, 5));
+        d.defaults[j] = qint16(conf.readLong(kDtmf, QString::number(10000 + j), 0, 5));
+        d.current[j] = qint16(conf.readLong(kDtmf, QString::number(20000 + j), 0, 5));
     }
     return d;
 }

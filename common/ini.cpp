@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <climits>
@@ -18,7 +19,22 @@
 #include <vector>
 
 namespace ini {
-namespace {
+namespace detail {
+
+// Case-folded name; names without upper-case or non-ASCII letters (the numeric keys that
+// make up most of the files) are returned as they are, without a copy.
+QString fold(const QString& name) {
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= 'A' && u <= 'Z')) return name.toCaseFolded();
+    }
+    return name;
+}
+
+QString foldTrimmed(const QString& name) {
+    const QString t = name.trimmed();
+    return fold(t);
+}
 
 struct Line {
     QByteArray raw;      // the line as it stands in the file, without its line end
@@ -57,19 +73,27 @@ struct Doc {
     void reindexSections() {
         sectionIndex.clear();
         for (int i = 1; i < int(sections.size()); ++i) {
-            const QString f = sections[i].name.toCaseFolded();
+            const QString f = fold(sections[i].name);
             if (!sectionIndex.contains(f)) sectionIndex.insert(f, i);
         }
     }
+    int indexOf(const QString& section) const {
+        auto it = sectionIndex.constFind(foldTrimmed(section));
+        return it == sectionIndex.constEnd() ? -1 : *it;
+    }
     const Section* find(const QString& section) const {
-        auto it = sectionIndex.constFind(section.trimmed().toCaseFolded());
-        return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
+        const int i = indexOf(section);
+        return i < 0 ? nullptr : &sections[i];
     }
     Section* find(const QString& section) {
-        auto it = sectionIndex.constFind(section.trimmed().toCaseFolded());
-        return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
+        const int i = indexOf(section);
+        return i < 0 ? nullptr : &sections[i];
     }
 };
+
+}  // namespace detail
+namespace {
+using namespace detail;
 
 // The value as the platform hands it back: trimmed, and a pair of matching quotes around
 // it removed.
@@ -80,10 +104,17 @@ QString cleanValue(QStringView v) {
     return s;
 }
 
+// A line's text. A byte order mark inside the file is an ordinary character (the one at
+// the start of the file is handled by the parser), so it is not dropped here.
+QString decode(const QByteArray& raw) {
+    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return toUtf16(raw);
+}
+
 Line parseLine(const QByteArray& raw) {
     Line l;
     l.raw = raw;
-    const QString text = QString::fromUtf8(raw);
+    const QString text = decode(raw);
     const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty() || t.front() == u';') return l;
     const qsizetype eq = t.indexOf(u'=');
@@ -91,18 +122,18 @@ Line parseLine(const QByteArray& raw) {
     l.name = t.left(eq).trimmed().toString();
     if (l.name.isEmpty()) return l;
     l.isKey = true;
-    l.folded = l.name.toCaseFolded();
+    l.folded = fold(l.name);
     l.value = cleanValue(t.mid(eq + 1));
     return l;
 }
 
 bool isSectionHeader(const QByteArray& raw, QString* name) {
-    int i = 0;
-    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-    if (i >= raw.size() || raw[i] != '[') return false;
-    const QString text = QString::fromUtf8(raw.mid(i + 1));
-    const qsizetype close = text.indexOf(u']');
-    *name = (close < 0 ? text : text.left(close)).trimmed();
+    const QString text = decode(raw);
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty() || t.front() != u'[') return false;
+    const QStringView inner = t.mid(1);
+    const qsizetype close = inner.indexOf(u']');
+    *name = (close < 0 ? inner : inner.left(close)).trimmed().toString();
     return true;
 }
 
@@ -181,8 +212,7 @@ void setKey(Doc& doc, const QString& section, const QString& key, const QString&
         doc.reindexSections();
         s = &doc.sections.back();
     }
-    const QString folded = keyName.toCaseFolded();
-    auto it = s->keyIndex.constFind(folded);
+    auto it = s->keyIndex.constFind(foldTrimmed(key));
     if (it != s->keyIndex.constEnd()) {
         Line& l = s->lines[*it];
         l.raw = (l.name + "=" + v).toUtf8();
@@ -192,7 +222,7 @@ void setKey(Doc& doc, const QString& section, const QString& key, const QString&
     Line l = parseLine((keyName + "=" + v).toUtf8());
     l.isKey = true;  // even a key name that would not parse back stays addressable
     l.name = keyName;
-    l.folded = folded;
+    l.folded = fold(keyName);
     l.value = cleanValue(v);
     const int at = s->lastKeyLine() + 1;
     s->lines.insert(s->lines.begin() + at, std::move(l));
@@ -202,7 +232,7 @@ void setKey(Doc& doc, const QString& section, const QString& key, const QString&
 bool eraseKey(Doc& doc, const QString& section, const QString& key) {
     Section* s = doc.find(section);
     if (!s) return false;
-    auto it = s->keyIndex.constFind(key.trimmed().toCaseFolded());
+    auto it = s->keyIndex.constFind(foldTrimmed(key));
     if (it == s->keyIndex.constEnd()) return false;
     s->lines.erase(s->lines.begin() + *it);
     s->reindex();
@@ -210,7 +240,7 @@ bool eraseKey(Doc& doc, const QString& section, const QString& key) {
 }
 
 bool eraseSection(Doc& doc, const QString& section) {
-    auto it = doc.sectionIndex.constFind(section.trimmed().toCaseFolded());
+    auto it = doc.sectionIndex.constFind(foldTrimmed(section));
     if (it == doc.sectionIndex.constEnd()) return false;
     doc.sections.erase(doc.sections.begin() + *it);
     doc.reindexSections();
@@ -264,7 +294,16 @@ QHash<QString, CacheEntry>& cache() {
     return c;
 }
 
-QString canonical(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
+// Absolute, clean path of `file`. The programs read one file many times in a row, so the
+// last answer is kept.
+QString canonical(const QString& file) {
+    static thread_local QString lastFile, lastCanonical;
+    if (file == lastFile && !lastCanonical.isEmpty()) return lastCanonical;
+    QString c = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    lastFile = file;
+    lastCanonical = c;
+    return c;
+}
 
 bool readAll(const QByteArray& path, QByteArray* out) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -391,19 +430,46 @@ QString cut(const QString& s, int buffer) {
     return s.left(buffer - 1).trimmed();
 }
 
-}  // namespace
-
-QString read(const QString& file, const QString& section, const QString& key,
-             const QString& def, int buffer) {
-    auto doc = load(file);
+QString lookup(const Doc* doc, const QString& section, const QString& key, const QString& def,
+               int buffer) {
     if (doc) {
         if (const Section* s = doc->find(section)) {
-            auto it = s->keyIndex.constFind(key.trimmed().toCaseFolded());
+            auto it = s->keyIndex.constFind(foldTrimmed(key));
             if (it != s->keyIndex.constEnd()) return cut(s->lines[*it].value, buffer);
         }
     }
     return cut(def.trimmed(), buffer);
 }
+
+QStringList keysOf(const Doc* doc, const QString& section) {
+    QStringList out;
+    const Section* s = doc ? doc->find(section) : nullptr;
+    if (!s) return out;
+    for (int i = 0; i < int(s->lines.size()); ++i)
+        if (s->lines[i].isKey && s->keyIndex.value(s->lines[i].folded, -1) == i)
+            out << s->lines[i].name;
+    return out;
+}
+
+}  // namespace
+
+QString read(const QString& file, const QString& section, const QString& key,
+             const QString& def, int buffer) {
+    return lookup(load(file).get(), section, key, def, buffer);
+}
+
+Snapshot::Snapshot(const QString& file) : doc_(load(file)) {}
+
+QString Snapshot::read(const QString& section, const QString& key, const QString& def,
+                       int buffer) const {
+    return lookup(doc_.get(), section, key, def, buffer);
+}
+
+long Snapshot::readLong(const QString& section, const QString& key, long def, int buffer) const {
+    return toLong(read(section, key, QString::number(def), buffer));
+}
+
+QStringList Snapshot::keys(const QString& section) const { return keysOf(doc_.get(), section); }
 
 long toLong(const QString& text) {
     const QStringView t = QStringView(text).trimmed();
@@ -453,15 +519,7 @@ bool removeSection(const QString& file, const QString& section) {
 }
 
 QStringList keys(const QString& file, const QString& section) {
-    QStringList out;
-    auto doc = load(file);
-    if (!doc) return out;
-    const Section* s = doc->find(section);
-    if (!s) return out;
-    for (int i = 0; i < int(s->lines.size()); ++i)
-        if (s->lines[i].isKey && s->keyIndex.value(s->lines[i].folded, -1) == i)
-            out << s->lines[i].name;
-    return out;
+    return keysOf(load(file).get(), section);
 }
 
 QStringList sections(const QString& file) {

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace ini {
 
 // Value of `key` in `section`, trimmed and cut to `buffer` - 1 characters; `def` (also
@@ -66,6 +68,26 @@ public:
 private:
     struct Impl;
     Impl* d;
+};
+
+namespace detail {
+struct Doc;
+}
+
+// One look at a file for many reads in a row: the file is checked (and parsed if it
+// changed) once, when the snapshot is taken; its reads then cost only the lookups. Reads
+// give the same results as ini::read at the moment the snapshot was taken.
+class Snapshot {
+public:
+    explicit Snapshot(const QString& file);
+    bool exists() const { return doc_ != nullptr; }
+    QString read(const QString& section, const QString& key, const QString& def,
+                 int buffer) const;
+    long readLong(const QString& section, const QString& key, long def, int buffer) const;
+    QStringList keys(const QString& section) const;
+
+private:
+    std::shared_ptr<const detail::Doc> doc_;
 };
 
 // Drops every cached parse (tests use it to measure a cold read).

@@ -1,0 +1,162 @@
+// The two converters: one in-process conversion of a full image (16 used channels and 16
+// used test channels) in each direction, against copying the image; and a whole
+// DTOF_6347 / FTOD_6347 process run against an empty Qt widget program (bench_empty_qt),
+// all with the offscreen platform, measured in the same run. The process runs must cost
+// at most 1.5 times the empty program.
+
+#include "dtof.h"
+#include "ftod.h"
+#include "ini.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+double nowUs() {
+    using namespace std::chrono;
+    return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
+}
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+codetable::CodeTable codes() {
+    std::vector<QString> t;
+    for (int i = 0; i <= 204; ++i)
+        t.push_back(QString::number(0x0100 + 0x37 * i, 16).toUpper().rightJustified(4, u'0'));
+    return codetable::CodeTable(std::move(t));
+}
+
+dtof::Input fullInput() {
+    dtof::Input in;
+    in.settings.testItemNum = 2;
+    in.settings.ctcDcsMax = 204;
+    in.codes = codes();
+    for (int c = 1; c <= 16; ++c) {
+        in.channels[c] = {1, 43500000 + 1250 * c, 43500000 + 625 * c, c, 2 * c, c & 1};
+        in.tests[c] = {1, 40000000 + 2500 * c, c % 3 ? -1 : 40000000 + 500 * c, 0, 0, 0};
+    }
+    for (int n = 1; n <= 11; ++n) in.options[n] = n % 2;
+    for (int k = 1; k <= 8; ++k) in.modelParams[k] = 16 * k;
+    return in;
+}
+
+double runProcess(const QString& program, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const double t0 = nowUs();
+    p.start(program, {});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAll().constData());
+        p.kill();
+        p.waitForFinished(2000);
+        return -1;
+    }
+    return nowUs() - t0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+
+    // ---- in-process ----
+    const dtof::Input in = fullInput();
+    if (!dtof::check(in)) return 1;
+    image::Image img = image::blankImage();
+    const int reps = 20000;
+    volatile int sink = 0;
+    double t0 = nowUs();
+    for (int i = 0; i < reps; ++i) {
+        image::Image copy;
+        std::memcpy(copy.data(), img.data(), image::kSize);
+        sink = sink + copy[i % image::kSize];
+    }
+    const double copyUs = (nowUs() - t0) / reps;
+    t0 = nowUs();
+    for (int i = 0; i < reps; ++i) {
+        dtof::patch(img, in);
+        sink = sink + img[i % image::kSize];
+    }
+    const double patchUs = (nowUs() - t0) / reps;
+    int used = 0;
+    t0 = nowUs();
+    for (int i = 0; i < reps; ++i) {
+        const ftod::Result r = ftod::decode(img, in.settings, in.codes);
+        used += r.channels[16][conv::item::RxFreq] != -1;
+    }
+    const double decodeUs = (nowUs() - t0) / reps;
+    std::printf("in-process, full image (16 channels, 16 test channels), %d runs each:\n", reps);
+    std::printf("  image copy (baseline)      %8.3f us\n", copyUs);
+    std::printf("  tables -> image (patch)    %8.3f us  (%.0f x copy)\n", patchUs, patchUs / copyUs);
+    std::printf("  image -> tables (decode)   %8.3f us  (%.0f x copy)\n", decodeUs, decodeUs / copyUs);
+    if (used != reps) return 1;
+
+    // ---- whole processes ----
+    QTemporaryDir win;
+    const QString data = win.path() + "/system32/mirvo/";
+    QDir().mkpath(data);
+    for (const char* f : {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"})
+        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + f, data + f);
+    const conv::Settings delivered = conv::Settings::read(data + "CONF_6347.ini");
+    dtof::Input procIn = fullInput();
+    procIn.codes = codetable::CodeTable::load(data + "QTDQT_6347.ini", delivered.qtdqt,
+                                              delivered.ctcDcsMax);
+    procIn.settings = delivered;
+    if (!dtof::check(procIn)) {
+        std::fprintf(stderr, "delivered data do not fit the benchmark tables\n");
+        return 1;
+    }
+    image::Image full = image::blankImage();
+    dtof::patch(full, procIn);
+    QFile out(data + "DATA_6347.dat");
+    out.open(QIODevice::WriteOnly);
+    out.write(reinterpret_cast<const char*>(full.data()), image::kSize);
+    out.close();
+    {
+        ini::Batch b(data + "CONF_6347.ini");
+        for (int c = 1; c <= 16; ++c) b.write("ChannelTable", conv::tableKey(0, c), "1");
+    }
+    {
+        ini::Batch b(data + "TEST_6347.ini");
+        for (int c = 1; c <= 16; ++c) b.write("TestChTable", conv::tableKey(0, c), "1");
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("WINDIR", win.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RADIO_AUTOCLOSE_MS", "0");
+    const QString bin = QStringLiteral(RADIO_BIN_DIR "/");
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 21;
+    std::vector<double> empty, ftodRun, dtofRun;
+    for (int i = 0; i < rounds + 1; ++i) {  // the first round warms the caches
+        const double e = runProcess(bin + "bench_empty_qt", env);
+        const double f = runProcess(bin + "FTOD_6347", env);
+        const double d = runProcess(bin + "DTOF_6347", env);
+        if (e < 0 || f < 0 || d < 0) return 1;
+        if (i == 0) continue;
+        empty.push_back(e);
+        ftodRun.push_back(f);
+        dtofRun.push_back(d);
+    }
+    const double me = median(empty), mf = median(ftodRun), md = median(dtofRun);
+    std::printf("process start to end, offscreen, median of %d:\n", rounds);
+    std::printf("  empty Qt widget program    %8.1f ms\n", me / 1000);
+    std::printf("  FTOD_6347                  %8.1f ms  (%.2f x empty)\n", mf / 1000, mf / me);
+    std::printf("  DTOF_6347                  %8.1f ms  (%.2f x empty)\n", md / 1000, md / me);
+    const bool ok = mf <= 1.5 * me && md <= 1.5 * me;
+    std::printf("  limit 1.50 x empty: %s\n", ok ? "met" : "NOT met");
+    return ok ? 0 : 2;
+}

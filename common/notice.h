@@ -1,0 +1,21 @@
+#pragma once
+// The warning box of the helper programs ("Notice" title, exclamation icon).
+//
+// Every box text is also written to standard error as "Notice: <text>", so a caller or a
+// test sees what the user was told. When the environment variable RADIO_AUTOCLOSE_MS holds
+// a number, each box closes itself after that many milliseconds: unattended runs (tests,
+// benchmarks) never wait for a click. Without it the box waits for the user as usual.
+
+#include <QString>
+
+class QWidget;
+
+namespace notice {
+
+inline constexpr const char* kTitle = "Notice";
+inline constexpr const char* kOccurError = "Occur error";
+inline constexpr const char* kAutoCloseEnv = "RADIO_AUTOCLOSE_MS";
+
+void warn(QWidget* parent, const QString& text);
+
+}  // namespace notice

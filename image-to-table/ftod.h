@@ -1,0 +1,60 @@
+#pragma once
+// Image-to-table conversion: decodes the channel blocks, option bytes and test-channel
+// blocks of the memory image just read from a radio into the tables, the option values
+// and the model frequency flag. Undecodable frequencies become defaults with a warning.
+
+#include "codetable.h"
+#include "convtable.h"
+#include "image.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <span>
+
+namespace ftod {
+
+inline constexpr const char* kRxWarning = "Rx frequency occur error and set a default value";
+inline constexpr const char* kTxWarning = "Tx frequency occur error and set a default value";
+// What an undecodable channel frequency becomes (100.00000 MHz).
+inline constexpr qint32 kDefaultFreq = image::kFreqMin;
+
+struct Result {
+    conv::Table channels;  // items 1..5 of rows 1..ChNumMax; item 0 is never set
+    conv::Table tests;     // items 1, 2 and 4 of rows 1..TestChNum
+    std::array<int, image::kOptionDecoded + 1> options{};  // 1..9
+    int modelFreFlag = 0;
+    QStringList warnings;  // texts of the warning boxes, in order
+};
+
+// Pure decoding of `img` for the counts of `s` (which must be within limits).
+Result decode(std::span<const image::Byte, image::kSize> img, const conv::Settings& s,
+              const codetable::CodeTable& codes);
+
+// Writes the option values, ModelFreFlag and [ChannelTable] into the configuration file
+// and [TestChTable] into the test file, each file replaced once. A used channel gets
+// items 1..ChItemMax, an empty one only item 1 = -1 (its other keys stay as they are).
+bool save(const Result& r, const conv::Settings& s, const conv::Files& files);
+
+enum class Outcome { Ok = 0, ImageUnreadable, Refused, TablesUnwritable };  // = exit status
+
+// The program's job: load() reads the settings and the code texts; run() reads the
+// image, decodes it (warnings() then lists the boxes to show) and save() writes.
+class Job {
+public:
+    explicit Job(conv::Files files);
+    void load();
+    Outcome decodeImage();     // read and decode; nothing written yet
+    const QStringList& warnings() const { return result_.warnings; }
+    Outcome saveTables();      // write what decodeImage() produced
+    const Result& result() const { return result_; }
+
+private:
+    conv::Files files_;
+    conv::Settings settings_;
+    codetable::CodeTable codes_;
+    Result result_;
+};
+
+}  // namespace ftod

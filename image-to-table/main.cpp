@@ -1,0 +1,12 @@
+// FTOD_6347: decodes DATA_6347.dat into the channel tables, option values and ModelFreFlag.
+// Exit status 0 when the tables were written (also after frequency warnings), non-zero
+// when the conversion was refused or failed (after the "Occur error" warning).
+#include "frmftod.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FrmFtod form(conv::Files::inDataFolder());
+    return app.exec();
+}
