@@ -23,6 +23,7 @@ class ChannelGridView : public QTableView {
     Q_OBJECT
 public:
     ChannelGridView(Program& p, GridEditor& editor, QWidget* parent);
+    using QTableView::edit;
     // Cell (row, column) of the grid under a point of the viewport; 0 when outside.
     QPair<int, int> cellAt(const QPoint& viewportPos) const;
     // Centre of cell (r, c) in global coordinates.

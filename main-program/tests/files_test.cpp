@@ -207,7 +207,7 @@ TEST(Options, EditorCommandsRereadAndMarkChanges) {
 }
 
 TEST(Options, ResetWritesOnlyTheOptionCount) {
-    Started s({{"OptNumMax", "2"}});
+    Started s(fixture::Settings{{"OptNumMax", "2"}});
     ini::write(s.folder.conf(), "Model", "20000553", "9");
     s.p->OptDefNow(0);
     EXPECT_EQ(s.folder.model(20000551), "1");
@@ -224,7 +224,7 @@ TEST(Options, DtmfOnlyWithInitDtmfPara) {
         EXPECT_TRUE(ini::keys(s.folder.conf(), "DTMF").isEmpty());
     }
     {
-        Started s({{"InitDtmfPara", "yes"}});
+        Started s(fixture::Settings{{"InitDtmfPara", "yes"}});
         EXPECT_EQ(ini::read(s.folder.conf(), "DTMF", "20220", "", 10), "0");
     }
 }
@@ -314,7 +314,9 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
     ASSERT_EQ(second.size(), image::kSize);
     for (int i = 0; i < image::kSize; ++i) {
         const bool inChannel2 = i >= image::channelBlock(2) && i < image::channelBlock(2) + image::kBlockSize;
-        if (!inChannel2) EXPECT_EQ(second[i], first[i]) << "byte " << i;
+        if (!inChannel2) {
+            EXPECT_EQ(second[i], first[i]) << "byte " << i;
+        }
     }
     EXPECT_NE(second.mid(image::channelBlock(2), 4), first.mid(image::channelBlock(2), 4));
     p.unloading = true;

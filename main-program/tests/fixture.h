@@ -16,6 +16,8 @@
 
 namespace fixture {
 
+using Settings = std::map<QString, QString>;
+
 inline void writeFile(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "grideditor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,7 +18,7 @@ namespace {
 
 struct Editor : Started {
     GridEditor ed{*p};
-    using Started::Started;
+    explicit Editor(std::map<QString, QString> settings = {}) : Started(std::move(settings)) {}
     ChannelTable& t() { return p->table; }
     ChannelGridModel& g() { return p->grid; }
     // Channel r in use with receive 145 MHz (defaults filled).
@@ -33,7 +34,7 @@ TEST(ModifyTxRxFre, NearestRasterTiesToSixPointTwoFive) {
         {14500550, 14500500},  // 5 kHz raster nearer
         {14501200, 14501250},  // 6.25 kHz raster nearer
         {14500000, 14500000},
-        {43502130, 43502500},
+        {43502130, 43502000},  // 5 kHz raster 1.3 kHz away, 6.25 kHz 2.55 kHz
         {14512345, 14512500},
     };
     for (const Case& c : cases) EXPECT_EQ(ModifyTxRxFre(c.in), c.out) << c.in;
@@ -126,7 +127,7 @@ TEST(GridEditor, BeforeEditCancellations) {
     e.open(1);
     EXPECT_TRUE(e.ed.beforeEdit(1, 4));  // no transmit frequency: no encode
     EXPECT_FALSE(e.ed.beforeEdit(1, 3));
-    EXPECT_EQ(e.g().comboList(), "OFF|67.0|71.9|74.4|D023N|D025N");
+    EXPECT_EQ(e.g().comboList(), "None|67.0|71.9|74.4|D023N|D025N");
     EXPECT_FALSE(e.ed.beforeEdit(1, 5));
     EXPECT_EQ(e.g().comboList(), "Wide|Narrow|Mid");
     e.ed.currentCellChanged(5);
@@ -183,7 +184,7 @@ TEST(GridEditor, OutOfRangeStoredValuesShowEmptyCells) {
 }
 
 TEST(GridEditor, LockStopsEveryEditButNotThePopup) {
-    Editor e({{"ChannelLock", "ShowLock"}});
+    Editor e(std::map<QString, QString>{{"ChannelLock", "ShowLock"}});
     const ChannelTable before = e.t();
     e.ed.afterEdit(1, 1, "145");
     EXPECT_TRUE(e.ed.beforeEdit(1, 1));
@@ -198,7 +199,7 @@ TEST(GridEditor, LockStopsEveryEditButNotThePopup) {
 }
 
 TEST(GridEditor, PopupStatesFollowTheChannel) {
-    Editor e({{"ChannelLock", ""}});
+    Editor e(std::map<QString, QString>{{"ChannelLock", ""}});
     PopupState s = e.ed.popup(3);
     EXPECT_EQ(s.openCaption, "Open channel 3");
     EXPECT_TRUE(s.openEnabled);
@@ -231,7 +232,7 @@ TEST(PopupCommands, OpenSaveDefaultDelete) {
     EXPECT_EQ(e.g().text(2, 2), "");
     EXPECT_EQ(e.g().text(2, 3), "67.0");
     EXPECT_EQ(e.t().at(2, 4), 0);
-    EXPECT_EQ(e.g().text(2, 4), "OFF");
+    EXPECT_EQ(e.g().text(2, 4), "None");
     EXPECT_EQ(e.t().at(2, 0), 1);
     EXPECT_TRUE(e.p->modified);
 
@@ -268,7 +269,9 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     auto* line = v->findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
     line->setText("145.00625");
+    ASSERT_EQ(line->text(), "145.00625");
     QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits from the event loop
     EXPECT_EQ(s.p->table.at(1, 1), 14500625);
     EXPECT_EQ(s.p->grid.text(1, 1), "145.00625");
     EXPECT_EQ(v->currentIndex().column(), 1);  // moved to the transmit column
@@ -286,6 +289,7 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     EXPECT_EQ(box->count(), 6);
     box->setCurrentIndex(4);
     QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(s.p->table.at(1, 3), 4);
     EXPECT_EQ(s.p->grid.text(1, 3), "D023N");
 

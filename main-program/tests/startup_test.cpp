@@ -28,7 +28,7 @@ bool waitFor(Pred pred, int ms = 10000) {
 
 TEST(Startup, FirstStartAfterInstallationRecordsThePathAndEnds) {
     for (const char* state : {"<absent>", "2"}) {
-        Folder f({{"FirRun", state}});
+        Folder f(fixture::Settings{{"FirRun", state}});
         FakeUi ui;
         Program p(ui, f.mainFolder);
         EXPECT_EQ(p.load(), Program::Start::FirstStartEnded) << state;
@@ -41,7 +41,7 @@ TEST(Startup, FirstStartAfterInstallationRecordsThePathAndEnds) {
 }
 
 TEST(Startup, NormalStartBlanksTheImageAndResetsOptions) {
-    Folder f({{"FirRun", "0"}});
+    Folder f(fixture::Settings{{"FirRun", "0"}});
     fixture::writeFile(platform::dataFile("DATA_6347.dat"), QByteArray(1074, 'x'));
     ini::write(f.conf(), "Model", "20000552", "7");
     FakeUi ui;
@@ -63,7 +63,7 @@ TEST(Startup, NormalStartBlanksTheImageAndResetsOptions) {
 }
 
 TEST(Startup, SettingsSaveWritesItsKeysInOrder) {
-    Started s({{"Language", "5"}});
+    Started s(fixture::Settings{{"Language", "5"}});
     fixture::writeFile(s.folder.conf(), "[Setting]\n");
     s.p->SavePara();
     EXPECT_EQ(ini::keys(s.folder.conf(), "Setting"),
@@ -150,15 +150,18 @@ TEST(Startup, WindowGeometryBeyondSixteenBits) {
 
 // ---- the real program ----
 
+// The program runs from the main program folder of the fixture, as installed.
 struct Process {
     QProcess proc;
     explicit Process(const QByteArray& lcAll = "C") {
+        const QString installed = platform::windowsDirectory() + "/programs/6347/PROGMAIN";
+        if (!QFile::exists(installed)) QFile::copy(kProgram, installed);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LC_ALL", lcAll);
         env.insert("LANG", lcAll);
         proc.setProcessEnvironment(env);
-        proc.setProgram(kProgram);
+        proc.setProgram(installed);
     }
     ~Process() {
         if (proc.state() != QProcess::NotRunning) {
@@ -175,7 +178,7 @@ TEST(StartupProcess, FirstWorkingStartTakesTheLanguageOfTheLocale) {
         const char* language;
     } cases[] = {{"zh_CN.UTF-8", "1"}, {"en_US.UTF-8", "2"}, {"de_DE.UTF-8", "2"}};
     for (const Case& c : cases) {
-        Folder f({{"FirRun", "1"}, {"Language", c.locale == "zh_CN.UTF-8" ? "2" : "1"}});
+        Folder f(fixture::Settings{{"FirRun", "1"}, {"Language", c.locale == "zh_CN.UTF-8" ? "2" : "1"}});
         Process run(c.locale);
         run.proc.start();
         ASSERT_TRUE(run.proc.waitForStarted(5000));
