@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -95,6 +96,7 @@ QString traceLine(bool received, const QByteArray& bytes) {
 }
 
 namespace {
+constexpr qint64 kWakeMargin = 3;  // bytes awaited event-driven at the end of a frame
 bool portFailed(const QSerialPort& port) {
     const auto e = port.error();
     return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
@@ -106,14 +108,29 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     if (!port.isOpen()) return false;
     QDeadlineTimer deadline(std::max(polls, 1), Qt::PreciseTimer);
     if (!keepWindowsAlive) {
+        const qint64 baud = port.baudRate() > 0 ? port.baudRate() : kBaud;
+        auto pull = [&] {  // take what the driver holds, without waiting
+            port.waitForReadyRead(0);
+            if (port.error() == QSerialPort::TimeoutError) port.clearError();
+        };
+        pull();
         while (port.bytesAvailable() < count) {
-            if (deadline.hasExpired()) return false;
+            if (portFailed(port) || !port.isOpen() || deadline.hasExpired()) return false;
+            const qint64 missing = count - port.bytesAvailable();
+            if (missing > kWakeMargin) {
+                // The missing bytes need their wire time to arrive: sleep through all but
+                // the last few of them instead of waking for each byte; the last ones are
+                // awaited event-driven, so a late wake-up from the sleep costs nothing.
+                const qint64 us = (missing - kWakeMargin) * 10 * 1000000 / baud;
+                const qint64 left = deadline.remainingTimeNSecs() / 1000;
+                QThread::usleep(ulong(std::max<qint64>(0, std::min(us, left))));
+                pull();
+                continue;
+            }
             if (!port.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
                 if (portFailed(port)) return false;
-                // TimeoutError: the budget is spent; loop ends above.
                 if (port.error() == QSerialPort::TimeoutError) port.clearError();
             }
-            if (!port.isOpen()) return false;
         }
         return true;
     }
