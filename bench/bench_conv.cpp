@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,19 +54,32 @@ dtof::Input fullInput() {
     return in;
 }
 
-double runProcess(const QString& program, const QProcessEnvironment& env) {
+double childCpuUs() {
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e6 + ru.ru_utime.tv_usec +
+           ru.ru_stime.tv_usec;
+}
+
+struct Cost {
+    double wallUs = -1, cpuUs = -1;
+};
+
+Cost runProcess(const QString& program, const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    const double c0 = childCpuUs();
     const double t0 = nowUs();
     p.start(program, {});
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAll().constData());
         p.kill();
         p.waitForFinished(2000);
-        return -1;
+        return {};
     }
-    return nowUs() - t0;
+    const double wall = nowUs() - t0;
+    return {wall, childCpuUs() - c0};
 }
 
 }  // namespace
@@ -140,23 +155,34 @@ int main(int argc, char** argv) {
     env.insert("RADIO_AUTOCLOSE_MS", "0");
     const QString bin = QStringLiteral(RADIO_BIN_DIR "/");
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 21;
-    std::vector<double> empty, ftodRun, dtofRun;
-    for (int i = 0; i < rounds + 1; ++i) {  // the first round warms the caches
-        const double e = runProcess(bin + "bench_empty_qt", env);
-        const double f = runProcess(bin + "FTOD_6347", env);
-        const double d = runProcess(bin + "DTOF_6347", env);
-        if (e < 0 || f < 0 || d < 0) return 1;
-        if (i == 0) continue;
-        empty.push_back(e);
-        ftodRun.push_back(f);
-        dtofRun.push_back(d);
+    const char* names[3] = {"empty Qt widget program", "FTOD_6347", "DTOF_6347"};
+    const QString programs[3] = {bin + "bench_empty_qt", bin + "FTOD_6347", bin + "DTOF_6347"};
+    std::vector<double> wall[3], cpu[3];
+    for (int i = 0; i < rounds + 1; ++i) {  // interleaved; the first round warms the caches
+        for (int k = 0; k < 3; ++k) {
+            const Cost c = runProcess(programs[k], env);
+            if (c.wallUs < 0) return 1;
+            if (i == 0) continue;
+            wall[k].push_back(c.wallUs);
+            cpu[k].push_back(c.cpuUs);
+        }
     }
-    const double me = median(empty), mf = median(ftodRun), md = median(dtofRun);
-    std::printf("process start to end, offscreen, median of %d:\n", rounds);
-    std::printf("  empty Qt widget program    %8.1f ms\n", me / 1000);
-    std::printf("  FTOD_6347                  %8.1f ms  (%.2f x empty)\n", mf / 1000, mf / me);
-    std::printf("  DTOF_6347                  %8.1f ms  (%.2f x empty)\n", md / 1000, md / me);
-    const bool ok = mf <= 1.5 * me && md <= 1.5 * me;
-    std::printf("  limit 1.50 x empty: %s\n", ok ? "met" : "NOT met");
+    std::printf("process start to end, offscreen, %d runs each (wall median / wall min / CPU median):\n",
+                rounds);
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) {
+        const double wm = median(wall[k]), wn = *std::min_element(wall[k].begin(), wall[k].end());
+        const double cm = median(cpu[k]);
+        std::printf("  %-24s %6.1f ms  %6.1f ms  %6.1f ms", names[k], wm / 1000, wn / 1000, cm / 1000);
+        if (k > 0) {
+            const double ratio = wm / median(wall[0]);
+            std::printf("   %.2f / %.2f / %.2f x empty", ratio,
+                        wn / *std::min_element(wall[0].begin(), wall[0].end()),
+                        cm / median(cpu[0]));
+            ok = ok && ratio <= 1.5;
+        }
+        std::printf("\n");
+    }
+    std::printf("  limit 1.50 x empty (wall median): %s\n", ok ? "met" : "NOT met");
     return ok ? 0 : 2;
 }

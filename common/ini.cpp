@@ -372,6 +372,8 @@ std::shared_ptr<const Doc> load(const QString& file) {
     return doc;
 }
 
+}  // namespace
+
 // Replaces `file` with `bytes` through a temporary file in the same folder.
 bool replaceFile(const QString& file, const QByteArray& bytes) {
     const QString key = canonical(file);
@@ -409,6 +411,8 @@ bool replaceFile(const QString& file, const QByteArray& bytes) {
     }
     return true;
 }
+
+namespace {
 
 bool store(const QString& file, std::shared_ptr<Doc> doc) {
     const QByteArray bytes = serialize(*doc);

@@ -90,6 +90,12 @@ private:
     std::shared_ptr<const detail::Doc> doc_;
 };
 
+// Replaces `file` whole with `bytes` the way every write above stores a file: through a
+// temporary file in the same folder and a rename, keeping the old file's permissions. A
+// reader never sees a half-written file; on failure the old file is unchanged. Also used
+// for the flat byte files (the memory image).
+bool replaceFile(const QString& file, const QByteArray& bytes);
+
 // Drops every cached parse (tests use it to measure a cold read).
 void clearCache();
 

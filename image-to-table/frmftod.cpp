@@ -2,8 +2,6 @@
 
 #include "notice.h"
 
-#include <QCoreApplication>
-
 FrmFtod::FrmFtod(conv::Files files) : job_(std::move(files)) {
     setWindowTitle(QStringLiteral("FTOD_6347"));
     // Form_Load: settings and code texts, then the run from a timer.
@@ -11,11 +9,6 @@ FrmFtod::FrmFtod(conv::Files files) : job_(std::move(files)) {
     tmrReadConvSave_.setInterval(1);
     connect(&tmrReadConvSave_, &QTimer::timeout, this, &FrmFtod::tmrReadConvSave_Timer);
     tmrReadConvSave_.start();
-    connect(&tmrUnloadMe_, &QTimer::timeout, this, [this] {
-        tmrUnloadMe_.stop();
-        close();
-        QCoreApplication::exit(exitCode_);
-    });
 }
 
 void FrmFtod::tmrReadConvSave_Timer() {
@@ -26,13 +19,6 @@ void FrmFtod::tmrReadConvSave_Timer() {
         for (const QString& w : job_.warnings()) notice::warn(this, w);
         outcome = job_.saveTables();
     }
-    exitCode_ = int(outcome);  // 0 for Ok
-    SetUnloadMe(outcome != ftod::Outcome::Ok);
-}
-
-void FrmFtod::SetUnloadMe(bool blnFalse) {
-    if (blnFalse) notice::warn(this, QString::fromLatin1(notice::kOccurError));
-    tmrUnloadMe_.stop();
-    tmrUnloadMe_.setInterval(1);
-    tmrUnloadMe_.start();
+    unload_.SetUnloadMe(outcome != ftod::Outcome::Ok, QString::fromLatin1(notice::kOccurError),
+                        int(outcome));  // 0 for Ok
 }

@@ -4,6 +4,8 @@
 
 #include "ftod.h"
 
+#include "unloadme.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -11,14 +13,11 @@ class FrmFtod : public QWidget {
     Q_OBJECT
 public:
     explicit FrmFtod(conv::Files files);
-    int exitCode() const { return exitCode_; }
 
 private:
     void tmrReadConvSave_Timer();
-    void SetUnloadMe(bool blnFalse);
 
     ftod::Job job_;
     QTimer tmrReadConvSave_;
-    QTimer tmrUnloadMe_;
-    int exitCode_ = 0;
+    UnloadMe unload_{this, 1};
 };

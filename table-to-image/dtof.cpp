@@ -3,7 +3,6 @@
 #include "ini.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -198,10 +197,9 @@ Outcome Job::run() {
     patch(std::span<Byte, image::kSize>(reinterpret_cast<Byte*>(bytes.data()), image::kSize),
           in_);
 
-    QSaveFile out(files_.data);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return Outcome::ImageUnwritable;
-    return Outcome::Ok;
+    // Replaced whole like the INI files (temporary file and rename), so a failed write
+    // leaves the old image intact.
+    return ini::replaceFile(files_.data, bytes) ? Outcome::Ok : Outcome::ImageUnwritable;
 }
 
 }  // namespace dtof

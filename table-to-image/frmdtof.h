@@ -4,6 +4,8 @@
 
 #include "dtof.h"
 
+#include "unloadme.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -11,14 +13,11 @@ class FrmDtof : public QWidget {
     Q_OBJECT
 public:
     explicit FrmDtof(conv::Files files);
-    int exitCode() const { return exitCode_; }
 
 private:
     void tmrLaunchDatSol_Timer();
-    void SetUnloadMe(bool blnFalse);
 
     dtof::Job job_;
     QTimer tmrLaunchDatSol_;
-    QTimer tmrUnloadMe_;
-    int exitCode_ = 0;
+    UnloadMe unload_{this, 1};
 };
