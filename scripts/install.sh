@@ -27,4 +27,16 @@ if [ -d data ]; then
     cp -n data/Image/* "$main/Image/" 2>/dev/null || true
   fi
 fi
+# The first start after an installation only records where the main program lives
+# (FirRun absent or 2) and ends without a window; run it here so that the user's first
+# start is already a working one.
+conf="$data/CONF_6347.ini"
+if [ -x "$main/PROGMAIN" ]; then
+  firrun=$(sed -n 's/^[[:space:]]*[Ff][Ii][Rr][Rr][Uu][Nn][[:space:]]*=[[:space:]]*\([^[:space:]]*\).*/\1/p' \
+           "$conf" 2>/dev/null | head -n 1)
+  if [ -z "$firrun" ] || [ "$firrun" = 2 ]; then
+    WINDIR="$win" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} timeout 60 "$main/PROGMAIN" \
+      >/dev/null 2>&1 || true
+  fi
+fi
 echo "$main"

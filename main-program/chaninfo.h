@@ -1,0 +1,87 @@
+#pragma once
+// The channel window (mdifrmChanInfo): one grid, vsfgGridCh, with a row per channel and a
+// column per channel item, on a Qt table view. The window only forwards events to the
+// grid editor and shows the cells of the program's grid model.
+
+#include "grideditor.h"
+
+#include <QPixmap>
+#include <QTableView>
+
+#include <functional>
+#include <QWidget>
+
+class QMenu;
+class QLabel;
+class QAction;
+
+namespace progmain {
+
+class Program;
+
+class ChannelGridView : public QTableView {
+    Q_OBJECT
+public:
+    ChannelGridView(Program& p, GridEditor& editor, QWidget* parent);
+    using QTableView::edit;
+    // Cell (row, column) of the grid under a point of the viewport; 0 when outside.
+    QPair<int, int> cellAt(const QPoint& viewportPos) const;
+    // Centre of cell (r, c) in global coordinates.
+    QPoint cellCentre(int r, int c) const;
+    void applyLayout();
+    void setBackgroundPicture(const QString& path);
+    bool hasPicture() const { return !picture_.isNull(); }
+    void moveArrow(int key);  // the arrow-key rule: the pointer moves, the cell follows
+
+    // Set by the main window: whether it is the foreground window (pointer-follow).
+    std::function<bool()> isForeground;
+    std::function<void(int r, const QPoint& global)> popupRequested;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void updateGeometries() override;
+
+private:
+    Program& p_;
+    GridEditor& editor_;
+    QPixmap picture_;
+    QLabel* corner_ = nullptr;
+    bool syncing_ = false;
+    friend class ChannelWindow;
+};
+
+class ChannelWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChannelWindow(Program& p, QWidget* parent = nullptr);
+    ChannelGridView* grid() const { return view_; }
+    GridEditor& editor() { return editor_; }
+    void showPopup(int r, const QPoint& global);
+    // Sets the popup's entries for channel r (what showPopup shows).
+    void preparePopup(int r);
+    void refreshTexts();
+    // The popup menu as last shown (tests read its entries).
+    QMenu* popupMenu() const { return popup_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    Program& p_;
+    GridEditor editor_;
+    ChannelGridView* view_;
+    QMenu* popup_;
+    QAction *mnuOpenCh_, *mnuSaveDef_, *mnuDelOne_, *mnuDelAll_, *sepPopChLock_, *mnuPopChLock_;
+public:
+    // Runs the lock command of the main window (set by it).
+    std::function<void()> lockCommand;
+};
+
+}  // namespace progmain

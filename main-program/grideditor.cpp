@@ -1,0 +1,194 @@
+#include "grideditor.h"
+
+#include "program.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace progmain {
+
+namespace slot = config::slot;
+
+namespace {
+// Rounds halves to even, like the conversions of the grid control's language.
+double roundEven(double x) { return std::nearbyint(x); }
+
+bool toNumber(const QString& text, double& out) {
+    bool ok = false;
+    out = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+}  // namespace
+
+qint32 ModifyTxRxFre(qint32 f) {
+    const double a5 = roundEven(f / 500.0);
+    const double f5 = a5 * 0.005;
+    const double d5 = roundEven(std::fabs(f - f5 * 100000.0));
+    const double a6 = roundEven(f / 625.0);
+    const double f6 = a6 * 0.00625;
+    const double d6 = roundEven(std::fabs(f - f6 * 100000.0));
+    const double mhz = d5 < d6 ? f5 : f6;
+    return qint32(roundEven(mhz * 100000.0));
+}
+
+bool GridEditor::active(int r, int c) const {
+    return !p_.locked() && p_.grid.isDataCell(r, c);
+}
+
+void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
+    if (!active(r, c)) return;
+    ChannelGridModel& g = p_.grid;
+    ChannelTable& t = p_.table;
+    p_.modified = true;
+    t.set(r, 0, 1);
+
+    if (c >= 3) {
+        t.set(r, c, comboIndex);
+        g.setText(r, c, comboIndex < 0 ? QString() : text);
+        return;
+    }
+
+    const QColor normal = configColor(p_.defColor);
+    double number = 0;
+    if (!toNumber(text, number)) {
+        if (c == 1) {
+            for (int i = 1; i <= p_.itemNum; ++i) {
+                t.set(r, i, kNone);
+                g.setText(r, i, QString());
+                g.setTextColor(r, i, normal);
+            }
+            g.select(r, 1);
+        } else {
+            for (int i : {2, 4}) {
+                t.set(r, i, kNone);
+                g.setText(r, i, QString());
+                g.setTextColor(r, i, normal);
+            }
+            g.select(r, 4);
+        }
+        return;
+    }
+
+    if (!std::isfinite(number)) {
+        g.setText(r, c, QString());
+        t.set(r, c, kNone);
+        return;
+    }
+    const double scaled = roundEven(number * 100000.0);
+    qint32 f = 1000;  // an overflow falls below every limit and takes the default
+    if (scaled >= std::numeric_limits<qint32>::min() && scaled <= std::numeric_limits<qint32>::max())
+        f = qint32(scaled);
+    qint32 w = ModifyTxRxFre(f);
+    if (w < 10000000 || w > 99900000)
+        w = qint32(p_.params.number(slot::itemBase(c) + 2));
+    if (w > p_.freMax || w < p_.freMin) w = qint32(p_.freLow);
+    t.set(r, c, w);
+    g.setText(r, c, freqText(w));
+    g.setTextColor(r, c, p_.freqColor(w));
+
+    if (c == 1) {
+        if (t.at(r, 3) == kNone) {
+            t.set(r, 3, qint32(p_.params.number(slot::itemBase(3) + 2)));
+            g.setText(r, 3, p_.itemText(r, 3));
+        }
+        for (int i = 5; i <= p_.itemNum; ++i) {
+            if (t.at(r, i) != kNone) continue;
+            t.set(r, i, qint32(p_.params.number(slot::itemBase(i) + 2)));
+            g.setText(r, i, p_.itemText(r, i));
+        }
+        g.select(r, 2);
+    } else {
+        if (t.at(r, 4) == kNone) {
+            t.set(r, 4, t.at(r, 3));
+            g.setText(r, 4, g.text(r, 3));
+        }
+        g.select(r, 3);
+    }
+}
+
+QString GridEditor::itemCombo(int c) const {
+    const QString word = p_.params.slot(slot::itemBase(c));
+    if (word == QLatin1String("CtcssDcsDec") || word == QLatin1String("CtcssDcsEnc"))
+        return p_.codeList.entries().join(QLatin1Char('|'));
+    if (word == QLatin1String("RxFre") || word == QLatin1String("TxFre")) return QString();
+    return word;
+}
+
+bool GridEditor::beforeEdit(int r, int c) {
+    if (!active(r, c)) return true;
+    const ChannelTable& t = p_.table;
+    if (t.at(r, 1) == kNone && c != 1) return true;
+    if (c == 4 && t.at(r, 2) == kNone) return true;
+    p_.grid.setComboList(itemCombo(c));
+    return false;
+}
+
+void GridEditor::currentCellChanged(int oldCol) {
+    if (p_.locked()) return;
+    if (oldCol > 2) p_.grid.setComboList(QString());
+}
+
+bool GridEditor::click(int r, int c) {
+    if (!active(r, c)) return false;
+    if (p_.table.at(r, 1) != kNone) return false;
+    p_.grid.select(r, 1);
+    return true;
+}
+
+void GridEditor::doubleClick(int r, int c) {
+    if (!active(r, c) || c < 2) return;
+    ChannelTable& t = p_.table;
+    ChannelGridModel& g = p_.grid;
+    if (t.at(r, 1) == kNone) return;
+    t.set(r, 0, 1);
+    const bool hasTx = t.at(r, 2) != kNone;
+    if (c == 2) {
+        if (hasTx) return;
+        t.set(r, 2, t.at(r, 1));
+        g.setText(r, 2, g.text(r, 1));
+        g.select(r, 2);
+        g.setTextColor(r, 2, p_.freqColor(t.at(r, 2)));
+        t.set(r, 4, t.at(r, 3));
+        g.setText(r, 4, g.text(r, 3));
+    } else if (c == 3) {
+        if (!hasTx) return;
+        t.set(r, 3, t.at(r, 4));
+        g.setText(r, 3, g.text(r, 4));
+    } else if (c == 4) {
+        if (!hasTx) return;
+        t.set(r, 4, t.at(r, 3));
+        g.setText(r, 4, g.text(r, 3));
+    } else {
+        const qint32 v = t.at(r, c);
+        if (v == kNone) return;
+        const long n = p_.params.number(slot::itemBase(c) + 1);
+        t.set(r, c, v >= n - 1 ? 0 : v + 1);
+        g.setText(r, c, p_.itemText(r, c));
+    }
+    // A copy or a cycled value is an edit like any other: it must not be lost at exit.
+    p_.modified = true;
+}
+
+PopupState GridEditor::popup(int r) {
+    p_.popupRow = r;
+    PopupState s;
+    const bool used = p_.table.at(r, 1) != kNone;
+    const QString num = QLatin1Char(' ') + QString::number(r);
+    s.openCaption = p_.text(lang::OpenChannel) + num;
+    s.saveDefCaption = p_.text(lang::SaveDefault);
+    s.delOneCaption = p_.text(lang::DeleteChannel) + num;
+    s.delAllCaption = p_.text(lang::DeleteAll);
+    s.lockCaption = p_.text(47);
+    s.openEnabled = !used;
+    s.saveDefEnabled = used;
+    s.delOneEnabled = used;
+    s.delAllEnabled = true;
+    s.lockShown = p_.lockMenuShown();
+    s.lockChecked = s.lockShown && p_.locked();
+    if (s.lockChecked) s.openEnabled = s.saveDefEnabled = s.delOneEnabled = s.delAllEnabled = false;
+    return s;
+}
+
+}  // namespace progmain

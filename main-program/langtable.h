@@ -1,0 +1,44 @@
+#pragma once
+// The interface texts of the main program: 170 entries by number, one table per language
+// (1 = Simplified Chinese, 2 = English). Menus, dialogs and message boxes take their
+// texts from here; texts that depend on the radio model come from CONF_6347.ini.
+
+#include <QString>
+
+namespace progmain {
+
+inline constexpr int kLangEntries = 170;
+inline constexpr int kLangChinese = 1;
+inline constexpr int kLangEnglish = 2;
+
+// Entry numbers used by name in the code.
+namespace lang {
+inline constexpr int ToolNew = 0, ToolOpen = 1, ToolSave = 2, ToolRead = 3, ToolWrite = 4;
+inline constexpr int ToolPort = 5, ToolHelp = 6, ToolExit = 7, ToolPrint = 8;
+inline constexpr int Notice = 70, AskExit = 73, AskClearAll = 74, AskSaveChanged = 82;
+inline constexpr int FileName = 85, SaveFailed = 86, OpenFailed = 87, FileShort = 88;
+inline constexpr int ConvertFailed = 89, Ready = 94;
+inline constexpr int DeleteChannel = 110, DeleteAll = 112, SaveDefault = 113, OpenChannel = 114;
+inline constexpr int ModelType = 120, Frequency = 121, ModelOk = 122, ModelCaption = 123;
+inline constexpr int AskModelChange = 124, OccurError = 140, AlreadyRunning = 141;
+inline constexpr int MakerTarmela = 55, MakerHalvern = 56;
+}  // namespace lang
+
+// The text of entry `n` in `language` (any value but 1 counts as English). Empty for
+// entries that the program does not show and for numbers outside 0..169.
+QString langText(int language, int n);
+
+// The table filled for one language (`modSoftFace`).
+class LangTable {
+public:
+    // Fills every entry for `language`; a language other than 1 or 2 becomes 2.
+    void fill(int& language);
+    const QString& operator[](int n) const;
+    int language() const { return language_; }
+
+private:
+    int language_ = kLangEnglish;
+    QString texts_[kLangEntries];
+};
+
+}  // namespace progmain

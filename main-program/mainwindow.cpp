@@ -1,0 +1,332 @@
+#include "mainwindow.h"
+
+#include "chaninfo.h"
+#include "platform.h"
+#include "selmodel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace progmain {
+
+namespace slot = config::slot;
+
+namespace {
+// Menu entries with the language-table entry of their caption.
+struct Caption {
+    const char* name;
+    int entry;
+};
+constexpr Caption kCaptions[] = {
+    {"mnuFile", 20},        {"mnuFileNew", 21},     {"mnuFileOpen", 22},    {"mnuFileSave", 23},
+    {"mnuFileSaveAs", 24},  {"mnuPrintFile", 43},   {"mnuExit", 25},        {"mnuProgram", 26},
+    {"mnuReadFre", 27},     {"mnuWriteFre", 28},    {"mnuReadWriteFre", 48}, {"mnuAddFre", 44},
+    {"mnuTestMode", 40},    {"mnuTestFre", 41},     {"mnuBatchTestVal", 42}, {"mnuOption", 29},
+    {"mnuModel", 39},       {"mnuFunc", 30},        {"mnuDtmf", 45},        {"mnuKeySet", 46},
+    {"mnuMcuVer", 49},      {"mnuChLock", 47},      {"mnuSet", 31},         {"mnuCommunicate", 32},
+    {"mnuLangSetting", 33}, {"mnuLangSel0", 34},    {"mnuLangSel1", 35},    {"mnuHelp", 36},
+    {"mnuHelpTopic", 37},   {"mnuAboutSoft", 38},
+};
+}  // namespace
+
+MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
+    : QMainWindow(parent), program_(*this, mainFolder) {
+    setObjectName(QStringLiteral("mdifrmMain"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(palette().window());
+    setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(this);
+    buildMenus();
+    wireCommands();
+    const char* panelNames[3] = {"statusNotice", "statusCom", "statusAddress"};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setObjectName(QLatin1String(panelNames[i]));
+        panels_[i]->setMinimumWidth(i == 1 ? 60 : 120);
+        statusBar()->addPermanentWidget(panels_[i], i == 2 ? 1 : 0);
+    }
+    connect(&program_, &Program::unloadNow, this, &QWidget::close, Qt::QueuedConnection);
+}
+
+MainWindow::~MainWindow() = default;
+
+QLabel* MainWindow::statusPanel(int n) const {
+    return n >= 1 && n <= 3 ? panels_[n - 1] : nullptr;
+}
+
+QMenu* MainWindow::addMenu(const char* name) {
+    QMenu* m = menuBar()->addMenu(QString());
+    m->setObjectName(QLatin1String(name));
+    menus_.insert(QLatin1String(name), m);
+    actions_.insert(QLatin1String(name), m->menuAction());
+    return m;
+}
+
+QAction* MainWindow::addEntry(QMenu* m, const char* name, const QKeySequence& key) {
+    QAction* a = m->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    actions_.insert(QLatin1String(name), a);
+    return a;
+}
+
+QAction* MainWindow::addSeparator(QMenu* m, const char* name) {
+    QAction* a = m->addSeparator();
+    a->setObjectName(QLatin1String(name));
+    actions_.insert(QLatin1String(name), a);
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = addMenu("mnuFile");
+    addEntry(file, "mnuFileNew", QKeySequence(Qt::CTRL | Qt::Key_N));
+    addEntry(file, "mnuFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
+    addEntry(file, "mnuFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
+    addEntry(file, "mnuFileSaveAs");
+    addSeparator(file, "sepPrintFile");
+    addEntry(file, "mnuPrintFile", QKeySequence(Qt::CTRL | Qt::Key_P));
+    addSeparator(file, "sepExit");
+    addEntry(file, "mnuExit");
+
+    QMenu* prog = addMenu("mnuProgram");
+    addEntry(prog, "mnuReadFre", QKeySequence(Qt::CTRL | Qt::Key_R));
+    addEntry(prog, "mnuWriteFre", QKeySequence(Qt::CTRL | Qt::Key_W));
+    addSeparator(prog, "sepBatchRw");
+    addEntry(prog, "mnuReadWriteFre", QKeySequence(Qt::Key_F2));
+    addSeparator(prog, "sepAddFre");
+    addEntry(prog, "mnuAddFre", QKeySequence(Qt::Key_F7));
+    addSeparator(prog, "sepTestMode");
+    addEntry(prog, "mnuTestMode", QKeySequence(Qt::CTRL | Qt::Key_T));
+    addEntry(prog, "mnuTestFre");
+    addSeparator(prog, "sepBatchTestVal");
+    addEntry(prog, "mnuBatchTestVal", QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    QMenu* opt = addMenu("mnuOption");
+    addEntry(opt, "mnuModel", QKeySequence(Qt::CTRL | Qt::Key_M));
+    addSeparator(opt, "sepOptFunc");
+    addEntry(opt, "mnuFunc", QKeySequence(Qt::CTRL | Qt::Key_F));
+    addSeparator(opt, "sepOptOthers");
+    addEntry(opt, "mnuDtmf");
+    addEntry(opt, "mnuKeySet");
+    addSeparator(opt, "sepMcuVer");
+    addEntry(opt, "mnuMcuVer");
+    addSeparator(opt, "sepLockCh");
+    addEntry(opt, "mnuChLock", QKeySequence(Qt::CTRL | Qt::Key_L))->setCheckable(true);
+
+    QMenu* set = addMenu("mnuSet");
+    addEntry(set, "mnuCommunicate");
+    addSeparator(set, "sepLang");
+    QMenu* langMenu = set->addMenu(QString());
+    langMenu->setObjectName(QStringLiteral("mnuLangSetting"));
+    menus_.insert(QStringLiteral("mnuLangSetting"), langMenu);
+    actions_.insert(QStringLiteral("mnuLangSetting"), langMenu->menuAction());
+    addEntry(langMenu, "mnuLangSel0")->setCheckable(true);
+    addEntry(langMenu, "mnuLangSel1")->setCheckable(true);
+
+    QMenu* help = addMenu("mnuHelp");
+    addEntry(help, "mnuHelpTopic", QKeySequence(Qt::Key_F1));
+    addSeparator(help, "sepHelpTopic");
+    addEntry(help, "mnuAboutSoft");
+}
+
+void MainWindow::wireCommands() {
+    auto on = [this](const char* name, auto fn) {
+        connect(action(QLatin1String(name)), &QAction::triggered, this, fn);
+    };
+    on("mnuFileNew", [this] { program_.NewFile(); });
+    on("mnuFileOpen", [this] { program_.OpenFile(); });
+    on("mnuFileSave", [this] { program_.SaveFile(); });
+    on("mnuFileSaveAs", [this] { program_.SaveAsFile(); });
+    on("mnuExit", [this] { program_.ExitSoft(true); });
+    on("mnuAddFre", [this] { program_.mnuAddFre(); });
+    on("mnuModel", [this] { mnuModel_Click(); });
+    on("mnuFunc", [this] { program_.runEditor(slot::OptionsProgram); });
+    on("mnuDtmf", [this] { program_.runEditor(slot::DtmfProgram); });
+    on("mnuKeySet", [this] { program_.runEditor(slot::KeyAssignProgram); });
+    on("mnuMcuVer", [this] {
+        program_.SavePara();
+        setMainEnabled(false);
+        platform::LaunchWaitExe(platform::dataFile(program_.mcuVerTool));
+        setMainEnabled(true);
+        bringToFront();
+    });
+    on("mnuLangSel0", [this] { mnuLangSel(kLangChinese); });
+    on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
+    on("mnuHelpTopic", [this] { Help(); });
+    // Commands of the windows that join later (read/write jobs, printing, test mode,
+    // port dialog, lock, About box) stay disabled until they are wired.
+    for (const char* name : {"mnuPrintFile", "mnuReadFre", "mnuWriteFre", "mnuReadWriteFre",
+                             "mnuTestMode", "mnuTestFre", "mnuBatchTestVal", "mnuChLock",
+                             "mnuCommunicate", "mnuAboutSoft"})
+        action(QLatin1String(name))->setEnabled(false);
+}
+
+Program::Start MainWindow::start() {
+    const Program::Start s = program_.load();
+    return s;
+}
+
+// ---------------------------------------------------------------- ProgramUi
+
+bool MainWindow::askYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::Question, program_.text(lang::Notice), text,
+                    QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
+    box.setFont(QFont(program_.currentFont));
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MainWindow::warn(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, program_.text(lang::Notice), text, QMessageBox::Ok,
+                    isVisible() ? this : nullptr);
+    box.setFont(QFont(program_.currentFont));
+    box.exec();
+}
+
+QString MainWindow::chooseOpenFile(const QString& initialDir) {
+    return QFileDialog::getOpenFileName(this, QString(), initialDir,
+                                        QStringLiteral("Data File(*.dat)"));
+}
+
+QString MainWindow::chooseSaveFile(const QString& initialDir) {
+    QFileDialog dlg(this, QString(), initialDir, QStringLiteral("Data File(*.dat)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("dat"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().first();
+}
+
+void MainWindow::setSoftFace() {
+    Program& p = program_;
+    for (const Caption& c : kCaptions)
+        if (QAction* a = action(QLatin1String(c.name))) a->setText(p.text(c.entry));
+    setWindowTitle(p.captionText());
+    panels_[0]->setText(p.text(lang::Ready));
+    panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port));
+    panels_[2]->setText(p.statusFileText());
+    action("mnuLangSel0")->setChecked(p.language == kLangChinese);
+    action("mnuLangSel1")->setChecked(p.language != kLangChinese);
+
+    auto show = [this](std::initializer_list<const char*> names, bool on) {
+        for (const char* n : names) action(QLatin1String(n))->setVisible(on);
+    };
+    const auto& s = p.params;
+    show({"sepTestMode", "mnuTestMode", "mnuTestFre"}, p.testModeShown);
+    show({"mnuHelpTopic", "sepHelpTopic"}, s.feature(slot::ShowHelpTopic, "ShowHelpTopic"));
+    show({"sepPrintFile", "mnuPrintFile"}, s.feature(slot::ShowPrintFile, "ShowPrintFile"));
+    show({"sepAddFre", "mnuAddFre"}, s.feature(slot::ShowExpandFre, "ShowExpandFre"));
+    show({"sepBatchTestVal", "mnuBatchTestVal"}, s.feature(slot::ShowBatchTestVal, "ShowBatchTestVal"));
+    show({"mnuDtmf"}, s.feature(slot::ShowDTMF, "ShowDTMF"));
+    show({"sepOptOthers", "mnuKeySet"}, s.feature(slot::ShowKeyAssign, "ShowKeyAssign"));
+    show({"sepLockCh", "mnuChLock"}, p.lockMenuShown());
+    action("mnuChLock")->setChecked(p.locked());
+    show({"sepMcuVer", "mnuMcuVer"}, p.readMcuVer);
+
+    const QFont f(p.currentFont);
+    menuBar()->setFont(f);
+    for (QMenu* m : std::as_const(menus_)) m->setFont(f);
+    statusBar()->setFont(f);
+}
+
+void MainWindow::setMainWh() {
+    const auto& s = program_.params;
+    const int h = platform::twipsToPixels(int(s.number(slot::MainHeight)));
+    const int w = platform::twipsToPixels(int(s.number(slot::MainWidth)));
+    if (w > 0 && h > 0) resize(w, h);
+    const long left = s.number(slot::MainLeft), top = s.number(slot::MainTop);
+    if (left != 0 && top != 0 && !program_.firstWorkingStart) {
+        move(platform::twipsToPixels(int(left)), platform::twipsToPixels(int(top)));
+    } else if (QScreen* scr = screen()) {
+        const QRect a = scr->availableGeometry();
+        move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
+    }
+}
+
+void MainWindow::forbidMaxForm() {
+    if (windowFlags() & Qt::WindowMaximizeButtonHint) {
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        if (visible) show();
+    }
+}
+
+void MainWindow::showChannelWindow() {
+    if (!chan_) {
+        chan_ = new ChannelWindow(program_);
+        chanSub_ = mdi_->addSubWindow(chan_, Qt::FramelessWindowHint);
+        chan_->grid()->isForeground = [this] { return QApplication::activeWindow() == this; };
+    }
+    chanSub_->show();
+    fitChannelWindow();
+}
+
+void MainWindow::fitChannelWindow() {
+    if (chanSub_) chanSub_->setGeometry(mdi_->viewport()->rect());
+}
+
+void MainWindow::statusFileChanged() {
+    if (panels_[2]) panels_[2]->setText(program_.statusFileText());
+}
+
+void MainWindow::setMainEnabled(bool enabled) { setEnabled(enabled); }
+
+void MainWindow::bringToFront() { platform::bringToFront(this, false); }
+
+QRect MainWindow::geometryTwips() const {
+    return QRect(platform::pixelsToTwips(pos().x()), platform::pixelsToTwips(pos().y()),
+                 platform::pixelsToTwips(width()), platform::pixelsToTwips(height()));
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::mnuModel_Click() {
+    frmSelModel dlg(program_, this);
+    dlg.exec();
+    if (!dlg.modelChanged()) return;
+    program_.applyModelChange();
+}
+
+void MainWindow::mnuLangSel(int language) {
+    program_.selectLanguage(language);
+    action("mnuLangSel0")->setChecked(program_.language == kLangChinese);
+    action("mnuLangSel1")->setChecked(program_.language != kLangChinese);
+}
+
+void MainWindow::Help() {
+    const QString file = platform::dataFile(program_.params.slot(slot::HelpFile));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+// ---------------------------------------------------------------- events
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!program_.queryUnload()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // The window keeps the size the model gives it.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == mdi_->viewport() && e->type() == QEvent::Resize) fitChannelWindow();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+}  // namespace progmain

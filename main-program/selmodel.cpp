@@ -1,0 +1,79 @@
+#include "selmodel.h"
+
+#include "program.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace progmain {
+
+frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
+    setObjectName(QStringLiteral("frmSelModel"));
+    cboModel = new QComboBox(this);
+    cboFreRange = new QComboBox(this);
+    lblShowRange = new QLabel(this);
+    lblModel = new QLabel(this);
+    lblFreRange = new QLabel(this);
+    cmdOK = new QPushButton(this);
+    cboModel->setObjectName(QStringLiteral("cboModel"));
+    cboFreRange->setObjectName(QStringLiteral("cboFreRange"));
+    lblShowRange->setObjectName(QStringLiteral("lblShowRange"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cboModel->setMinimumWidth(220);
+    lblShowRange->setMinimumHeight(40);
+    lblShowRange->setWordWrap(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblModel, 0, 0);
+    grid->addWidget(cboModel, 0, 1);
+    grid->addWidget(lblFreRange, 1, 0);
+    grid->addWidget(cboFreRange, 1, 1);
+    grid->addWidget(lblShowRange, 2, 0, 1, 2);
+    grid->addWidget(cmdOK, 3, 1, Qt::AlignRight);
+
+    setWindowTitle(p.text(123));
+    lblModel->setText(p.text(120));
+    lblFreRange->setText(p.text(121));
+    cmdOK->setText(p.text(122));
+    const QFont f(p.currentFont);
+    setFont(f);
+
+    FetchModelInfo();
+    changed_ = false;
+
+    connect(cboModel, &QComboBox::activated, this, [this] { GetFreRange(); });
+    connect(cboFreRange, &QComboBox::activated, this, [this](int r) {
+        lblShowRange->setText(p_.modelList.entry(cboModel->currentIndex(), r, 2));
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+}
+
+void frmSelModel::FetchModelInfo() {
+    cboModel->clear();
+    cboFreRange->clear();
+    cboModel->addItems(p_.modelList.models());
+    cboModel->setCurrentIndex(p_.modelType < cboModel->count() ? p_.modelType : -1);
+    GetFreRange();
+    cboFreRange->setCurrentIndex(p_.modelRange < cboFreRange->count() ? p_.modelRange : -1);
+    if (cboFreRange->currentIndex() >= 0)
+        lblShowRange->setText(p_.modelList.entry(cboModel->currentIndex(), cboFreRange->currentIndex(), 2));
+}
+
+void frmSelModel::GetFreRange() {
+    const int m = cboModel->currentIndex();
+    cboFreRange->clear();
+    if (m < 0) return;
+    cboFreRange->addItems(p_.modelList.ranges(m));
+    cboFreRange->setCurrentIndex(cboFreRange->count() > 0 ? 0 : -1);
+    lblShowRange->setText(p_.modelList.entry(m, 0, 2));
+}
+
+void frmSelModel::cmdOK_Click() {
+    const int m = cboModel->currentIndex(), r = cboFreRange->currentIndex();
+    if (m >= 0 && r >= 0) changed_ = p_.confirmModel(m, r);
+    close();
+}
+
+}  // namespace progmain

@@ -1,0 +1,325 @@
+// Data files, the conversions through the converter programs, options and the model
+// choice. The converters are small scripts here, so that every failure can be produced;
+// the end-to-end test at the bottom runs the real ones.
+
+#include "fixture.h"
+#include "grideditor.h"
+#include "image.h"
+
+#include <gtest/gtest.h>
+
+using namespace progmain;
+using fixture::Started;
+using fixture::writeProgram;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// An image-to-table converter that puts channel 1 into the table.
+const QByteArray kFtodChannel1 =
+    "printf '[ChannelTable]\\n101001=14512500\\n102001=-1\\n103001=2\\n104001=-1\\n105001=1\\n' "
+    ">> \"$WINDIR/system32/mirvo/CONF_6347.ini\"";
+
+struct Files : Started {
+    Files() {
+        GridEditor(*p).afterEdit(1, 1, "145");  // something on the screen before
+        p->modified = false;
+    }
+    QString file(const char* name) const { return folder.windir + "/" + name; }
+};
+
+TEST(Files, OpenShowsTheConvertedTables) {
+    Files s;
+    writeProgram("FTOD_6347", kFtodChannel1);
+    QByteArray bytes(1074, 0x11);
+    bytes[image::indexOf(978)] = char(0xF1);
+    fixture::writeFile(s.file("radio.dat"), bytes);
+    s.ui.openPath = s.file("radio.dat");
+    s.p->OpenFile();
+    EXPECT_TRUE(s.ui.warnings.isEmpty()) << s.ui.warnings.join("; ").toStdString();
+    EXPECT_EQ(s.p->table.at(1, 1), 14512500);
+    EXPECT_EQ(s.p->grid.text(1, 1), "145.125");
+    EXPECT_EQ(s.p->grid.text(1, 3), "71.9");
+    EXPECT_EQ(s.p->grid.text(1, 5), "Narrow");
+    EXPECT_EQ(s.p->table.at(1, 0), -1);
+    EXPECT_FALSE(s.p->modified);
+    EXPECT_EQ(s.p->currentFile, s.file("radio.dat"));
+    EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), bytes);
+    EXPECT_EQ(s.folder.setting("ModelFreFlag"), "241");
+    EXPECT_EQ(s.folder.setting("ChNumMax"), "8");  // conversion keys written before
+}
+
+TEST(Files, OpenThatFailsKeepsEverything) {
+    struct Case {
+        const char* name;
+        const char* converter;  // nullptr: no converter at all
+        bool fileExists;
+        const char* warning;
+    } cases[] = {
+        {"converter fails", "exit 3", true, "Data conversion failed; the data are unchanged!"},
+        {"converter crashes", "kill -SEGV $$", true, "Data conversion failed; the data are unchanged!"},
+        {"converter missing", nullptr, true, "Data conversion failed; the data are unchanged!"},
+        {"file unreadable", kFtodChannel1.constData(), false, "Open file failed!"},
+    };
+    for (const Case& c : cases) {
+        Files s;
+        if (c.converter) writeProgram("FTOD_6347", c.converter);
+        if (c.fileExists) fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
+        const QString before = s.p->currentFile;
+        s.ui.openPath = s.file("radio.dat");
+        s.p->OpenFile();
+        EXPECT_EQ(s.ui.warnings, QStringList({c.warning})) << c.name;
+        EXPECT_EQ(s.p->grid.text(1, 1), "145") << c.name;
+        EXPECT_EQ(s.p->table.at(1, 1), 14500000) << c.name;
+        EXPECT_EQ(s.p->currentFile, before) << c.name;
+        EXPECT_EQ(s.p->image, QByteArray(1074, char(0xFF))) << c.name;
+        EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), QByteArray(1074, char(0xFF))) << c.name;
+    }
+}
+
+TEST(Files, ShortFileIsFilledWithBlankBytes) {
+    Files s;
+    writeProgram("FTOD_6347", kFtodChannel1);
+    fixture::writeFile(s.file("short.dat"), QByteArray(100, 0x33));
+    EXPECT_TRUE(s.p->openDataFile(s.file("short.dat")));
+    const QByteArray img = readAll(platform::dataFile("DATA_6347.dat"));
+    ASSERT_EQ(img.size(), 1074);
+    EXPECT_EQ(img.left(100), QByteArray(100, 0x33));
+    EXPECT_EQ(img.mid(100), QByteArray(974, char(0xFF)));
+    EXPECT_EQ(s.ui.warnings,
+              QStringList({"The file is shorter than a radio image; the missing bytes are blank (FF)."}));
+}
+
+TEST(Files, OpenWithUnsavedChangesAsksFirst) {
+    Files s;
+    writeProgram("FTOD_6347", kFtodChannel1);
+    fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0));
+    s.p->modified = true;
+    s.ui.answers = {false};
+    s.ui.openPath = s.file("radio.dat");
+    s.p->OpenFile();
+    EXPECT_EQ(s.ui.questions, QStringList({"TempData has changed,Do you want to save it now?"}));
+    EXPECT_EQ(s.p->currentFile, s.file("radio.dat"));
+}
+
+TEST(Files, RangeCodeChoosesTheRangeBeforeConverting) {
+    struct Case {
+        quint8 code;
+        int range;
+    } cases[] = {{0x0A, 1}, {0xF1, 0}, {0x77, 0}};
+    for (const Case& c : cases) {
+        Files s;
+        writeProgram("FTOD_6347", "exit 0");
+        QByteArray bytes(1074, 0);
+        bytes[image::indexOf(978)] = char(c.code);
+        fixture::writeFile(s.file("radio.dat"), bytes);
+        ASSERT_TRUE(s.p->openDataFile(s.file("radio.dat")));
+        EXPECT_EQ(s.p->modelRange, c.range) << int(c.code);
+        EXPECT_EQ(s.folder.setting("FreParaFir"), c.range ? "20001000" : "20000000");
+        EXPECT_EQ(s.folder.setting("ModelRange"), QString::number(c.range));
+    }
+}
+
+TEST(Files, SaveAsReplacesTheFileWholeAtTheImageLength) {
+    Files s;
+    writeProgram("DTOF_6347", "exit 0");
+    fixture::writeFile(s.file("old.dat"), QByteArray(3000, 'z'));
+    s.p->modified = true;
+    s.ui.savePath = s.file("old.dat");
+    EXPECT_EQ(s.p->SaveAsFile(), Program::SaveResult::Saved);
+    EXPECT_EQ(readAll(s.file("old.dat")), QByteArray(1074, char(0xFF)));
+    EXPECT_FALSE(s.p->modified);
+    EXPECT_EQ(s.p->table.at(1, 0), -1);
+    EXPECT_EQ(s.p->currentFile, s.file("old.dat"));
+    // The tables went to the file before the conversion.
+    EXPECT_EQ(ini::read(s.folder.conf(), kChannelSection, "101001", "", 20), "14500000");
+
+    // Not modified: Save writes the current file without a question.
+    EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
+    EXPECT_TRUE(s.ui.questions.isEmpty());
+    // Modified: Save asks and goes through Save As.
+    s.p->modified = true;
+    s.ui.answers = {true};
+    s.ui.savePath = s.file("new");
+    EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
+    EXPECT_TRUE(QFile::exists(s.file("new.dat")));
+}
+
+TEST(Files, FailedSaveKeepsTheOldFileAndTheChanges) {
+    struct Case {
+        const char* name;
+        const char* converter;
+        const char* target;
+    } cases[] = {
+        {"converter fails", "exit 1", "old.dat"},
+        {"converter missing", nullptr, "old.dat"},
+        {"converter leaves a short image", "head -c 10 /dev/zero > \"$WINDIR/system32/mirvo/DATA_6347.dat\"", "old.dat"},
+        {"folder missing", "exit 0", "nofolder/x.dat"},
+    };
+    for (const Case& c : cases) {
+        Files s;
+        if (c.converter) writeProgram("DTOF_6347", c.converter);
+        fixture::writeFile(s.file("old.dat"), "old contents");
+        const QString before = s.p->currentFile;
+        s.p->modified = true;
+        s.ui.savePath = s.file(c.target);
+        EXPECT_EQ(s.p->SaveAsFile(), Program::SaveResult::Failed) << c.name;
+        EXPECT_EQ(readAll(s.file("old.dat")), "old contents") << c.name;
+        EXPECT_TRUE(s.p->modified) << c.name;
+        EXPECT_EQ(s.p->table.at(1, 0), 1) << c.name;
+        EXPECT_EQ(s.p->currentFile, before) << c.name;
+        EXPECT_EQ(s.ui.warnings, QStringList({"Save file failed!"})) << c.name;
+    }
+}
+
+TEST(Files, NewClearsAfterTheQuestion) {
+    Files s;
+    s.ui.answers = {false};
+    s.p->NewFile();
+    EXPECT_EQ(s.p->table.at(1, 1), 14500000);
+    s.ui.answers = {true};
+    s.p->NewFile();
+    EXPECT_EQ(s.ui.questions.last(), "All data will be cleared,continue?");
+    EXPECT_EQ(s.p->table.at(1, 1), kNone);
+    EXPECT_EQ(s.p->grid.text(1, 1), "");
+    EXPECT_TRUE(s.p->modified);
+    EXPECT_EQ(s.p->table.at(1, 0), -1);
+    EXPECT_EQ(s.p->currentFile, s.folder.mainFolder + "/WF_F1/TempData.dat");
+}
+
+TEST(Options, EditorCommandsRereadAndMarkChanges) {
+    Files s;
+    writeProgram("OPTI_6347",
+                 "sed -i 's/^20000551=.*/20000551=4/' \"$WINDIR/system32/mirvo/CONF_6347.ini\"");
+    s.p->runEditor(config::slot::OptionsProgram);
+    EXPECT_EQ(s.p->params.slot(551), "4");
+    EXPECT_TRUE(s.p->modified);
+    EXPECT_EQ(s.folder.setting("COM"), "1");  // settings saved before the start
+
+    s.p->modified = false;
+    s.p->runEditor(config::slot::DtmfProgram);  // not installed: skipped, nothing changed
+    EXPECT_FALSE(s.p->modified);
+    EXPECT_EQ(s.p->params.slot(551), "4");
+}
+
+TEST(Options, ResetWritesOnlyTheOptionCount) {
+    Started s(fixture::Settings{{"OptNumMax", "2"}});
+    ini::write(s.folder.conf(), "Model", "20000553", "9");
+    s.p->OptDefNow(0);
+    EXPECT_EQ(s.folder.model(20000551), "1");
+    EXPECT_EQ(s.folder.model(20000552), "2");
+    EXPECT_EQ(s.folder.model(20000553), "9");
+    s.p->ReadOptItem();
+    EXPECT_EQ(s.p->params.slot(553), "9");
+    EXPECT_EQ(s.p->params.slot(599), "0");
+}
+
+TEST(Options, DtmfOnlyWithInitDtmfPara) {
+    {
+        Started s;
+        EXPECT_TRUE(ini::keys(s.folder.conf(), "DTMF").isEmpty());
+    }
+    {
+        Started s(fixture::Settings{{"InitDtmfPara", "yes"}});
+        EXPECT_EQ(ini::read(s.folder.conf(), "DTMF", "20220", "", 10), "0");
+    }
+}
+
+TEST(Model, ChangeAsksAndResets) {
+    Files s;
+    EXPECT_FALSE(s.p->confirmModel(0, 0));  // the same: no question
+    EXPECT_TRUE(s.ui.questions.isEmpty());
+    s.ui.answers = {false};
+    EXPECT_FALSE(s.p->confirmModel(0, 1));
+    EXPECT_EQ(s.p->modelRange, 0);
+    s.ui.answers = {true};
+    ASSERT_TRUE(s.p->confirmModel(0, 1));
+    EXPECT_EQ(s.ui.questions.last(), "Frequency data will be cleared!");
+    s.p->applyModelChange();
+    EXPECT_EQ(s.p->freParaFir, 20001000);
+    EXPECT_EQ(s.p->freLow, 40000000);
+    EXPECT_EQ(s.p->currentFile, s.folder.mainFolder + "/WF_A/TempData.dat");
+    EXPECT_EQ(s.p->table.at(1, 1), kNone);
+    EXPECT_EQ(s.p->grid.text(1, 1), "");
+    EXPECT_EQ(s.folder.setting("ModelRange"), "1");
+    EXPECT_EQ(s.p->captionText(), "Caption   Range 1   Desc 1");
+}
+
+TEST(Model, ModelListEndsAtTheFirstNone) {
+    Started s;
+    EXPECT_EQ(s.p->modelList.models(), QStringList({"M1"}));
+    EXPECT_EQ(s.p->modelList.ranges(0), QStringList({"Range 0", "Range 1"}));
+}
+
+// ---- the real converter programs ----
+
+struct RealData {
+    fixture::Folder f;
+    RealData() {
+        qputenv("RADIO_AUTOCLOSE_MS", "0");
+        for (const char* name : {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"}) {
+            QFile::remove(platform::dataFile(name));
+            QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + name, platform::dataFile(name));
+            QFile::setPermissions(platform::dataFile(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        ini::write(platform::confPath(), "Setting", "FirRun", "0");
+        for (const char* prog : {"DTOF_6347", "FTOD_6347"})
+            QFile::copy(QStringLiteral(RADIO_BIN_DIR "/") + prog, platform::dataFile(prog));
+    }
+};
+
+TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
+    if (!QFile::exists(QStringLiteral(RADIO_BIN_DIR "/FTOD_6347"))) GTEST_SKIP() << "converters not built";
+    RealData d;
+    fixture::FakeUi ui;
+    Program p(ui, d.f.mainFolder);
+    ASSERT_EQ(p.load(), Program::Start::Run);
+    GridEditor ed(p);
+    ed.afterEdit(1, 1, "145.0125");
+    ed.afterEdit(1, 2, "145.6");
+    ed.afterEdit(2, 1, "146.00625");
+    ed.afterEdit(2, 3, "", 3);
+    ed.doubleClick(2, 5);
+    ui.savePath = d.f.windir + "/first.dat";
+    ASSERT_EQ(p.SaveAsFile(), Program::SaveResult::Saved) << ui.warnings.join(";").toStdString();
+    const QByteArray first = readAll(d.f.windir + "/first.dat");
+    ASSERT_EQ(first.size(), image::kSize);
+
+    // Open it again in a fresh table: the same channels come back.
+    ui.answers = {true};
+    p.NewFile();
+    ASSERT_TRUE(p.openDataFile(d.f.windir + "/first.dat")) << ui.warnings.join(";").toStdString();
+    EXPECT_EQ(p.table.at(1, 1), 14501250);
+    EXPECT_EQ(p.table.at(1, 2), 14560000);
+    EXPECT_EQ(p.table.at(2, 1), 14600625);
+    EXPECT_EQ(p.table.at(2, 2), kNone);
+    EXPECT_EQ(p.table.at(2, 3), 3);
+    EXPECT_EQ(p.table.at(2, 5), 1);
+    EXPECT_EQ(p.grid.text(1, 2), "145.6");
+
+    // Saved again without an edit: byte for byte the same file.
+    ASSERT_EQ(p.SaveFile(), Program::SaveResult::Saved);
+    EXPECT_EQ(readAll(d.f.windir + "/first.dat"), first);
+
+    // One edit changes the bytes of that channel only.
+    ed.afterEdit(2, 1, "147.5");
+    ui.answers = {true};
+    ui.savePath = d.f.windir + "/second.dat";
+    ASSERT_EQ(p.SaveFile(), Program::SaveResult::Saved);
+    const QByteArray second = readAll(d.f.windir + "/second.dat");
+    ASSERT_EQ(second.size(), image::kSize);
+    for (int i = 0; i < image::kSize; ++i) {
+        const bool inChannel2 = i >= image::channelBlock(2) && i < image::channelBlock(2) + image::kBlockSize;
+        if (!inChannel2) {
+            EXPECT_EQ(second[i], first[i]) << "byte " << i;
+        }
+    }
+    EXPECT_NE(second.mid(image::channelBlock(2), 4), first.mid(image::channelBlock(2), 4));
+    p.unloading = true;
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The channel grid editor's rules, on the grid model and through the real grid window.
+
+#include "chaninfo.h"
+#include "fixture.h"
+#include "grideditor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace progmain;
+using fixture::Started;
+
+namespace {
+
+struct Editor : Started {
+    GridEditor ed{*p};
+    explicit Editor(std::map<QString, QString> settings = {}) : Started(std::move(settings)) {}
+    ChannelTable& t() { return p->table; }
+    ChannelGridModel& g() { return p->grid; }
+    // Channel r in use with receive 145 MHz (defaults filled).
+    void open(int r, const QString& rx = "145") { ed.afterEdit(r, 1, rx); }
+};
+
+TEST(ModifyTxRxFre, NearestRasterTiesToSixPointTwoFive) {
+    struct Case {
+        qint32 in, out;
+    } cases[] = {
+        {14500250, 14500000},  // both rasters 2.5 kHz away: 6.25 kHz wins
+        {14500625, 14500625},  // on the 6.25 kHz raster
+        {14500550, 14500500},  // 5 kHz raster nearer
+        {14501200, 14501250},  // 6.25 kHz raster nearer
+        {14500000, 14500000},
+        {43502130, 43502000},  // 5 kHz raster 1.3 kHz away, 6.25 kHz 2.55 kHz
+        {14512345, 14512500},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ModifyTxRxFre(c.in), c.out) << c.in;
+}
+
+TEST(GridEditor, ReceiveFrequencyCommitRules) {
+    struct Case {
+        const char* text;
+        std::map<QString, QString> settings;
+        qint32 item;
+        const char* shown;
+        bool outOfBand;
+    } cases[] = {
+        {"145.0025", {}, 14500000, "145", false},
+        {"145.00625", {}, 14500625, "145.00625", false},
+        {"145.0055", {}, 14500500, "145.005", false},
+        {"99.5", {}, 14500000, "145", false},     // below 100 MHz: the column's default
+        {"1200", {}, 14500000, "145", false},     // above 999 MHz: the default
+        {"99999999999", {}, 14500000, "145", false},  // overflow: the default
+        {"450", {}, 45000000, "450", true},       // outside the range: kept, coloured
+        {"150", {{"FreMin", "15500000"}}, 13600000, "136", false},  // below FreMin: FreLow
+        {"170", {{"FreMax", "16000000"}}, 13600000, "136", false},  // above FreMax: FreLow
+    };
+    for (const Case& c : cases) {
+        Editor e(c.settings);
+        e.ed.afterEdit(3, 1, c.text);
+        EXPECT_EQ(e.t().at(3, 1), c.item) << c.text;
+        EXPECT_EQ(e.g().text(3, 1), c.shown) << c.text;
+        EXPECT_EQ(e.g().textColor(3, 1), c.outOfBand ? QColor(255, 0, 0) : QColor(0, 0, 0)) << c.text;
+        EXPECT_TRUE(e.p->modified);
+        EXPECT_EQ(e.t().at(3, 0), 1);
+    }
+}
+
+TEST(GridEditor, OpeningAChannelFillsDefaultsAndMovesToTransmit) {
+    Editor e;
+    e.open(2);
+    EXPECT_EQ(e.t().at(2, 3), 1);  // slot 142
+    EXPECT_EQ(e.g().text(2, 3), "67.0");
+    EXPECT_EQ(e.t().at(2, 5), 0);  // slot 182
+    EXPECT_EQ(e.g().text(2, 5), "Wide");
+    EXPECT_EQ(e.t().at(2, 2), kNone);
+    EXPECT_EQ(e.t().at(2, 4), kNone);
+    EXPECT_EQ(e.g().text(2, 2), "");
+    EXPECT_EQ(e.g().text(2, 4), "");
+    EXPECT_EQ(e.g().row(), 2);
+    EXPECT_EQ(e.g().col(), 2);
+}
+
+TEST(GridEditor, TransmitCommitCopiesDecodeToEncode) {
+    Editor e;
+    e.open(1);
+    e.ed.afterEdit(1, 2, "146.5");
+    EXPECT_EQ(e.t().at(1, 2), 14650000);
+    EXPECT_EQ(e.t().at(1, 4), 1);
+    EXPECT_EQ(e.g().text(1, 4), "67.0");
+    EXPECT_EQ(e.g().col(), 3);
+    // An encode already set stays.
+    e.ed.afterEdit(1, 4, "D023N", 4);
+    e.ed.afterEdit(1, 2, "147");
+    EXPECT_EQ(e.t().at(1, 4), 4);
+}
+
+TEST(GridEditor, EmptyingReceiveDeletesTheChannelAndTransmitRemovesTheTxSide) {
+    Editor e;
+    e.open(4);
+    e.ed.afterEdit(4, 2, "146");
+    e.ed.afterEdit(4, 2, "");
+    EXPECT_EQ(e.t().at(4, 2), kNone);
+    EXPECT_EQ(e.t().at(4, 4), kNone);
+    EXPECT_EQ(e.g().text(4, 4), "");
+    EXPECT_EQ(e.t().at(4, 3), 1);
+    EXPECT_EQ(e.g().col(), 4);
+
+    e.ed.afterEdit(4, 1, "abc");
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(e.t().at(4, i), kNone) << i;
+        EXPECT_EQ(e.g().text(4, i), "") << i;
+    }
+    EXPECT_EQ(e.t().at(4, 0), 1);
+    EXPECT_EQ(e.g().row(), 4);
+    EXPECT_EQ(e.g().col(), 1);
+}
+
+TEST(GridEditor, BeforeEditCancellations) {
+    Editor e;
+    for (int c = 2; c <= 5; ++c) EXPECT_TRUE(e.ed.beforeEdit(1, c)) << c;
+    EXPECT_FALSE(e.ed.beforeEdit(1, 1));
+    EXPECT_EQ(e.g().comboList(), "");
+    e.open(1);
+    EXPECT_TRUE(e.ed.beforeEdit(1, 4));  // no transmit frequency: no encode
+    EXPECT_FALSE(e.ed.beforeEdit(1, 3));
+    EXPECT_EQ(e.g().comboList(), "None|67.0|71.9|74.4|D023N|D025N");
+    EXPECT_FALSE(e.ed.beforeEdit(1, 5));
+    EXPECT_EQ(e.g().comboList(), "Wide|Narrow|Mid");
+    e.ed.currentCellChanged(5);
+    EXPECT_EQ(e.g().comboList(), "");
+    e.ed.afterEdit(1, 2, "146");
+    EXPECT_FALSE(e.ed.beforeEdit(1, 4));
+}
+
+TEST(GridEditor, DoubleClickCopiesAndCycles) {
+    Editor e;
+    e.open(1);
+    e.p->modified = false;
+    e.ed.doubleClick(1, 2);  // no transmit: copy receive side
+    EXPECT_EQ(e.t().at(1, 2), 14500000);
+    EXPECT_EQ(e.g().text(1, 2), "145");
+    EXPECT_EQ(e.t().at(1, 4), 1);
+    EXPECT_EQ(e.g().text(1, 4), "67.0");
+    EXPECT_TRUE(e.p->modified);
+
+    e.ed.afterEdit(1, 2, "146");
+    e.ed.doubleClick(1, 2);  // a transmit frequency is there: nothing
+    EXPECT_EQ(e.t().at(1, 2), 14600000);
+
+    e.ed.afterEdit(1, 4, "D025N", 5);
+    e.ed.doubleClick(1, 3);
+    EXPECT_EQ(e.t().at(1, 3), 5);
+    EXPECT_EQ(e.g().text(1, 3), "D025N");
+    e.ed.afterEdit(1, 3, "OFF", 0);
+    e.ed.doubleClick(1, 4);
+    EXPECT_EQ(e.t().at(1, 4), 0);
+
+    // n = 3 values: 0 -> 1 -> 2 -> 0
+    const char* names[] = {"Narrow", "Mid", "Wide"};
+    for (int i = 0; i < 3; ++i) {
+        e.ed.doubleClick(1, 5);
+        EXPECT_EQ(e.t().at(1, 5), (i + 1) % 3);
+        EXPECT_EQ(e.g().text(1, 5), names[i]);
+    }
+    // Column 1 and unused channels are not affected.
+    e.ed.doubleClick(1, 1);
+    EXPECT_EQ(e.t().at(1, 1), 14500000);
+    e.ed.doubleClick(2, 5);
+    EXPECT_EQ(e.t().at(2, 5), kNone);
+}
+
+TEST(GridEditor, OutOfRangeStoredValuesShowEmptyCells) {
+    Editor e;
+    e.open(1);
+    e.t().set(1, 3, 77);   // beyond the code list
+    e.t().set(1, 5, 40);   // beyond the value texts
+    e.p->ChTableShow();
+    EXPECT_EQ(e.g().text(1, 3), "");
+    EXPECT_EQ(e.g().text(1, 5), "");
+}
+
+TEST(GridEditor, LockStopsEveryEditButNotThePopup) {
+    Editor e(std::map<QString, QString>{{"ChannelLock", "ShowLock"}});
+    const ChannelTable before = e.t();
+    e.ed.afterEdit(1, 1, "145");
+    EXPECT_TRUE(e.ed.beforeEdit(1, 1));
+    EXPECT_FALSE(e.ed.click(1, 3));
+    e.ed.doubleClick(1, 2);
+    EXPECT_EQ(e.t(), before);
+    EXPECT_FALSE(e.p->modified);
+    const PopupState s = e.ed.popup(1);
+    EXPECT_TRUE(s.lockShown);
+    EXPECT_TRUE(s.lockChecked);
+    EXPECT_FALSE(s.openEnabled || s.saveDefEnabled || s.delOneEnabled || s.delAllEnabled);
+}
+
+TEST(GridEditor, PopupStatesFollowTheChannel) {
+    Editor e(std::map<QString, QString>{{"ChannelLock", ""}});
+    PopupState s = e.ed.popup(3);
+    EXPECT_EQ(s.openCaption, "Open channel 3");
+    EXPECT_TRUE(s.openEnabled);
+    EXPECT_FALSE(s.saveDefEnabled || s.delOneEnabled);
+    EXPECT_TRUE(s.delAllEnabled);
+    EXPECT_FALSE(s.lockShown);
+    e.open(3);
+    s = e.ed.popup(3);
+    EXPECT_FALSE(s.openEnabled);
+    EXPECT_TRUE(s.saveDefEnabled && s.delOneEnabled);
+    EXPECT_EQ(s.delOneCaption, "Delete channel 3");
+    EXPECT_EQ(e.p->popupRow, 3);
+}
+
+TEST(GridEditor, ClickOnAnUnusedChannelGoesToReceive) {
+    Editor e;
+    EXPECT_TRUE(e.ed.click(5, 4));
+    EXPECT_EQ(e.g().row(), 5);
+    EXPECT_EQ(e.g().col(), 1);
+    e.open(5);
+    EXPECT_FALSE(e.ed.click(5, 4));
+}
+
+TEST(PopupCommands, OpenSaveDefaultDelete) {
+    Editor e;
+    e.p->popupRow = 2;
+    e.p->mnuOpenCh();
+    EXPECT_EQ(e.t().at(2, 1), 14500000);
+    EXPECT_EQ(e.t().at(2, 2), kNone);  // slot 122 = 0
+    EXPECT_EQ(e.g().text(2, 2), "");
+    EXPECT_EQ(e.g().text(2, 3), "67.0");
+    EXPECT_EQ(e.t().at(2, 4), 0);
+    EXPECT_EQ(e.g().text(2, 4), "None");
+    EXPECT_EQ(e.t().at(2, 0), 1);
+    EXPECT_TRUE(e.p->modified);
+
+    e.ed.afterEdit(2, 1, "150.0125");
+    e.ed.afterEdit(2, 5, "Mid", 2);
+    e.p->mnuSaveDef();
+    EXPECT_EQ(e.folder.model(20000102), "15001250");
+    EXPECT_EQ(e.folder.model(20000182), "2");
+    e.p->popupRow = 6;
+    e.p->mnuOpenCh();
+    EXPECT_EQ(e.t().at(6, 1), 15001250);
+    EXPECT_EQ(e.g().text(6, 5), "Mid");
+
+    e.p->popupRow = 2;
+    e.p->mnuDelOne();
+    EXPECT_EQ(e.t().at(2, 1), kNone);
+    EXPECT_EQ(e.g().text(2, 1), "");
+    e.p->mnuDelAll();
+    EXPECT_EQ(e.t().at(6, 1), kNone);
+    EXPECT_EQ(e.t().at(8, 0), 1);
+}
+
+// The real grid window: the editors of the view commit through the same rules.
+TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
+    Started s;
+    ChannelWindow w(*s.p);
+    w.resize(600, 400);
+    w.show();
+    ChannelGridView* v = w.grid();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    v->setCurrentIndex(v->model()->index(0, 0));
+    v->edit(v->model()->index(0, 0));
+    auto* line = v->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText("145.00625");
+    ASSERT_EQ(line->text(), "145.00625");
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits from the event loop
+    EXPECT_EQ(s.p->table.at(1, 1), 14500625);
+    EXPECT_EQ(s.p->grid.text(1, 1), "145.00625");
+    EXPECT_EQ(v->currentIndex().column(), 1);  // moved to the transmit column
+
+    // Column 4 of a channel without transmit frequency does not open.
+    v->setCurrentIndex(v->model()->index(0, 3));
+    v->edit(v->model()->index(0, 3));
+    EXPECT_EQ(v->findChild<QComboBox*>(), nullptr);
+
+    // Column 3 offers the code list and stores the chosen index.
+    v->setCurrentIndex(v->model()->index(0, 2));
+    v->edit(v->model()->index(0, 2));
+    auto* box = v->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 6);
+    box->setCurrentIndex(4);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(s.p->table.at(1, 3), 4);
+    EXPECT_EQ(s.p->grid.text(1, 3), "D023N");
+
+    // The popup shows the entries of the channel under the pointer.
+    w.preparePopup(1);
+    QMenu* m = w.popupMenu();
+    QAction* del = m->findChild<QAction*>("mnuDelOne");
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_EQ(del->text(), "Delete channel 1");
+    s.p->unloading = true;
+}
+
+TEST(ChannelWindow, RefusesToCloseUnlessTheProgramEnds) {
+    Started s;
+    ChannelWindow w(*s.p);
+    w.show();
+    EXPECT_FALSE(w.close());
+    s.p->unloading = true;
+    EXPECT_TRUE(w.close());
+}
+
+TEST(ChannelWindow, MissingPictureGivesThePlainBackground) {
+    Started s;
+    ChannelWindow w(*s.p);
+    EXPECT_FALSE(w.grid()->hasPicture());
+    EXPECT_EQ(w.grid()->viewport()->palette().color(QPalette::Base), QColor(247, 247, 247));
+    s.p->unloading = true;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Development aid: starts the main window in-process with the installed data ($WINDIR)
+// and saves pictures of it, in English and in Chinese.
+//   progmain_shots <main program folder> <output folder> [data file to open]
+
+#include "chaninfo.h"
+#include "mainwindow.h"
+#include "selmodel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QPixmap>
+#include <QTimer>
+
+using namespace progmain;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) return 2;
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    MainWindow w(QString::fromLocal8Bit(argv[1]));
+    if (w.start() != Program::Start::Run) return 1;
+    w.show();
+    if (argc > 3) w.program().openDataFile(QString::fromLocal8Bit(argv[3]));
+    Program& p = w.program();
+    auto grabAll = [&](const QString& tag) {
+        QApplication::processEvents();
+        w.grab().save(out + "/main-" + tag + ".png");
+        frmSelModel dlg(p, &w);
+        dlg.show();
+        QApplication::processEvents();
+        dlg.grab().save(out + "/model-" + tag + ".png");
+        w.channelWindow()->preparePopup(1);
+        w.channelWindow()->popupMenu()->popup(QPoint(100, 100));
+        QApplication::processEvents();
+        w.channelWindow()->popupMenu()->grab().save(out + "/popup-" + tag + ".png");
+        w.channelWindow()->popupMenu()->hide();
+        w.menu("mnuOption")->popup(QPoint(100, 100));
+        QApplication::processEvents();
+        w.menu("mnuOption")->grab().save(out + "/menu-option-" + tag + ".png");
+        w.menu("mnuOption")->hide();
+    };
+    grabAll(p.language == kLangChinese ? "zh" : "en");
+    w.mnuLangSel(p.language == kLangChinese ? kLangEnglish : kLangChinese);
+    grabAll(p.language == kLangChinese ? "zh" : "en");
+    p.unloadRequested = p.unloading = true;
+    return 0;
+}
