@@ -39,7 +39,9 @@ void ChLock::applySoftFace() {
 
 void ChLock::toggle() {
     if (!shown()) return;
-    const bool locked = !entry_->isChecked();
+    // The state decides, not the check mark: a checkable menu entry has already flipped
+    // its mark when its trigger arrives here.
+    const bool locked = state_ != kLocked;
     entry_->setChecked(locked);
     if (locked) {
         state_ = kLocked;
