@@ -2,7 +2,9 @@
 
 #include "platform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
@@ -134,6 +136,9 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
         }
         return true;
     }
+    // With the windows served, the budget counts only the time the thread really waited:
+    // a long event handler (the first paint of a window) uses up no polls, as a poll of
+    // the original wait lasted as long as the events it processed.
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -144,13 +149,32 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     };
     const auto c1 = QObject::connect(&port, &QSerialPort::readyRead, &loop, check);
     const auto c2 = QObject::connect(&port, &QSerialPort::errorOccurred, &loop, check);
-    while (port.bytesAvailable() < count && !deadline.hasExpired() && !portFailed(port) &&
-           port.isOpen()) {
-        timer.start(int(std::max<qint64>(deadline.remainingTime(), 1)));
+    qint64 waitedNs = 0;
+    QElapsedTimer blockedSince;
+    QMetaObject::Connection c3, c4;
+    if (auto* d = QAbstractEventDispatcher::instance()) {
+        c3 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop,
+                              [&] { blockedSince.start(); });
+        c4 = QObject::connect(d, &QAbstractEventDispatcher::awake, &loop, [&] {
+            if (blockedSince.isValid()) waitedNs += blockedSince.nsecsElapsed();
+            blockedSince.invalidate();
+        });
+    }
+    const qint64 budgetNs = qint64(std::max(polls, 1)) * 1000000;
+    int rounds = 0;
+    while (port.bytesAvailable() < count && !portFailed(port) && port.isOpen()) {
+        // Every round counts as at least one poll, so the wait ends even when the thread
+        // never blocks.
+        const qint64 used = std::max(waitedNs, qint64(rounds) * 1000000);
+        if (used >= budgetNs) break;
+        timer.start(int(std::max<qint64>((budgetNs - used) / 1000000, 1)));
         loop.exec();
+        ++rounds;
     }
     QObject::disconnect(c1);
     QObject::disconnect(c2);
+    if (c3) QObject::disconnect(c3);
+    if (c4) QObject::disconnect(c4);
     return port.bytesAvailable() >= count;
 }
 

@@ -77,6 +77,12 @@ void Link::tmrLanuchCom() {
     if (visible_) {
         w_->show();
         platform::bringToFront(w_, true);
+        // Load the fonts and paint the window now: done at the first trace line, it
+        // would delay clearing the receive buffer past the radio's first answer.
+        w_->listRtData->addItem(QString());
+        delete w_->listRtData->takeItem(0);
+        (void)w_->listRtData->fontMetrics().height();
+        QCoreApplication::processEvents();
     } else {
         w_->hide();
     }

@@ -14,8 +14,9 @@ QApplication* app() {
     static int argc = 1;
     static char name[] = "link_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return &a;
+    // Never destroyed: tearing a QApplication down among the static destructors crashes.
+    static QApplication* a = new QApplication(argc, argv);
+    return a;
 }
 
 class LinkWindow : public LinkFixture {
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(LinkWindow, TraceShowsEveryFrameInHex) {
-    startRadio(0);
+    startRadio(9600);
     auto mem = sim->memory();
     const std::uint8_t block0[8] = {0x0A, 0x05, 0x00, 0xFF, 0x10, 0x0F, 0xA0, 0x5A};
     std::copy(std::begin(block0), std::end(block0), mem.begin());
@@ -70,7 +71,7 @@ TEST_F(LinkWindow, TraceShowsEveryFrameInHex) {
 }
 
 TEST_F(LinkWindow, HiddenRunTracesNothing) {
-    startRadio(0);
+    startRadio(9600);
     prepare("6347", handshake::kRead, 2, /*show=*/false);
     radiolink::frmMain w;
     ASSERT_TRUE(runInProcess(w));
@@ -81,7 +82,7 @@ TEST_F(LinkWindow, HiddenRunTracesNothing) {
 
 // Visible and "Auto Close" not ticked: after the job the program waits for the tick.
 TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
-    startRadio(0);
+    startRadio(9600);
     prepare("6347", handshake::kRead, 2, /*show=*/true);
     radiolink::frmMain w;
     QElapsedTimer t;
@@ -93,7 +94,7 @@ TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
     });
     ASSERT_TRUE(runInProcess(w));
     EXPECT_GE(t.elapsed(), 600);
-    EXPECT_EQ(statusWhenTicked, handshake::kSuccess);
+    EXPECT_EQ(statusWhenTicked, handshake::kSuccess) << lines(w).join("\n").toStdString();
 }
 
 // Closing the window ends the run at once, without the success code.
