@@ -268,6 +268,8 @@ void MainWindow::showChannelWindow() {
     }
     chanSub_->show();
     fitChannelWindow();
+    chan_->rememberColours();
+    if (program_.locked()) chan_->applyLockLook(true);
 }
 
 void MainWindow::fitChannelWindow() {
