@@ -291,21 +291,6 @@ void ChannelWindow::showPopup(int r, const QPoint& global) {
 
 void ChannelWindow::refreshTexts() { view_->applyLayout(); }
 
-void ChannelWindow::rememberColours() {
-    background_ = view_->viewport()->palette().color(QPalette::Base);
-    selection_ = view_->palette().color(QPalette::Highlight);
-    selectionText_ = view_->palette().color(QPalette::HighlightedText);
-}
-
-void ChannelWindow::applyLockLook(bool locked) {
-    QPalette pal = view_->palette();
-    const QColor sel = locked ? background_ : selection_;
-    pal.setColor(QPalette::Active, QPalette::Highlight, sel);
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, sel);
-    pal.setColor(QPalette::HighlightedText, locked ? pal.color(QPalette::Text) : selectionText_);
-    view_->setPalette(pal);
-}
-
 void ChannelWindow::closeEvent(QCloseEvent* e) {
     if (p_.unloading)
         e->accept();

@@ -66,10 +66,6 @@ public:
     // Sets the popup's entries for channel r (what showPopup shows).
     void preparePopup(int r);
     void refreshTexts();
-    // The grid's background and selection colours as they were when the window was shown;
-    // the locked look paints the selection in the background colour.
-    void rememberColours();
-    void applyLockLook(bool locked);
     // The popup menu as last shown (tests read its entries).
     QMenu* popupMenu() const { return popup_; }
 
@@ -82,7 +78,6 @@ private:
     GridEditor editor_;
     ChannelGridView* view_;
     QMenu* popup_;
-    QColor background_, selection_, selectionText_;
     QAction *mnuOpenCh_, *mnuSaveDef_, *mnuDelOne_, *mnuDelAll_, *sepPopChLock_, *mnuPopChLock_;
 public:
     // Runs the lock command of the main window (set by it).

@@ -1,5 +1,5 @@
 // The main window: menus by the feature switches, texts by the language, the exit
-// questions through real message boxes, the locked look.
+// questions through real message boxes.
 
 #include "chaninfo.h"
 #include "fixture.h"
@@ -81,16 +81,6 @@ TEST(MainWindow, ClosingAsksAndCanBeCancelled) {
     EXPECT_NE(f.model(20000060), "<none>");
     EXPECT_NE(f.model(20000061), "<none>");
     EXPECT_GT(f.model(20000035).toInt(), 0);
-}
-
-TEST(MainWindow, LockedLookAtStart) {
-    fixture::Folder f(fixture::Settings{{"ChannelLock", "ShowLock"}});
-    MainWindow w(f.mainFolder);
-    ASSERT_EQ(w.start(), Program::Start::Run);
-    EXPECT_TRUE(w.action("mnuChLock")->isChecked());
-    ChannelGridView* g = w.channelWindow()->grid();
-    EXPECT_EQ(g->palette().color(QPalette::Highlight), g->viewport()->palette().color(QPalette::Base));
-    w.program().unloadRequested = true;
 }
 
 }  // namespace

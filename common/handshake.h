@@ -1,0 +1,85 @@
+#pragma once
+// The handshake between the main program and the read/write link COMM_6347:
+// ComConfig.ini (job parameters, result code, progress) and ComData.dat (the link's copy
+// of the memory image) in the data folder. Both sides use these functions so that keys,
+// codes and spellings stay in one place.
+//
+// ComConfig.ini holds one section, spelled "config" by most writers and "Config" by the
+// link's reads and by the ShowForm write; the INI engine matches names without regard to
+// case, so both spellings address the same section. Values are decimal text.
+
+#include <QByteArray>
+#include <QString>
+
+namespace handshake {
+
+// Result and direction codes (decimal text in the file).
+inline constexpr int kPending = 3865;   // Status: pending or started, and every failure
+inline constexpr int kSuccess = 2750;   // Status: the job succeeded
+inline constexpr int kRead = 1985;      // Com: read the radio
+inline constexpr int kWrite = 2579;     // Com: write the radio
+inline constexpr int kPortOffset = 1000;  // ComPort = port + 1000
+inline constexpr int kLinkImageSize = 2098;  // bytes of ComData.dat as the link moves it
+
+QString configPath();  // <data folder>/ComConfig.ini
+QString dataPath();    // <data folder>/ComData.dat
+
+// ---- the main program's side ----
+
+struct JobParams {
+    QString type;     // model code (model parameter slot 39), e.g. "6347"
+    int com = 0;      // kRead or kWrite
+    int port = 0;     // 1..16; written as port + 1000
+    long readSeq = 0;   // slot 22
+    long writeSeq = 0;  // slot 23
+    long datNum = 0;    // slot 53: last index of the image buffer
+    bool showForm = false;
+};
+
+// Writes Type, Com, Status = 3865, ComPort, ReadSeq, WriteSeq, ComPercent = 0, DatNum and
+// ShowForm, in this order, right before the link is started.
+void SendParaExe(const JobParams& p);
+// The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum and
+// writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
+void DelFile();
+// Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
+void writeAutoRw(bool on);
+// Status as the main program reads it (at most 4 characters, default "####"); the
+// number, or -1 when it is not a number. Only kSuccess means success.
+int readStatus();
+// ComPercent as the main program shows it: at most 9 characters, rounded to a whole
+// number (99.6 gives 100). 0 when absent or not a number.
+int readPercent();
+
+// ---- the link's side ----
+
+// What the link reads at start-up. Every value is read with room for 4 characters and
+// the numbers are the leading number of that text ("10031" gives 1003).
+struct LinkOrders {
+    QString type;       // default "0000"
+    long com = 0;
+    long status = 0;
+    long comPort = 0;
+    long readSeq = 0;
+    long writeSeq = 0;
+    long datNum = 0;    // default 2097; has no effect in the link
+    bool showForm = false;  // "1" only
+    bool autoRw = false;    // "yes" only
+};
+LinkOrders readLinkOrders();
+// AutoRw again, as the link reads it before every repeated handshake attempt.
+bool readAutoRw();
+void writeStatus(int code);
+// Writes ComPercent as a decimal number with a fractional part where needed ("37.5").
+void writePercent(double percent);
+
+// ---- ComData.dat ----
+
+// Reads `size` bytes from offset 0; a shorter or missing file leaves the rest zero.
+// `ok` (optional) tells whether the file could be opened and read.
+QByteArray readComData(int size = kLinkImageSize, bool* ok = nullptr);
+// Replaces ComData.dat with `bytes` atomically (temporary file and rename), so a killed
+// writer never leaves a half-written image. False when it could not be written.
+bool writeComData(const QByteArray& bytes);
+
+}  // namespace handshake

@@ -1,0 +1,42 @@
+#pragma once
+// Serial helpers shared by every program that talks to the radio: opening COMn with the
+// radio's line settings, a plain-language reason when a port cannot be opened, waiting
+// for bytes within a budget of polls, and the traffic trace line.
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+namespace serial {
+
+// 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
+inline constexpr qint32 kBaud = 9600;
+void applyLineSettings(QSerialPort& port);
+
+// Why COMn could not be opened, for the user: the device and the cause, and for a
+// permission problem the fix (membership of the group that owns the device, usually
+// "dialout"). Empty when `error` is NoError.
+struct OpenFailure {
+    int com = 0;
+    QString device;  // empty when COMn is mapped to nothing
+    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    QString message() const;
+};
+
+// Selects COMn (1..16, mapped through SerialPorts.ini) on `port` and opens it for reading
+// and writing with the line settings. On failure `why` (optional) says what went wrong.
+bool openCom(QSerialPort& port, int com, OpenFailure* why = nullptr);
+
+// The trace line of one frame: "Rx: " or "Tx: " and every byte as two upper-case
+// hexadecimal digits followed by one blank ("Tx: 02 50 0A ").
+QString traceLine(bool received, const QByteArray& bytes);
+
+// Waits until at least `count` bytes are in the receive buffer. The limit is a budget of
+// `polls` polls of 1 ms each, spent as one event-driven wait (no spinning): the wait ends
+// as soon as the bytes are there or the budget is gone. With `keepWindowsAlive` the
+// program's windows and timers are served during the wait (a local event loop);
+// otherwise the thread blocks in the port. Returns false on timeout or when the port
+// reported an error (for example the line going away).
+bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive);
+
+}  // namespace serial

@@ -1,0 +1,366 @@
+#include "link.h"
+
+#include "image.h"
+#include "ini.h"
+#include "platform.h"
+#include "serialline.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace radiolink {
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmMain");
+    setWindowTitle("Communication");
+    listRtData = new QListWidget(this);
+    listRtData->setObjectName("listRtData");
+    chkAutoClose = new QCheckBox("Auto Close", this);
+    chkAutoClose->setObjectName("chkAutoClose");
+    lblUsingCom = new QLabel("Using Port:", this);
+    lblUsingCom->setObjectName("lblUsingCom");
+    lblNowPort = new QLabel(this);
+    lblNowPort->setObjectName("lblNowPort");
+    lblComProgress = new QLabel("Communicate Progress:", this);
+    lblComProgress->setObjectName("lblComProgress");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(listRtData, 0, 0, 1, 3);
+    grid->addWidget(lblUsingCom, 1, 0);
+    grid->addWidget(lblNowPort, 1, 1);
+    grid->addWidget(chkAutoClose, 1, 2);
+    grid->addWidget(lblComProgress, 2, 0, 1, 3);
+    resize(420, 320);
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    emit closing();
+    e->accept();
+}
+
+Link::Link(frmMain* window) : w_(window), image_(handshake::kLinkImageSize, '\0') {
+    tmrLanuchCom_.setSingleShot(true);
+    tmrUnloadMe_.setSingleShot(true);
+    connect(&tmrLanuchCom_, &QTimer::timeout, this, &Link::tmrLanuchCom);
+    connect(&tmrUnloadMe_, &QTimer::timeout, this, &Link::tmrUnloadMe);
+    // Closing the window ends the program at once, at any time.
+    connect(w_, &frmMain::closing, this, [this] {
+        ended_ = true;
+        failed_ = true;
+        emit finished();
+    });
+}
+
+void Link::start() {
+    traceCount_ = 0;
+    tmrUnloadMe_.start(kWatchdogMs);
+    w_->move(0, 0);
+    tmrLanuchCom_.start(1);
+}
+
+// ---------------------------------------------------------------- job
+
+void Link::tmrLanuchCom() {
+    tmrLanuchCom_.stop();
+    orders_ = handshake::readLinkOrders();
+    visible_ = orders_.showForm;
+    if (visible_) {
+        w_->show();
+        platform::bringToFront(w_, true);
+    } else {
+        w_->hide();
+    }
+    autoRw_ = orders_.autoRw;
+    if (autoRw_) {
+        w_->chkAutoClose->setChecked(true);
+        replyPolls_ = kReplyPollsAuto;
+    }
+    handshake::writeStatus(handshake::kPending);
+    profile_ = profileFor(ini::toLong(orders_.type));
+
+    // A last block outside the image cannot be addressed: refuse before any traffic.
+    const bool read = orders_.com == handshake::kRead;
+    const long seq = read ? orders_.readSeq : orders_.writeSeq;
+    const bool known = read || orders_.com == handshake::kWrite;
+    if (known && (seq < 0 || seq > kMaxBlock)) {
+        ended_ = true;
+        emit finished();
+        return;
+    }
+    if (OpenCom() && !ended_) {
+        ProgressCom();
+        AutoCloseForm();
+    }
+    ended_ = true;
+    comCommun_.close();
+    emit finished();
+}
+
+bool Link::OpenCom() {
+    port_ = int(orders_.comPort - handshake::kPortOffset);
+    w_->lblNowPort->setText(QStringLiteral("COM%1").arg(port_));
+    if (port_ < 1 || port_ > 16) return false;
+    if (!serial::openCom(comCommun_, port_)) {
+        AutoCloseForm();
+        return false;
+    }
+    return true;
+}
+
+void Link::ProgressCom() {
+    failed_ = false;
+    if (orders_.com == handshake::kRead) {
+        SetSendSeq(true);
+        InitMatrixCode(false);
+        SendLeadCode();
+        if (!failed_) ReadFreCom();
+        if (!failed_) WriteFreDat();
+        if (!failed_ && !ended_) {
+            handshake::writeStatus(handshake::kSuccess);
+            succeeded_ = true;
+        }
+    } else if (orders_.com == handshake::kWrite) {
+        SetSendSeq(false);
+        ReadFreDat();
+        if (!failed_) InitMatrixCode(true);
+        if (!failed_) SendLeadCode();
+        if (!failed_) SendRece06H();
+        if (!failed_) WriteFreCom();
+        if (!failed_ && !ended_) {
+            handshake::writeStatus(handshake::kSuccess);
+            succeeded_ = true;
+        }
+    } else {
+        ended_ = true;  // any other direction: the program ends at once
+    }
+}
+
+void Link::AutoCloseForm() {
+    if (ended_) return;
+    if (!visible_ || w_->chkAutoClose->isChecked()) {
+        ended_ = true;
+        return;
+    }
+    // Wait for the user to tick "Auto Close" (closing the window also ends the program).
+    while (!ended_ && !w_->chkAutoClose->isChecked()) platform::DelayNms(250);
+    ended_ = true;
+}
+
+void Link::tmrUnloadMe() {
+    // The watchdog: a job still running now is cut off without the success code.
+    AutoCloseForm();
+    failed_ = true;
+    if (ended_) emit finished();
+}
+
+// ---------------------------------------------------------------- protocol
+
+void Link::SetSendSeq(bool read) {
+    const int seq = int(read ? orders_.readSeq : orders_.writeSeq);
+    total_ = seq - profile_.totalOffset;
+    // A total of zero or below would divide by zero or give negative percentages: count
+    // the blocks the job really transfers instead.
+    if (total_ <= 0) total_ = transferredBlocks(profile_, seq);
+    counter_ = 0;
+}
+
+void Link::InitMatrixCode(bool write) {
+    static const char kId1[] = "RAZ55O";
+    static const char kId2[] = "V0100";
+    image_.replace(0, 6, QByteArray(kId1, 6));
+    image_.replace(10, 5, QByteArray(kId2, 5));
+    if (write && profile_.dateIndex >= 0) {
+        const QDate d = QDate::currentDate();
+        image_[profile_.dateIndex + 0] = char(d.year() % 100);
+        image_[profile_.dateIndex + 1] = char(d.month() % 100);
+        image_[profile_.dateIndex + 2] = char(d.day() % 100);
+    }
+}
+
+void Link::SendLeadCode() {
+    for (int attempt = 1;; ++attempt) {
+        if (SolveLeadCode()) return;
+        if (ended_) break;
+        if (autoRw_) {
+            // Auto-repeat: go on while the main program keeps AutoRw at "yes".
+            if (handshake::readAutoRw()) continue;
+            break;
+        }
+        if (attempt >= 4) break;
+    }
+    failed_ = true;
+}
+
+bool Link::SolveLeadCode() {
+    failed_ = false;
+    const QByteArray& entry = profile_.entry;
+    if (profile_.oneBytePerPoll) {
+        for (char c : entry) {
+            comCommun_.clear(QSerialPort::Output);
+            send(QByteArray(1, c));
+            DelayNms(1);
+        }
+    } else {
+        comCommun_.clear(QSerialPort::Output);
+        send(entry);
+    }
+    comCommun_.clear(QSerialPort::Input);
+    if (!waitFor(1, kLeadPolls)) return false;
+    const QByteArray r = receive();
+    if (r.isEmpty() || quint8(r[0]) != 0x06) return false;
+    comCommun_.clear(QSerialPort::AllDirections);
+    send(QByteArray(1, '\x02'));
+    // The 8 identification bytes are not examined; the next send clears them away.
+    return waitFor(8, kLeadPolls);
+}
+
+void Link::SendRece06H() {
+    comCommun_.clear(QSerialPort::AllDirections);
+    send(QByteArray(1, '\x06'));
+    if (!waitFor(1, replyPolls_)) {
+        failed_ = true;
+        return;
+    }
+    const QByteArray r = receive();
+    failed_ = r.isEmpty() || quint8(r[0]) != 0x06;
+}
+
+int Link::InitSendData(int n, QByteArray* frame) {
+    if (profile_.skipFirst >= 0 && n == profile_.skipFirst) n = profile_.skipLast + 1;
+    counter_ = std::min(counter_ + 1, total_);
+    handshake::writePercent(double(counter_) / double(total_) * 100.0);
+    QByteArray f(4, '\0');
+    f[0] = 0x57;
+    f[1] = char(n / 32);
+    f[2] = char((n % 32) * 8);
+    f[3] = 0x08;
+    f.append(image_.mid(image::kLeadSize + 8 * n, 8));
+    *frame = f;
+    return n;
+}
+
+void Link::ReadFreCom() {
+    const int seq = int(orders_.readSeq);
+    for (int n = 0; n <= seq; ++n) {
+        SendRece06H();
+        if (failed_) return;
+        QByteArray frame;
+        n = InitSendData(n, &frame);
+        QByteArray cmd(4, '\0');
+        cmd[0] = 0x52;
+        cmd[1] = frame[1];
+        cmd[2] = frame[2];
+        cmd[3] = 0x08;
+        comCommun_.clear(QSerialPort::AllDirections);
+        send(cmd);
+        if (!waitFor(12, replyPolls_)) {
+            failed_ = true;
+            return;
+        }
+        const QByteArray r = receive();
+        if (r.size() < 12 || quint8(r[0]) != 0x57) {
+            failed_ = true;
+            return;
+        }
+        image_.replace(image::kLeadSize + 8 * n, 8, r.mid(4, 8));
+    }
+    DelayNms(10);
+    switch (profile_.readEnd) {
+    case ReadEnd::AckThenE:
+        SendRece06H();
+        if (failed_) return;
+        comCommun_.clear(QSerialPort::Output);
+        send(QByteArray(1, 0x45));
+        break;
+    case ReadEnd::Do:
+        comCommun_.clear(QSerialPort::Output);
+        send(QByteArray("do", 2));
+        break;
+    case ReadEnd::None:
+        break;
+    }
+    DelayNms(2);
+}
+
+void Link::WriteFreCom() {
+    const int seq = int(orders_.writeSeq);
+    for (int n = 0; n <= seq; ++n) {
+        QByteArray frame;
+        n = InitSendData(n, &frame);
+        comCommun_.clear(QSerialPort::AllDirections);
+        send(frame);
+        if (!waitFor(1, replyPolls_)) {
+            failed_ = true;
+            return;
+        }
+        const QByteArray r = receive();
+        if (r.isEmpty() || quint8(r[0]) != 0x06) {
+            failed_ = true;
+            return;
+        }
+    }
+    comCommun_.clear(QSerialPort::Output);
+    send(profile_.writeEnd);
+    DelayNms(2);
+}
+
+// ---------------------------------------------------------------- image file
+
+void Link::ReadFreDat() {
+    bool ok = false;
+    const QByteArray bytes = handshake::readComData(handshake::kLinkImageSize, &ok);
+    // Without the file there is nothing to write: writing zeros would wipe the radio.
+    if (!ok) {
+        failed_ = true;
+        AutoCloseForm();
+        return;
+    }
+    image_ = bytes;
+}
+
+void Link::WriteFreDat() {
+    if (!handshake::writeComData(image_)) {
+        failed_ = true;
+        AutoCloseForm();
+    }
+}
+
+// ---------------------------------------------------------------- line
+
+void Link::send(const QByteArray& bytes) {
+    if (ended_ || !comCommun_.isOpen()) return;
+    comCommun_.write(bytes);
+    comCommun_.flush();
+    if (comCommun_.bytesToWrite() > 0) comCommun_.waitForBytesWritten(100);
+    ComDataShow(false, bytes);
+}
+
+bool Link::waitFor(int count, int polls) {
+    if (ended_) return false;
+    const bool ok = serial::waitForBytes(comCommun_, count, polls, visible_);
+    return ok && !ended_;
+}
+
+QByteArray Link::receive() {
+    const QByteArray r = comCommun_.readAll();
+    ComDataShow(true, r);
+    return r;
+}
+
+void Link::ComDataShow(bool received, const QByteArray& bytes) {
+    if (!visible_) return;
+    w_->listRtData->insertItem(traceCount_, serial::traceLine(received, bytes));
+    w_->listRtData->setCurrentRow(traceCount_);
+    ++traceCount_;
+}
+
+void Link::DelayNms(int ms) {
+    if (visible_)
+        platform::DelayNms(ms);
+    else
+        platform::DelayNmsSleep(ms);
+}
+
+}  // namespace radiolink
