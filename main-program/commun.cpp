@@ -307,10 +307,6 @@ void frmCommun::ReadDoneSolve(const QByteArray& fresh) {
         fail(host_.text(kFailedBox));
         return;
     }
-    lblComStatus->setText(successText());
-    prgCommunicate->setValue(prgCommunicate->maximum());
-    host_.setStatusNotice(host_.text(kSuccessStatus));
-    host_.showStatusFile();
     const QByteArray previous = host_.image();
     host_.image() = fresh;
     if (!host_.SoftDisplay()) {
@@ -321,6 +317,12 @@ void frmCommun::ReadDoneSolve(const QByteArray& fresh) {
         fail(host_.text(kConvertFailed));
         return;
     }
+    // The success texts follow the display refresh: a range change there sets the
+    // whole interface again and would wipe them.
+    lblComStatus->setText(successText());
+    prgCommunicate->setValue(prgCommunicate->maximum());
+    host_.setStatusNotice(host_.text(kSuccessStatus));
+    host_.showStatusFile();
     addSuccess();
     host_.readSucceeded();
 }

@@ -1,5 +1,7 @@
 // The channel interface lock: states, the toggle, the two timers and their guard for
 // other messages in status panel 1.
+#include "qtprint.h"
+
 #include "chlock.h"
 
 #include "ini.h"

@@ -1,6 +1,8 @@
 // The job window against a stand-in link program in a fresh data folder: the order of a
 // read and a write, the handshake keys, what reaches the editor, the failure paths, the
 // progress display, auto repeat and the text-field rules.
+#include "qtprint.h"
+
 #include "commun.h"
 
 #include "handshake.h"
