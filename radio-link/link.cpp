@@ -210,6 +210,9 @@ void Link::SendLeadCode() {
 bool Link::SolveLeadCode() {
     failed_ = false;
     const QByteArray& entry = profile_.entry;
+    // Stale input is dropped before the entry goes out rather than after it: cleared
+    // after, the answer of a radio that is quicker than the link would be thrown away.
+    comCommun_.clear(QSerialPort::Input);
     if (profile_.oneBytePerPoll) {
         for (char c : entry) {
             comCommun_.clear(QSerialPort::Output);
@@ -220,7 +223,6 @@ bool Link::SolveLeadCode() {
         comCommun_.clear(QSerialPort::Output);
         send(entry);
     }
-    comCommun_.clear(QSerialPort::Input);
     if (!waitFor(1, kLeadPolls)) return false;
     const QByteArray r = receive();
     if (r.isEmpty() || quint8(r[0]) != 0x06) return false;
