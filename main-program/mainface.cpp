@@ -6,6 +6,7 @@
 #include "platform.h"
 #include "rawdata.h"
 #include "serialline.h"
+#include "toolcom.h"
 
 #include <QAction>
 #include <QLabel>
@@ -110,6 +111,14 @@ void MainFace::wire() {
     on("mnuReadWriteFre", [this] { runJob(true, false); });
     on("mnuChLock", [this] { lock_->toggle(); });
     on("mnuAboutSoft", [this] { showAbout(); });
+    on("mnuCommunicate", [this] { mnuCommunicate_Click(); });
+}
+
+void MainFace::mnuCommunicate_Click() {
+    frmToolCom dlg(p_.port, [this](int n) { return text(n); }, p_.currentFont, &w_);
+    dlg.exec();
+    w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(p_.port));
+    p_.SavePara();
 }
 
 void MainFace::tlbMdiFrmMain_ButtonClick(const QString& key) {
@@ -243,10 +252,7 @@ bool MainFace::OpenCom(frmCommun& window) {
     const QString reason = why.message();
     w_.warn(reason.isEmpty() ? text(kOpenFailed) : text(kOpenFailed) + QLatin1Char('\n') + reason);
     window.closeForPortDialog();
-    QAction* dialog = w_.action(QStringLiteral("mnuCommunicate"));
-    if (dialog && dialog->isEnabled()) dialog->trigger();
-    w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(p_.port));
-    p_.SavePara();
+    mnuCommunicate_Click();
     return false;
 }
 

@@ -41,6 +41,7 @@ public:
     // Commands.
     void runJob(bool autoRepeat, bool read);  // Read, Write, Auto Read/Write
     void showAbout();
+    void mnuCommunicate_Click();  // the port dialog (menu and toolbar)
     void runProgram(int programSlot);         // test mode, batch test data
     void tlbMdiFrmMain_ButtonClick(const QString& key);
 

@@ -246,6 +246,9 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
             }
             if (!c.portMissing) {
                 EXPECT_EQ(s.panel(1), "Communication failed") << entry;
+            } else {
+                // The job window closed and the port dialog came up.
+                EXPECT_EQ(s.boxes.portDialogs, QLatin1String(entry) == QLatin1String("mnuReadFre") ? 1 : 2);
             }
             EXPECT_EQ(s.face().jobWindow(), nullptr);
         }

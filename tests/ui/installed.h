@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
@@ -46,10 +47,19 @@ inline QByteArray readAll(const QString& path) {
 // Answers every message box that comes up (Yes/OK) and keeps its text.
 struct BoxWatcher {
     QStringList texts;
+    int portDialogs = 0;
     QTimer timer;
     BoxWatcher() {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
+                // The port dialog that follows a port that cannot be opened: Cancel.
+                if (w->objectName() == QLatin1String("frmToolCom") && w->isVisible() &&
+                    !w->property("answered").toBool()) {
+                    w->setProperty("answered", true);
+                    portDialogs++;
+                    QTimer::singleShot(0, w, [w] { qobject_cast<QDialog*>(w)->reject(); });
+                    continue;
+                }
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
                 box->setProperty("answered", true);

@@ -5,12 +5,18 @@
 
 #include "aboutsoft.h"
 #include "channeltable.h"
+#include "toolcom.h"
 
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace installed;
 using progmain::kNone;
@@ -37,7 +43,8 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     };
     for (auto& [name, key] : keys) EXPECT_EQ(w.action(name)->shortcut(), key) << name;
     // The commands of this window are live.
-    for (const char* name : {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuChLock", "mnuAboutSoft"})
+    for (const char* name : {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuChLock", "mnuAboutSoft",
+                             "mnuCommunicate"})
         EXPECT_TRUE(w.action(name)->isEnabled()) << name;
 
     // Sixteen toolbar positions; separators at 1, 3, 6, 9, 11, 13, 15.
@@ -180,4 +187,27 @@ TEST(MainWindow, AboutBoxFromTheHelpMenu) {
     EXPECT_EQ(title, "6347 Radio Programming Software");
     EXPECT_EQ(range, "For 6347 series hand-held radios");
     EXPECT_EQ(ok, "OK");
+}
+
+TEST(MainWindow, PortButtonShowsTheNewPort) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    // COM3 is a pseudo-terminal that can be opened.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM3",
+               QString::fromLocal8Bit(ptsname(master)));
+    QTimer::singleShot(50, [&] {
+        auto* dlg = w.findChild<progmain::frmToolCom*>();
+        ASSERT_NE(dlg, nullptr);
+        dlg->COM[2]->click();
+        dlg->cmdOK->click();
+    });
+    s.face().button("Com")->trigger();
+    ::close(master);
+    EXPECT_EQ(s.panel(2), "COM3");
+    EXPECT_EQ(s.p().port, 3);
+    EXPECT_EQ(ini::read(platform::confPath(), "Setting", "COM", "", 9), "3");
 }
