@@ -4,8 +4,10 @@
 #include "chaninfo.h"
 #include "fixture.h"
 #include "mainwindow.h"
+#include "selmodel.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -81,6 +83,38 @@ TEST(MainWindow, ClosingAsksAndCanBeCancelled) {
     EXPECT_NE(f.model(20000060), "<none>");
     EXPECT_NE(f.model(20000061), "<none>");
     EXPECT_GT(f.model(20000035).toInt(), 0);
+}
+
+TEST(ModelDialog, ListsModelsAndRangesUpToTheFirstNone) {
+    fixture::Folder f;
+    const QString conf = f.conf();
+    ini::write(conf, "Model", "200100", "M2");
+    ini::write(conf, "Model", "200101", "M2 low");
+    ini::write(conf, "Model", "200102", "M2 low desc");
+    ini::write(conf, "Model", "200111", "None");
+    ini::write(conf, "Model", "200200", "M3");
+    ini::write(conf, "Model", "200300", "None");
+    ini::write(conf, "Model", "200400", "M5 never shown");
+    fixture::FakeUi ui;
+    Program p(ui, f.mainFolder);
+    ASSERT_EQ(p.load(), Program::Start::Run);
+    frmSelModel dlg(p);
+    EXPECT_EQ(dlg.windowTitle(), "Model Information");
+    ASSERT_EQ(dlg.cboModel->count(), 3);
+    EXPECT_EQ(dlg.cboFreRange->count(), 2);
+    EXPECT_EQ(dlg.cboFreRange->currentIndex(), 0);
+    EXPECT_EQ(dlg.lblShowRange->text(), "Desc 0");
+    dlg.cboModel->setCurrentIndex(1);
+    dlg.GetFreRange();
+    EXPECT_EQ(dlg.cboFreRange->count(), 1);
+    EXPECT_EQ(dlg.cboFreRange->itemText(0), "M2 low");
+    EXPECT_EQ(dlg.lblShowRange->text(), "M2 low desc");
+    // OK on the current model and range asks nothing and changes nothing.
+    dlg.cboModel->setCurrentIndex(0);
+    dlg.GetFreRange();
+    dlg.cmdOK_Click();
+    EXPECT_FALSE(dlg.modelChanged());
+    EXPECT_TRUE(ui.questions.isEmpty());
 }
 
 }  // namespace
