@@ -112,6 +112,8 @@ void MainFace::wire() {
     on("mnuChLock", [this] { lock_->toggle(); });
     on("mnuAboutSoft", [this] { showAbout(); });
     on("mnuCommunicate", [this] { mnuCommunicate_Click(); });
+    // The batch test-data writer has no precondition; a missing program is skipped.
+    on("mnuBatchTestVal", [this] { runProgram(slot::BatchProgram); });
 }
 
 void MainFace::mnuCommunicate_Click() {

@@ -44,7 +44,7 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     for (auto& [name, key] : keys) EXPECT_EQ(w.action(name)->shortcut(), key) << name;
     // The commands of this window are live.
     for (const char* name : {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuChLock", "mnuAboutSoft",
-                             "mnuCommunicate"})
+                             "mnuCommunicate", "mnuBatchTestVal"})
         EXPECT_TRUE(w.action(name)->isEnabled()) << name;
 
     // Sixteen toolbar positions; separators at 1, 3, 6, 9, 11, 13, 15.
@@ -76,6 +76,20 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     EXPECT_EQ(f.button("Com")->text(), "串口");
     EXPECT_EQ(w.action("mnuReadWriteFre")->text(), "自动读写频率(&F)");
     EXPECT_EQ(s.panel(1), "就绪");
+
+    // Batch write test data starts its program and waits; a missing one is skipped and
+    // the window is usable again either way.
+    w.action("mnuBatchTestVal")->trigger();
+    EXPECT_TRUE(w.isEnabled());
+    const QString marker = platform::dataFile("batch-ran");
+    QFile script(platform::dataFile("BATC_6347"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    w.action("mnuBatchTestVal")->trigger();
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(w.isEnabled());
 }
 
 TEST(MainWindow, FeatureSwitchesShowAndHideEntries) {
