@@ -34,6 +34,16 @@ inline constexpr Byte kBlank = 0xFF;        // every byte of a fresh image
 constexpr int indexOf(int address) { return address + kLeadSize; }
 constexpr int addressOf(int index) { return index - kLeadSize; }
 
+// The link moves the image in 8-byte blocks; block n holds radio addresses 8·n .. 8·n + 7.
+inline constexpr int kLinkBlockSize = 8;
+inline constexpr int kLinkBlockCount = kRadioSize / kLinkBlockSize;  // blocks 0..127
+constexpr int linkBlock(int n) { return indexOf(kLinkBlockSize * n); }
+constexpr int linkBlockOf(int index) { return addressOf(index) / kLinkBlockSize; }
+
+// The link's identification texts in the lead area ("RAZ55O" and "V0100").
+inline constexpr int kLeadIdText = 0;
+inline constexpr int kLeadVersionText = 10;
+
 // ---- regions ----
 
 enum class Use {
@@ -110,6 +120,8 @@ inline constexpr int TxStep = 14;        // same for transmit (also 1 without tr
 inline constexpr int Spare = 15;         // never changed
 inline constexpr int FreqWidth = 4;
 inline constexpr int CodeWidth = 2;
+// Offset of the most significant byte of the frequency field that starts at `freq`.
+constexpr int freqTop(int freq) { return freq + FreqWidth - 1; }
 }  // namespace field
 
 inline constexpr Byte kChannelOptionBit = 0x01;
@@ -284,5 +296,8 @@ static_assert(testChannelBlock(1) == 322 && testChannelBlock(16) == 562);
 static_assert(kOptionFlagByte == 1010 && kRangeCode == 1028 && kRangeCodeAddress == 978);
 static_assert(kProgDate.first == 1007 && kAlignment.first == 1058 && kAlignment.last() == 1073);
 static_assert(kMcuVersion.first == 1002 && kVersionBytes.last() == 1009);
+static_assert(linkBlockOf(kProgDate.first) == 119 && linkBlockOf(kOptionFlagByte) == 120 &&
+              linkBlockOf(kRangeCode) == 122 && linkBlockOf(kAlignment.first) == 126);
+static_assert(linkBlock(kLinkBlockCount - 1) + kLinkBlockSize == kSize);
 
 }  // namespace image

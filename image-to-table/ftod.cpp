@@ -17,7 +17,7 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
     for (int c = 1; c <= s.chNumMax; ++c) {
         conv::Row& row = r.channels[c];
         const int b = image::channelBlock(c);
-        if (!image::freqPresent(img[b + field::RxFreq + 3])) {
+        if (!image::freqPresent(img[b + field::freqTop(field::RxFreq)])) {
             row[item::RxFreq] = conv::kNone;
             continue;
         }
@@ -29,7 +29,7 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
             r.warnings << QString::fromLatin1(kRxWarning);
         }
         row[item::RxCode] = codes.indexOf(image::loadCode(&img[b + field::RxCode]));
-        if (!image::freqPresent(img[b + field::TxFreq + 3])) {
+        if (!image::freqPresent(img[b + field::freqTop(field::TxFreq)])) {
             row[item::TxFreq] = conv::kNone;
             row[item::TxCode] = conv::kNone;
             continue;
@@ -55,10 +55,10 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
         conv::Row& row = r.tests[t];
         const int b = image::testChannelBlock(t);
         row[item::RxFreq] = conv::kNone;
-        if (stopped || !image::freqPresent(img[b + field::RxFreq + 3])) continue;
+        if (stopped || !image::freqPresent(img[b + field::freqTop(field::RxFreq)])) continue;
         const auto rx = image::decodeFreq(&img[b + field::RxFreq]);
         std::optional<long> tx;
-        const bool noTx = img[b + field::TxFreq + 3] == image::kBlank;
+        const bool noTx = img[b + field::freqTop(field::TxFreq)] == image::kBlank;
         if (!noTx) tx = image::decodeFreq(&img[b + field::TxFreq]);
         if (!rx || (!noTx && !tx)) {
             stopped = true;

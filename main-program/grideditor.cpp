@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,7 +31,27 @@ qint32 ModifyTxRxFre(qint32 f) {
     const double f6 = a6 * 0.00625;
     const double d6 = roundEven(std::fabs(f - f6 * 100000.0));
     const double mhz = d5 < d6 ? f5 : f6;
-    return qint32(roundEven(mhz * 100000.0));
+    // Near the ends of the 32-bit range the raster can lie just outside it.
+    return qint32(std::clamp(roundEven(mhz * 100000.0), double(std::numeric_limits<qint32>::min()),
+                             double(std::numeric_limits<qint32>::max())));
+}
+
+FreqText frequencyFromText(const QString& text, qint32& f) {
+    double number = 0;
+    if (!toNumber(text, number)) return FreqText::NotANumber;
+    if (!std::isfinite(number)) return FreqText::Invalid;
+    const double scaled = roundEven(number * 100000.0);
+    f = 1000;
+    if (scaled >= std::numeric_limits<qint32>::min() && scaled <= std::numeric_limits<qint32>::max())
+        f = qint32(scaled);
+    return FreqText::Number;
+}
+
+qint32 acceptFrequency(qint32 f, qint32 columnDefault, long freMin, long freMax, long freLow) {
+    qint32 w = ModifyTxRxFre(f);
+    if (w < 10000000 || w > 99900000) w = columnDefault;
+    if (w > freMax || w < freMin) w = qint32(freLow);
+    return w;
 }
 
 bool GridEditor::active(int r, int c) const {
@@ -51,8 +72,9 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     }
 
     const QColor normal = configColor(p_.defColor);
-    double number = 0;
-    if (!toNumber(text, number)) {
+    qint32 f = 0;
+    const FreqText kind = frequencyFromText(text, f);
+    if (kind == FreqText::NotANumber) {
         if (c == 1) {
             for (int i = 1; i <= p_.itemNum; ++i) {
                 t.set(r, i, kNone);
@@ -70,20 +92,13 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
         }
         return;
     }
-
-    if (!std::isfinite(number)) {
+    if (kind == FreqText::Invalid) {
         g.setText(r, c, QString());
         t.set(r, c, kNone);
         return;
     }
-    const double scaled = roundEven(number * 100000.0);
-    qint32 f = 1000;  // an overflow falls below every limit and takes the default
-    if (scaled >= std::numeric_limits<qint32>::min() && scaled <= std::numeric_limits<qint32>::max())
-        f = qint32(scaled);
-    qint32 w = ModifyTxRxFre(f);
-    if (w < 10000000 || w > 99900000)
-        w = qint32(p_.params.number(slot::itemBase(c) + 2));
-    if (w > p_.freMax || w < p_.freMin) w = qint32(p_.freLow);
+    const qint32 w = acceptFrequency(f, qint32(p_.params.number(slot::itemBase(c) + 2)), p_.freMin,
+                                     p_.freMax, p_.freLow);
     t.set(r, c, w);
     g.setText(r, c, freqText(w));
     g.setTextColor(r, c, p_.freqColor(w));

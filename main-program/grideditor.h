@@ -13,6 +13,15 @@ class Program;
 // to 6.25 kHz.
 qint32 ModifyTxRxFre(qint32 f);
 
+// A committed frequency text: not a number (an emptied cell included), a number that
+// cannot be applied (not finite), or the number in 10 Hz units (an overflow gives 1000,
+// which falls below every limit).
+enum class FreqText { NotANumber, Invalid, Number };
+FreqText frequencyFromText(const QString& text, qint32& f);
+// The value a frequency cell keeps: on the raster; outside 100 to 999 MHz the column's
+// default; then outside FreMin..FreMax the range's lower edge.
+qint32 acceptFrequency(qint32 f, qint32 columnDefault, long freMin, long freMax, long freLow);
+
 // Entries of the channel popup menu for one channel.
 struct PopupState {
     QString openCaption, saveDefCaption, delOneCaption, delAllCaption, lockCaption;

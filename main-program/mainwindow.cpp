@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "chaninfo.h"
+#include "mainface.h"
 #include "platform.h"
 #include "selmodel.h"
 
@@ -57,6 +58,7 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
         statusBar()->addPermanentWidget(panels_[i], i == 2 ? 1 : 0);
     }
     connect(&program_, &Program::unloadNow, this, &QWidget::close, Qt::QueuedConnection);
+    face_ = std::make_unique<MainFace>(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -236,6 +238,7 @@ void MainWindow::setSoftFace() {
     menuBar()->setFont(f);
     for (QMenu* m : std::as_const(menus_)) m->setFont(f);
     statusBar()->setFont(f);
+    if (face_) face_->applySoftFace();
 }
 
 void MainWindow::setMainWh() {
@@ -268,6 +271,7 @@ void MainWindow::showChannelWindow() {
     }
     chanSub_->show();
     fitChannelWindow();
+    if (face_) face_->channelWindowShown();
 }
 
 void MainWindow::fitChannelWindow() {
@@ -279,6 +283,10 @@ void MainWindow::statusFileChanged() {
 }
 
 void MainWindow::setMainEnabled(bool enabled) { setEnabled(enabled); }
+
+void MainWindow::imageShown() {
+    if (face_) face_->imageShown();
+}
 
 void MainWindow::bringToFront() { platform::bringToFront(this, false); }
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -17,6 +19,7 @@ class QMenu;
 namespace progmain {
 
 class ChannelWindow;
+class MainFace;
 
 class MainWindow : public QMainWindow, public ProgramUi {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
 
     Program& program() { return program_; }
     ChannelWindow* channelWindow() const { return chan_; }
+    // Toolbar, radio jobs, lock, About box and raw data viewer.
+    MainFace* face() const { return face_.get(); }
     // Runs the load handler; the caller shows the window only for Start::Run.
     Program::Start start();
 
@@ -55,6 +60,7 @@ public:
     void bringToFront() override;
     QString caption() const override { return windowTitle(); }
     QRect geometryTwips() const override;
+    void imageShown() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -76,6 +82,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QLabel* panels_[3] = {};
+    std::unique_ptr<MainFace> face_;
 };
 
 }  // namespace progmain

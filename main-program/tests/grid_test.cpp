@@ -119,6 +119,15 @@ TEST(GridEditor, EmptyingReceiveDeletesTheChannelAndTransmitRemovesTheTxSide) {
     EXPECT_EQ(e.g().col(), 1);
 }
 
+TEST(GridEditor, NumberThatCannotBeAppliedBlanksTheCell) {
+    Editor e;
+    e.open(4);
+    e.ed.afterEdit(4, 2, "inf");
+    EXPECT_EQ(e.t().at(4, 2), kNone);
+    EXPECT_EQ(e.g().text(4, 2), "");
+    EXPECT_EQ(e.t().at(4, 1), 14500000);
+}
+
 TEST(GridEditor, BeforeEditCancellations) {
     Editor e;
     for (int c = 2; c <= 5; ++c) EXPECT_TRUE(e.ed.beforeEdit(1, c)) << c;

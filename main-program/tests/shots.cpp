@@ -3,6 +3,7 @@
 //   progmain_shots <main program folder> <output folder> [data file to open]
 
 #include "chaninfo.h"
+#include "grideditor.h"
 #include "mainwindow.h"
 #include "selmodel.h"
 
@@ -23,8 +24,19 @@ int main(int argc, char** argv) {
     MainWindow w(QString::fromLocal8Bit(argv[1]));
     if (w.start() != Program::Start::Run) return 1;
     w.show();
-    if (argc > 3) w.program().openDataFile(QString::fromLocal8Bit(argv[3]));
     Program& p = w.program();
+    if (argc > 3) {
+        p.openDataFile(QString::fromLocal8Bit(argv[3]));
+    } else {
+        GridEditor ed(p);
+        ed.afterEdit(1, 1, "145.0125");
+        ed.afterEdit(1, 2, "145.6");
+        ed.afterEdit(2, 1, "146.00625");
+        ed.afterEdit(3, 1, "450");
+        ed.doubleClick(3, 2);
+        ed.doubleClick(3, 5);
+        p.grid.setHighlighted(2);
+    }
     auto grabAll = [&](const QString& tag) {
         QApplication::processEvents();
         w.grab().save(out + "/main-" + tag + ".png");

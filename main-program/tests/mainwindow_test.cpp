@@ -1,0 +1,120 @@
+// The main window: menus by the feature switches, texts by the language, the exit
+// questions through real message boxes.
+
+#include "chaninfo.h"
+#include "fixture.h"
+#include "mainwindow.h"
+#include "selmodel.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace progmain;
+
+namespace {
+
+// Answers the next message box with `button` as soon as it shows.
+void answerNextBox(QMessageBox::StandardButton button) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            box->button(button)->click();
+        }
+    });
+    timer->start(10);
+}
+
+TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
+    fixture::Folder f;
+    MainWindow w(f.mainFolder);
+    ASSERT_EQ(w.start(), Program::Start::Run);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Caption   Range 0   Desc 0");
+    EXPECT_EQ(w.action("mnuFileOpen")->text(), "&Open");
+    EXPECT_EQ(w.action("mnuFileOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(w.statusPanel(1)->text(), "Ready");
+    EXPECT_EQ(w.statusPanel(2)->text(), "COM" + QString::number(w.program().port));
+    EXPECT_EQ(w.statusPanel(3)->text(), "File Name:" + f.mainFolder + "/WF_F1/TempData.dat");
+    // Every command of this window is reachable.
+    for (const char* name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuExit",
+                             "mnuModel", "mnuFunc", "mnuLangSel0", "mnuLangSel1", "mnuAddFre", "mnuDtmf"}) {
+        EXPECT_TRUE(w.action(name)->isVisible() && w.action(name)->isEnabled()) << name;
+    }
+    // Switches of the fixture's block: DTMF and additional ranges on, key assignment,
+    // help, printing and test mode off.
+    EXPECT_FALSE(w.action("sepOptOthers")->isVisible());
+    EXPECT_FALSE(w.action("mnuKeySet")->isVisible());
+    EXPECT_FALSE(w.action("mnuHelpTopic")->isVisible());
+    EXPECT_FALSE(w.action("mnuPrintFile")->isVisible());
+    EXPECT_FALSE(w.action("mnuTestMode")->isVisible());
+    EXPECT_TRUE(w.action("mnuChLock")->isVisible());
+    EXPECT_FALSE(w.action("mnuChLock")->isChecked());
+    EXPECT_TRUE(w.action("mnuLangSel1")->isChecked());
+
+    w.mnuLangSel(kLangChinese);
+    EXPECT_EQ(w.action("mnuFileOpen")->text(), "打开(&O)");
+    EXPECT_EQ(w.action("mnuFile")->text(), "文件(&F)");
+    EXPECT_EQ(w.statusPanel(1)->text(), "就绪");
+    EXPECT_EQ(w.windowTitle(), "标题   范围0   描述0");
+    EXPECT_TRUE(w.action("mnuLangSel0")->isChecked());
+    EXPECT_FALSE(w.action("mnuLangSel1")->isChecked());
+    EXPECT_EQ(w.channelWindow()->grid()->model()->headerData(0, Qt::Horizontal).toString(), "接收");
+    w.program().unloadRequested = true;
+}
+
+TEST(MainWindow, ClosingAsksAndCanBeCancelled) {
+    fixture::Folder f;
+    MainWindow w(f.mainFolder);
+    ASSERT_EQ(w.start(), Program::Start::Run);
+    w.show();
+    answerNextBox(QMessageBox::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    answerNextBox(QMessageBox::Yes);
+    EXPECT_TRUE(w.close());
+    // The geometry of this window was stored (the fixture has no position keys).
+    EXPECT_NE(f.model(20000060), "<none>");
+    EXPECT_NE(f.model(20000061), "<none>");
+    EXPECT_GT(f.model(20000035).toInt(), 0);
+}
+
+TEST(ModelDialog, ListsModelsAndRangesUpToTheFirstNone) {
+    fixture::Folder f;
+    const QString conf = f.conf();
+    ini::write(conf, "Model", "200100", "M2");
+    ini::write(conf, "Model", "200101", "M2 low");
+    ini::write(conf, "Model", "200102", "M2 low desc");
+    ini::write(conf, "Model", "200111", "None");
+    ini::write(conf, "Model", "200200", "M3");
+    ini::write(conf, "Model", "200300", "None");
+    ini::write(conf, "Model", "200400", "M5 never shown");
+    fixture::FakeUi ui;
+    Program p(ui, f.mainFolder);
+    ASSERT_EQ(p.load(), Program::Start::Run);
+    frmSelModel dlg(p);
+    EXPECT_EQ(dlg.windowTitle(), "Model Information");
+    ASSERT_EQ(dlg.cboModel->count(), 3);
+    EXPECT_EQ(dlg.cboFreRange->count(), 2);
+    EXPECT_EQ(dlg.cboFreRange->currentIndex(), 0);
+    EXPECT_EQ(dlg.lblShowRange->text(), "Desc 0");
+    dlg.cboModel->setCurrentIndex(1);
+    dlg.GetFreRange();
+    EXPECT_EQ(dlg.cboFreRange->count(), 1);
+    EXPECT_EQ(dlg.cboFreRange->itemText(0), "M2 low");
+    EXPECT_EQ(dlg.lblShowRange->text(), "M2 low desc");
+    // OK on the current model and range asks nothing and changes nothing.
+    dlg.cboModel->setCurrentIndex(0);
+    dlg.GetFreRange();
+    dlg.cmdOK_Click();
+    EXPECT_FALSE(dlg.modelChanged());
+    EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+// The job window against a stand-in link program in a fresh data folder: the order of a
+// read and a write, the handshake keys, what reaches the editor, the failure paths, the
+// progress display, auto repeat and the text-field rules.
+#include "qtprint.h"
+
+#include "commun.h"
+
+#include "handshake.h"
+#include "ini.h"
+#include "platform.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QThread>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using progmain::frmCommun;
+
+namespace {
+
+constexpr int kImage = 1074;
+
+QByteArray pattern(int size, int seed) {
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i) b[i] = char((i * 7 + seed) & 0xFF);
+    return b;
+}
+
+void writeBytes(const QString& path, const QByteArray& b) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(b);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer dl(ms);
+    while (!done()) {
+        if (dl.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+enum class Port { Opens, NotSet, Fails };
+
+struct Host : progmain::CommunHost {
+    QByteArray img = QByteArray(kImage, char(0x11));
+    int lang = 2;
+    QString progress = "yes";
+    bool showLink = false;
+    Port port = Port::Opens;
+    bool convertOk = true;
+    QByteArray converted = pattern(kImage, 3);  // what the table-to-image step produces
+    bool displayOk = true;
+    QString link = FAKE_LINK;
+    QStringList notices, warnings, events;
+    QList<QByteArray> displayed;
+
+    QString text(int entry) const override { return QStringLiteral("#%1").arg(entry); }
+    int language() const override { return lang; }
+    QString font() const override { return QString(); }
+    QString factComProgress() const override { return progress; }
+    bool& showLinkWindow() override { return showLink; }
+    void setStatusNotice(const QString& t) override { notices << t; }
+    void showStatusFile() override { events << "file"; }
+    void stopStatusNote() override { events << "stopNote"; }
+    void ComEndInit() override { events << "ComEndInit"; }
+    bool OpenCom(frmCommun& w) override {
+        events << "OpenCom";
+        if (port == Port::NotSet) {
+            warn("#75");
+            return false;
+        }
+        if (port == Port::Fails) {
+            warn("#81");
+            w.closeForPortDialog();
+            events << "portDialog";
+            return false;
+        }
+        return true;
+    }
+    void releasePort() override { events << "release"; }
+    handshake::JobParams jobParams() const override {
+        handshake::JobParams p;
+        p.type = "6347";
+        p.port = 3;
+        p.readSeq = 127;
+        p.writeSeq = 126;
+        p.datNum = kImage - 1;
+        return p;
+    }
+    QString linkProgram() const override { return link; }
+    QByteArray& image() override { return img; }
+    QString imageFilePath() const override { return platform::dataFile("DATA_6347.dat"); }
+    bool storeImage() override {
+        writeBytes(imageFilePath(), img);
+        return true;
+    }
+    bool SetConvert() override {
+        events << "SetConvert";
+        if (convertOk) writeBytes(imageFilePath(), converted);
+        return convertOk;
+    }
+    bool SoftDisplay() override {
+        displayed << img;
+        return displayOk;
+    }
+    void readSucceeded() override { events << "readSucceeded"; }
+    void writeSucceeded() override { events << "writeSucceeded"; }
+    void warn(const QString& t) override { warnings << t; }
+};
+
+struct JobFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    Host host;
+    QByteArray radio = pattern(2098, 5);  // what the fake radio delivers on a read
+
+    void SetUp() override {
+        qputenv("WINDIR", tmp.path().toLocal8Bit());
+        QDir().mkpath(platform::dataFolder());
+        writeBytes(platform::dataFile("radio.bin"), radio);
+        fake("Image", platform::dataFile("radio.bin"));
+        fake("Written", platform::dataFile("written.bin"));
+    }
+    void fake(const char* key, const QString& value) {
+        ini::write(platform::dataFile("FakeLink.ini"), "Run", key, value);
+    }
+    QStringList runs() const {
+        const QString log = QString::fromUtf8(readBytes(platform::dataFile("FakeLink.log")));
+        return log.split('\n', Qt::SkipEmptyParts);
+    }
+    QString key(const char* k) const {
+        return ini::read(handshake::configPath(), "config", k, "<none>", 50);
+    }
+    // Runs one job in a window opened by the read or write entry; returns when it closed.
+    void runOne(bool read, frmCommun** seen = nullptr) {
+        frmCommun w(host, false, read);
+        if (seen) *seen = &w;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &w, [&] { w.closeForPortDialog(); });
+        guard.start(20000);
+        w.exec();
+        EXPECT_TRUE(guard.isActive()) << "the job window did not close by itself";
+        lastStatus = w.lblComStatus->text();
+        lastBarMax = w.prgCommunicate->maximum();
+        lastPercent = w.lblComPercent->text();
+    }
+    QString lastStatus, lastPercent;
+    int lastBarMax = 0;
+};
+
+}  // namespace
+
+TEST_F(JobFixture, ReadHandsTheRadiosImageToTheEditor) {
+    runOne(true);
+    ASSERT_EQ(runs().size(), 1);
+    EXPECT_EQ(runs()[0],
+              "Type=6347;Com=1985;Status=3865;ComPort=1003;ReadSeq=127;WriteSeq=126;"
+              "ComPercent=0;DatNum=1073;ShowForm=0;AutoRw=no;");
+    ASSERT_EQ(host.displayed.size(), 1);
+    EXPECT_EQ(host.displayed[0], radio.left(kImage));
+    EXPECT_EQ(host.img, radio.left(kImage));
+    EXPECT_TRUE(host.warnings.isEmpty());
+    EXPECT_EQ(host.notices, (QStringList{"#76", "#77"}));
+    EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "file", "readSucceeded",
+                                        "ComEndInit"}));
+    EXPECT_EQ(lastStatus, "Communication Successful");
+    EXPECT_EQ(lastPercent, "100 %");
+    // Closing cleaned the job keys; ComPercent, ShowForm and AutoRw stay.
+    for (const char* k : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
+        EXPECT_EQ(key(k), "<none>") << k;
+    EXPECT_EQ(key("Status"), "3865");
+    EXPECT_EQ(key("AutoRw"), "no");
+}
+
+TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(JobFixture&)> arrange;
+        QString box;
+    };
+    const Case cases[] = {
+        {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79"},
+        {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79"},
+        {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); }, "#79"},
+        {"no image file", [](JobFixture& f) { f.fake("Mode", "noimage"); }, "#79"},
+        {"short image file", [](JobFixture& f) { f.fake("Mode", "shortimage"); }, "#79"},
+        // The image arrived but could not be converted: the grid keeps its tables.
+        {"conversion fails", [](JobFixture& f) { f.host.displayOk = false; }, "#89"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        host = Host();
+        QFile::remove(platform::dataFile("ComData.dat"));
+        c.arrange(*this);
+        const QByteArray before = host.img;
+        runOne(true);
+        EXPECT_EQ(host.img, before);
+        EXPECT_EQ(host.warnings, QStringList{c.box});
+        EXPECT_EQ(host.notices.last(), "#80");
+        EXPECT_FALSE(host.events.contains("readSucceeded"));
+        EXPECT_EQ(lastStatus, "Communication Failed");
+        EXPECT_EQ(key("Status"), "3865");
+        fake("Mode", "ok");
+    }
+}
+
+TEST_F(JobFixture, PortProblemsStartNoLink) {
+    host.port = Port::NotSet;
+    runOne(true);
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(host.warnings, QStringList{"#75"});
+    EXPECT_TRUE(host.events.contains("ComEndInit"));  // closed normally after the job
+
+    host = Host();
+    host.port = Port::Fails;
+    runOne(false);
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(host.warnings, QStringList{"#81"});
+    EXPECT_FALSE(host.events.contains("SetConvert"));
+    EXPECT_TRUE(host.events.contains("portDialog"));
+}
+
+TEST_F(JobFixture, WriteSendsTheConvertedImageWholeAndPadded) {
+    // A longer ComData.dat of an earlier radio must not lend its tail to this write.
+    writeBytes(handshake::dataPath(), QByteArray(3000, char(0xAA)));
+    runOne(false);
+    ASSERT_EQ(runs().size(), 1);
+    EXPECT_TRUE(runs()[0].startsWith("Type=6347;Com=2579;Status=3865;ComPort=1003;"));
+    const QByteArray sent = readBytes(platform::dataFile("written.bin"));
+    ASSERT_EQ(sent.size(), 2098);
+    EXPECT_EQ(sent.left(kImage), host.converted);
+    EXPECT_EQ(sent.mid(kImage), QByteArray(2098 - kImage, '\0'));
+    EXPECT_EQ(host.img, host.converted);  // the image buffer took the converted image
+    EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "SetConvert",
+                                        "writeSucceeded", "ComEndInit"}));
+    EXPECT_TRUE(host.warnings.isEmpty());
+    EXPECT_EQ(host.notices, (QStringList{"#76", "#77"}));
+    EXPECT_EQ(lastStatus, "Communication Successful");
+}
+
+TEST_F(JobFixture, WriteStopsBeforeAnyTrafficWhenTheImageIsNotReady) {
+    struct Case {
+        const char* what;
+        std::function<void(Host&)> arrange;
+    };
+    const Case cases[] = {
+        {"conversion fails", [](Host& h) { h.convertOk = false; }},
+        {"image file short", [](Host& h) { h.converted = QByteArray(100, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = Host();
+        QFile::remove(platform::dataFile("DATA_6347.dat"));
+        c.arrange(host);
+        runOne(false);
+        EXPECT_TRUE(runs().isEmpty());
+        EXPECT_EQ(host.warnings, QStringList{"#79"});
+        EXPECT_EQ(host.notices.last(), "#80");
+        EXPECT_FALSE(host.events.contains("writeSucceeded"));
+        EXPECT_EQ(lastStatus, "Communication Failed");
+    }
+}
+
+TEST_F(JobFixture, ProgressFollowsTheLinkOrRuns) {
+    // The link's percentage, rounded: 99.6 shows as 100.
+    fake("Mode", "fail");
+    fake("Steps", "3");
+    fake("StepMs", "150");
+    fake("Last", "99.6");
+    runOne(true);
+    EXPECT_EQ(lastBarMax, 100);
+    EXPECT_EQ(lastPercent, "100 %");
+
+    // Without FactComProgress the bar runs 0..49 and wraps; no percentage.
+    host = Host();
+    host.progress = "no";
+    fake("Steps", "10");
+    fake("StepMs", "80");
+    frmCommun* w = nullptr;
+    int top = 0, wraps = 0, prev = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!w) return;
+        const int v = w->prgCommunicate->value();
+        top = std::max(top, v);
+        if (v < prev) ++wraps;
+        prev = v;
+    });
+    probe.start(3);
+    runOne(true, &w);
+    w = nullptr;
+    EXPECT_EQ(lastBarMax, 50);
+    EXPECT_TRUE(lastPercent.isEmpty());
+    EXPECT_LE(top, 49);
+    EXPECT_GE(wraps, 1);
+}
+
+TEST_F(JobFixture, ShowFormFollowsTheFlagAndTheDoubleClick) {
+    host.showLink = true;
+    runOne(true);
+    EXPECT_TRUE(runs().last().contains(";ShowForm=1;"));
+    EXPECT_TRUE(host.showLink);  // kept after a single job
+
+    // A double-click on the status text toggles the flag.
+    frmCommun w(host, true, true);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.lblComStatus, &dbl);
+    EXPECT_FALSE(host.showLink);
+    EXPECT_FALSE(w.chkShowProgress->isChecked());
+}
+
+TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
+    fake("StepMs", "5");
+    frmCommun w(host, true, false);
+    w.show();
+    EXPECT_TRUE(w.fraOne->isVisible());
+    EXPECT_EQ(w.cmdRW->text(), "#101");
+    EXPECT_EQ(key("AutoRw"), "<none>");  // nothing starts by itself
+    w.optBatchRead->click();
+    EXPECT_EQ(w.cmdRW->text(), "#100");
+    w.txtRwInterval->setText("100");
+    int jobs = 0;
+    QObject::connect(&w, &frmCommun::jobFinished, [&] {
+        if (++jobs == 3) w.chkBatchRw->click();  // untick during the third job's end
+    });
+    w.chkBatchRw->click();
+    EXPECT_EQ(key("AutoRw"), "yes");
+    // Closing is refused while the series runs.
+    w.reject();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(waitUntil([&] { return jobs >= 3 && w.cmdRW->isEnabled() && !w.inInterval(); }, 20000));
+    // No fourth job starts.
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jobs, 3);
+    EXPECT_EQ(runs().size(), 3);
+    for (const QString& r : runs()) EXPECT_TRUE(r.contains("Com=1985;") && r.endsWith("AutoRw=yes;")) << r.toStdString();
+    EXPECT_EQ(w.txtTimes->text(), "3");
+    EXPECT_EQ(key("AutoRw"), "no");
+    EXPECT_TRUE(w.tmrWaitCom.isActive());
+    EXPECT_EQ(w.tmrWaitCom.interval(), 25000);
+    EXPECT_TRUE(host.warnings.isEmpty());
+    // Changing the direction resets the counter.
+    w.optBatchWrite->click();
+    EXPECT_EQ(w.txtTimes->text(), "0");
+    // The display is cleared when tmrWaitCom fires with the box still unticked.
+    w.tmrWaitCom.setInterval(1);
+    w.tmrWaitCom.start();
+    ASSERT_TRUE(waitUntil([&] { return w.lblComStatus->text().isEmpty(); }, 2000));
+    EXPECT_EQ(w.prgCommunicate->value(), 0);
+    // Now it closes, and clears the show-link flag of the series.
+    host.showLink = true;
+    w.reject();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(host.showLink);
+}
+
+TEST_F(JobFixture, AutoRepeatFailuresShowNoBox) {
+    fake("Mode", "fail");
+    fake("StepMs", "5");
+    frmCommun w(host, true, true);
+    w.show();
+    w.cmdRW->click();
+    EXPECT_TRUE(host.warnings.isEmpty());
+    EXPECT_EQ(w.lblComStatus->text(), "Communication Failed");
+    EXPECT_EQ(w.txtTimes->text(), "0");
+    EXPECT_EQ(host.notices.last(), "#80");
+}
+
+TEST_F(JobFixture, TextFieldRules) {
+    ini::write(platform::confPath(), "Setting", "AutoRwInterval", "4000");
+    frmCommun w(host, true, false);
+    EXPECT_EQ(w.txtRwInterval->text(), "4000");
+    auto stored = [] { return ini::read(platform::confPath(), "Setting", "AutoRwInterval", "", 10); };
+    struct Case {
+        const char* typed;
+        const char* afterChange;
+        const char* afterFocusLoss;
+    };
+    const Case cases[] = {
+        {"", "2500", "2500"},      {"abc", "2500", "2500"}, {"1.5", "2500", "2500"},
+        {"50", "50", "2500"},      {"300", "300", "300"},   {"0300", "0300", "300"},
+        {"100", "100", "100"},     {"99", "99", "2500"},
+    };
+    for (const Case& c : cases) {
+        w.txtRwInterval->setText(c.typed);
+        EXPECT_EQ(w.txtRwInterval->text(), c.afterChange) << c.typed;
+        EXPECT_EQ(stored(), c.afterChange) << c.typed;
+        emit w.txtRwInterval->editingFinished();
+        EXPECT_EQ(w.txtRwInterval->text(), c.afterFocusLoss) << c.typed;
+        EXPECT_EQ(stored(), c.afterFocusLoss) << c.typed;
+    }
+    for (auto [typed, shown] : {std::pair{"12", "12"}, {"9998", "9998"}, {"9999", "0"}, {"x", "0"}}) {
+        w.txtTimes->setText(typed);
+        EXPECT_EQ(w.txtTimes->text(), shown) << typed;
+    }
+}

@@ -1,0 +1,227 @@
+// The main window as the user sees it: menus with their shortcuts, the toolbar, the
+// status panels and the caption, the feature switches of SetSoftFace, the channel lock
+// from start-up on, and the About box from the Help menu.
+#include "installed.h"
+
+#include "aboutsoft.h"
+#include "channeltable.h"
+#include "toolcom.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace installed;
+using progmain::kNone;
+
+namespace {
+bool shown(progmain::MainWindow& w, const char* name) {
+    QAction* a = w.action(QLatin1String(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a && a->isVisible();
+}
+}  // namespace
+
+TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"mnuFileNew", QKeySequence("Ctrl+N")},   {"mnuFileOpen", QKeySequence("Ctrl+O")},
+        {"mnuFileSave", QKeySequence("Ctrl+S")},  {"mnuPrintFile", QKeySequence("Ctrl+P")},
+        {"mnuReadFre", QKeySequence("Ctrl+R")},   {"mnuWriteFre", QKeySequence("Ctrl+W")},
+        {"mnuReadWriteFre", QKeySequence("F2")},  {"mnuAddFre", QKeySequence("F7")},
+        {"mnuTestMode", QKeySequence("Ctrl+T")},  {"mnuBatchTestVal", QKeySequence("Ctrl+B")},
+        {"mnuModel", QKeySequence("Ctrl+M")},     {"mnuFunc", QKeySequence("Ctrl+F")},
+        {"mnuChLock", QKeySequence("Ctrl+L")},    {"mnuHelpTopic", QKeySequence("F1")},
+    };
+    for (auto& [name, key] : keys) EXPECT_EQ(w.action(name)->shortcut(), key) << name;
+    // The commands of this window are live.
+    for (const char* name : {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuChLock", "mnuAboutSoft",
+                             "mnuCommunicate", "mnuBatchTestVal"})
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+
+    // Sixteen toolbar positions; separators at 1, 3, 6, 9, 11, 13, 15.
+    progmain::MainFace& f = s.face();
+    const QList<QAction*> tools = f.toolbar()->actions();
+    ASSERT_EQ(tools.size(), 16);
+    const char* keysAt[16] = {"", "FileNew", "", "FileOpen", "FileSave", "", "Read", "Write",
+                              "", "Com", "", "Print", "", "Help", "", "Exit"};
+    const char* captions[16] = {"", "New", "", "Open", "Save", "", "Read", "Write",
+                                "", "Port", "", "Print", "", "Help", "", "Exit"};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(tools[i]->isSeparator(), !*keysAt[i]) << i + 1;
+        if (*keysAt[i]) {
+            EXPECT_EQ(tools[i]->data().toString(), keysAt[i]);
+            EXPECT_EQ(tools[i]->text(), captions[i]);
+            EXPECT_FALSE(tools[i]->icon().isNull()) << keysAt[i];
+        }
+    }
+    // Status panels and caption of the first model and range.
+    EXPECT_EQ(s.panel(1), "Ready");
+    EXPECT_EQ(s.panel(2), "COM1");
+    EXPECT_TRUE(s.panel(3).startsWith("File Name:"));
+    EXPECT_TRUE(s.panel(3).endsWith("TempData.dat"));
+    EXPECT_EQ(w.windowTitle(), "HT-6347 Programming Software V1.00   HT-6347 VHF   136-174 MHz, 16 channels");
+
+    // In Chinese the toolbar and the menus follow.
+    w.mnuLangSel(progmain::kLangChinese);
+    EXPECT_EQ(f.button("Read")->text(), "读频");
+    EXPECT_EQ(f.button("Com")->text(), "串口");
+    EXPECT_EQ(w.action("mnuReadWriteFre")->text(), "自动读写频率(&F)");
+    EXPECT_EQ(s.panel(1), "就绪");
+
+    // Batch write test data starts its program and waits; a missing one is skipped and
+    // the window is usable again either way.
+    w.action("mnuBatchTestVal")->trigger();
+    EXPECT_TRUE(w.isEnabled());
+    const QString marker = platform::dataFile("batch-ran");
+    QFile script(platform::dataFile("BATC_6347"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    w.action("mnuBatchTestVal")->trigger();
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST(MainWindow, FeatureSwitchesShowAndHideEntries) {
+    using S = System::Settings;
+    using M = System::Slots;
+    struct Case {
+        const char* what;
+        S settings;
+        M model;
+        std::vector<const char*> visible, hidden;
+        std::vector<int> toolsShown, toolsHidden;  // toolbar positions
+    };
+    const Case cases[] = {
+        {"delivered", {}, {},
+         {"mnuHelpTopic", "sepHelpTopic", "mnuPrintFile", "sepPrintFile", "mnuTestMode", "mnuTestFre",
+          "sepTestMode", "mnuBatchTestVal", "sepBatchTestVal", "mnuMcuVer", "sepMcuVer", "mnuChLock",
+          "sepLockCh"},
+         {"mnuAddFre", "sepAddFre", "mnuDtmf", "mnuKeySet", "sepOptOthers"},
+         {11, 12, 13, 14}, {}},
+        {"help word in another case", {}, {{52, "showhelptopic"}},
+         {"mnuAboutSoft"}, {"mnuHelpTopic", "sepHelpTopic"}, {11, 12}, {13, 14}},
+        {"print off", {}, {{56, "0"}}, {}, {"mnuPrintFile", "sepPrintFile"}, {13, 14}, {11, 12}},
+        {"DTMF without key assignment", {}, {{64, "ShowDTMF"}},
+         {"mnuDtmf"}, {"sepOptOthers", "mnuKeySet"}, {}, {}},
+        {"key assignment", {}, {{66, "ShowKeyAssign"}, {57, "ShowExpandFre"}},
+         {"sepOptOthers", "mnuKeySet", "mnuAddFre", "sepAddFre"}, {"mnuDtmf"}, {}, {}},
+        {"test mode and batch off", {}, {{51, "0"}, {62, "ShowBatchTest"}},
+         {}, {"mnuTestMode", "mnuTestFre", "sepTestMode", "mnuBatchTestVal", "sepBatchTestVal"}, {}, {}},
+        {"no radio version", {{"ReadMcuVer", "Yes"}}, {}, {}, {"mnuMcuVer", "sepMcuVer"}, {}, {}},
+        {"lock without menu", {{"ChannelLock", "NoMenu"}}, {}, {}, {"mnuChLock", "sepLockCh"}, {}, {}},
+        {"lock empty", {{"ChannelLock", ""}}, {}, {}, {"mnuChLock", "sepLockCh"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        System s(c.settings, c.model);
+        progmain::MainWindow& w = s.start();
+        for (const char* n : c.visible) EXPECT_TRUE(shown(w, n)) << n;
+        for (const char* n : c.hidden) EXPECT_FALSE(shown(w, n)) << n;
+        const QList<QAction*> tools = s.face().toolbar()->actions();
+        for (int pos : c.toolsShown) EXPECT_TRUE(tools[pos - 1]->isVisible()) << pos;
+        for (int pos : c.toolsHidden) EXPECT_FALSE(tools[pos - 1]->isVisible()) << pos;
+        // The popup's lock entry follows the menu entry.
+        w.channelWindow()->preparePopup(1);
+        const bool lockShown = shown(w, "mnuChLock");
+        QAction* pop = w.channelWindow()->findChild<QAction*>("mnuPopChLock");
+        ASSERT_NE(pop, nullptr);
+        EXPECT_EQ(pop->isVisible(), lockShown);
+    }
+}
+
+TEST(MainWindow, LockedFromTheStartAndUnlockedByTheMenu) {
+    System s(System::Settings{{"ChannelLock", "ShowLock"}});
+    progmain::MainWindow& w = s.start();
+    progmain::Program& p = s.p();
+    progmain::MainFace& f = s.face();
+    QWidget* grid = w.channelWindow()->grid();
+    EXPECT_TRUE(w.action("mnuChLock")->isChecked());
+    EXPECT_EQ(s.panel(1), "Interface Locked");
+    EXPECT_TRUE(f.lock().tmrChLockBlink.isActive());
+    EXPECT_EQ(grid->palette().color(QPalette::Highlight), grid->palette().color(QPalette::Base));
+    // The grid takes no edits.
+    w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+    EXPECT_EQ(p.table.at(1, 1), kNone);
+    // Every 5 s the panel alternates.
+    f.lock().tmrChLockBlink_Timer();
+    f.lock().tmrChLockBlink_Timer();
+    EXPECT_EQ(s.panel(1), "Ready");
+    f.lock().tmrChLockBlink_Timer();
+    EXPECT_EQ(s.panel(1), "Interface Locked");
+
+    // Unlock with the menu entry: Ready at once, the blinking stops, the file knows.
+    w.action("mnuChLock")->trigger();
+    EXPECT_FALSE(w.action("mnuChLock")->isChecked());
+    EXPECT_EQ(s.panel(1), "Ready");
+    EXPECT_FALSE(f.lock().tmrChLockBlink.isActive());
+    EXPECT_EQ(ini::read(platform::confPath(), "Setting", "ChannelLock", "", 15), "ShowNo");
+    EXPECT_NE(grid->palette().color(QPalette::Highlight), grid->palette().color(QPalette::Base));
+    w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+    EXPECT_EQ(p.table.at(1, 1), 14550000);
+
+    // The popup entry locks again.
+    w.channelWindow()->lockCommand();
+    EXPECT_TRUE(w.action("mnuChLock")->isChecked());
+    EXPECT_EQ(ini::read(platform::confPath(), "Setting", "ChannelLock", "", 15), "ShowLock");
+    // A communication message stands against the lock timers.
+    f.noteStatus("Communication success");
+    f.lock().tmrChLock_Timer();
+    f.lock().tmrChLockBlink_Timer();
+    EXPECT_EQ(s.panel(1), "Communication success");
+    // tmrNoteStatus puts Ready back, then the lock takes over again.
+    f.tmrNoteStatus.start(1);
+    EXPECT_TRUE(waitUntil([&] { return s.panel(1) == "Ready"; }, 2000));
+    EXPECT_FALSE(f.tmrNoteStatus.isActive());
+}
+
+TEST(MainWindow, AboutBoxFromTheHelpMenu) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    QString title, range, ok;
+    QTimer::singleShot(50, [&] {
+        auto* box = w.findChild<progmain::frmAboutSoft*>();
+        ASSERT_NE(box, nullptr);
+        title = box->lblTitle->text();
+        range = box->lblUseRange->text();
+        ok = box->cmdOK->text();
+        box->cmdOK->click();
+    });
+    w.action("mnuAboutSoft")->trigger();
+    EXPECT_EQ(title, "6347 Radio Programming Software");
+    EXPECT_EQ(range, "For 6347 series hand-held radios");
+    EXPECT_EQ(ok, "OK");
+}
+
+TEST(MainWindow, PortButtonShowsTheNewPort) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    // COM3 is a pseudo-terminal that can be opened.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM3",
+               QString::fromLocal8Bit(ptsname(master)));
+    QTimer::singleShot(50, [&] {
+        auto* dlg = w.findChild<progmain::frmToolCom*>();
+        ASSERT_NE(dlg, nullptr);
+        dlg->COM[2]->click();
+        dlg->cmdOK->click();
+    });
+    s.face().button("Com")->trigger();
+    ::close(master);
+    EXPECT_EQ(s.panel(2), "COM3");
+    EXPECT_EQ(s.p().port, 3);
+    EXPECT_EQ(ini::read(platform::confPath(), "Setting", "COM", "", 9), "3");
+}
