@@ -52,16 +52,20 @@ frmToolCom::frmToolCom(int& port, std::function<QString(int)> text, const QStrin
     lay->addLayout(buttons);
 
     QFont f = this->font();
-    if (!font.isEmpty()) f.setFamily(font);
+    if (!font.isEmpty())
+        f.setFamily(font);
     setFont(f);
-    for (QWidget* w : findChildren<QWidget*>()) w->setFont(f);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFont(f);
 
     // Probe every port with an open and a close; a port that fails is disabled. The
     // program's own availability table is left as it is.
     PortProbe probe;
-    for (int n = 1; n <= 16; ++n) COM[n - 1]->setEnabled(probe.verdictCom(n));
+    for (int n = 1; n <= 16; ++n)
+        COM[n - 1]->setEnabled(probe.verdictCom(n));
     // The current port is shown selected even when its probe failed.
-    if (restore_ >= 1 && restore_ <= 16) COM[restore_ - 1]->setChecked(true);
+    if (restore_ >= 1 && restore_ <= 16)
+        COM[restore_ - 1]->setChecked(true);
 }
 
 void frmToolCom::accept() {
@@ -79,4 +83,4 @@ void frmToolCom::reject() {
     QDialog::reject();
 }
 
-}  // namespace progmain
+} // namespace progmain

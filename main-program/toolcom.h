@@ -18,7 +18,7 @@ namespace progmain {
 
 class frmToolCom : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `port`: the program's current port, changed by OK (and restored by Cancel);
     // `text`: the language table; `font`: the interface font.
     frmToolCom(int& port, std::function<QString(int)> text, const QString& font,
@@ -26,17 +26,17 @@ public:
 
     QGroupBox* fraToolCom;
     QLabel* lblToolCom;
-    std::array<QRadioButton*, 16> COM{};  // group index 0..15 = port 1..16
+    std::array<QRadioButton*, 16> COM{}; // group index 0..15 = port 1..16
     QPushButton *cmdOK, *cmdCancel;
 
-public slots:
-    void accept() override;  // cmdOK_Click
-    void reject() override;  // cmdCancel_Click
+  public slots:
+    void accept() override; // cmdOK_Click
+    void reject() override; // cmdCancel_Click
 
-private:
+  private:
     int& port_;
     int restore_;
     QButtonGroup* group_;
 };
 
-}  // namespace progmain
+} // namespace progmain
