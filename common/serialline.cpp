@@ -2,9 +2,12 @@
 
 #include "platform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -95,6 +98,7 @@ QString traceLine(bool received, const QByteArray& bytes) {
 }
 
 namespace {
+constexpr qint64 kWakeMargin = 3;  // bytes awaited event-driven at the end of a frame
 bool portFailed(const QSerialPort& port) {
     const auto e = port.error();
     return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
@@ -106,17 +110,35 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     if (!port.isOpen()) return false;
     QDeadlineTimer deadline(std::max(polls, 1), Qt::PreciseTimer);
     if (!keepWindowsAlive) {
+        const qint64 baud = port.baudRate() > 0 ? port.baudRate() : kBaud;
+        auto pull = [&] {  // take what the driver holds, without waiting
+            port.waitForReadyRead(0);
+            if (port.error() == QSerialPort::TimeoutError) port.clearError();
+        };
+        pull();
         while (port.bytesAvailable() < count) {
-            if (deadline.hasExpired()) return false;
+            if (portFailed(port) || !port.isOpen() || deadline.hasExpired()) return false;
+            const qint64 missing = count - port.bytesAvailable();
+            if (missing > kWakeMargin) {
+                // The missing bytes need their wire time to arrive: sleep through all but
+                // the last few of them instead of waking for each byte; the last ones are
+                // awaited event-driven, so a late wake-up from the sleep costs nothing.
+                const qint64 us = (missing - kWakeMargin) * 10 * 1000000 / baud;
+                const qint64 left = deadline.remainingTimeNSecs() / 1000;
+                QThread::usleep(ulong(std::max<qint64>(0, std::min(us, left))));
+                pull();
+                continue;
+            }
             if (!port.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
                 if (portFailed(port)) return false;
-                // TimeoutError: the budget is spent; loop ends above.
                 if (port.error() == QSerialPort::TimeoutError) port.clearError();
             }
-            if (!port.isOpen()) return false;
         }
         return true;
     }
+    // With the windows served, the budget counts only the time the thread really waited:
+    // a long event handler (the first paint of a window) uses up no polls, as a poll of
+    // the original wait lasted as long as the events it processed.
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -127,13 +149,32 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     };
     const auto c1 = QObject::connect(&port, &QSerialPort::readyRead, &loop, check);
     const auto c2 = QObject::connect(&port, &QSerialPort::errorOccurred, &loop, check);
-    while (port.bytesAvailable() < count && !deadline.hasExpired() && !portFailed(port) &&
-           port.isOpen()) {
-        timer.start(int(std::max<qint64>(deadline.remainingTime(), 1)));
+    qint64 waitedNs = 0;
+    QElapsedTimer blockedSince;
+    QMetaObject::Connection c3, c4;
+    if (auto* d = QAbstractEventDispatcher::instance()) {
+        c3 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop,
+                              [&] { blockedSince.start(); });
+        c4 = QObject::connect(d, &QAbstractEventDispatcher::awake, &loop, [&] {
+            if (blockedSince.isValid()) waitedNs += blockedSince.nsecsElapsed();
+            blockedSince.invalidate();
+        });
+    }
+    const qint64 budgetNs = qint64(std::max(polls, 1)) * 1000000;
+    int rounds = 0;
+    while (port.bytesAvailable() < count && !portFailed(port) && port.isOpen()) {
+        // Every round counts as at least one poll, so the wait ends even when the thread
+        // never blocks.
+        const qint64 used = std::max(waitedNs, qint64(rounds) * 1000000);
+        if (used >= budgetNs) break;
+        timer.start(int(std::max<qint64>((budgetNs - used) / 1000000, 1)));
         loop.exec();
+        ++rounds;
     }
     QObject::disconnect(c1);
     QObject::disconnect(c2);
+    if (c3) QObject::disconnect(c3);
+    if (c4) QObject::disconnect(c4);
     return port.bytesAvailable() >= count;
 }
 

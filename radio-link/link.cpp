@@ -26,13 +26,21 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     lblNowPort->setObjectName("lblNowPort");
     lblComProgress = new QLabel("Communicate Progress:", this);
     lblComProgress->setObjectName("lblComProgress");
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(listRtData, 0, 0, 1, 3);
-    grid->addWidget(lblUsingCom, 1, 0);
-    grid->addWidget(lblNowPort, 1, 1);
-    grid->addWidget(chkAutoClose, 1, 2);
-    grid->addWidget(lblComProgress, 2, 0, 1, 3);
-    resize(420, 320);
+}
+
+void frmMain::showEvent(QShowEvent* e) {
+    // Laid out only when it is shown: a hidden link window then never loads fonts, which
+    // keeps a hidden job's start-up cheap.
+    if (!layout()) {
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(listRtData, 0, 0, 1, 3);
+        grid->addWidget(lblUsingCom, 1, 0);
+        grid->addWidget(lblNowPort, 1, 1);
+        grid->addWidget(chkAutoClose, 1, 2);
+        grid->addWidget(lblComProgress, 2, 0, 1, 3);
+        resize(420, 320);
+    }
+    QWidget::showEvent(e);
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
@@ -69,6 +77,12 @@ void Link::tmrLanuchCom() {
     if (visible_) {
         w_->show();
         platform::bringToFront(w_, true);
+        // Load the fonts and paint the window now: done at the first trace line, it
+        // would delay clearing the receive buffer past the radio's first answer.
+        w_->listRtData->addItem(QString());
+        delete w_->listRtData->takeItem(0);
+        (void)w_->listRtData->fontMetrics().height();
+        QCoreApplication::processEvents();
     } else {
         w_->hide();
     }
@@ -196,6 +210,9 @@ void Link::SendLeadCode() {
 bool Link::SolveLeadCode() {
     failed_ = false;
     const QByteArray& entry = profile_.entry;
+    // Stale input is dropped before the entry goes out rather than after it: cleared
+    // after, the answer of a radio that is quicker than the link would be thrown away.
+    comCommun_.clear(QSerialPort::Input);
     if (profile_.oneBytePerPoll) {
         for (char c : entry) {
             comCommun_.clear(QSerialPort::Output);
@@ -206,7 +223,6 @@ bool Link::SolveLeadCode() {
         comCommun_.clear(QSerialPort::Output);
         send(entry);
     }
-    comCommun_.clear(QSerialPort::Input);
     if (!waitFor(1, kLeadPolls)) return false;
     const QByteArray r = receive();
     if (r.isEmpty() || quint8(r[0]) != 0x06) return false;
@@ -230,7 +246,7 @@ void Link::SendRece06H() {
 int Link::InitSendData(int n, QByteArray* frame) {
     if (profile_.skipFirst >= 0 && n == profile_.skipFirst) n = profile_.skipLast + 1;
     counter_ = std::min(counter_ + 1, total_);
-    handshake::writePercent(double(counter_) / double(total_) * 100.0);
+    percent_ = double(counter_) / double(total_) * 100.0;
     QByteArray f(4, '\0');
     f[0] = 0x57;
     f[1] = char(n / 32);
@@ -255,6 +271,7 @@ void Link::ReadFreCom() {
         cmd[3] = 0x08;
         comCommun_.clear(QSerialPort::AllDirections);
         send(cmd);
+        writePercent();
         if (!waitFor(12, replyPolls_)) {
             failed_ = true;
             return;
@@ -291,6 +308,7 @@ void Link::WriteFreCom() {
         n = InitSendData(n, &frame);
         comCommun_.clear(QSerialPort::AllDirections);
         send(frame);
+        writePercent();
         if (!waitFor(1, replyPolls_)) {
             failed_ = true;
             return;
@@ -354,6 +372,16 @@ void Link::ComDataShow(bool received, const QByteArray& bytes) {
     w_->listRtData->insertItem(traceCount_, serial::traceLine(received, bytes));
     w_->listRtData->setCurrentRow(traceCount_);
     ++traceCount_;
+}
+
+// The progress of a block is written while its frame and the radio's answer are on the
+// line: replacing the handshake file takes about a millisecond of file-system time, which
+// then overlaps the wire time instead of adding to it.
+void Link::writePercent() {
+    if (percent_ < 0) return;
+    if (percent_ != written_) handshake::writePercent(percent_);  // unchanged once capped
+    written_ = percent_;
+    percent_ = -1;
 }
 
 void Link::DelayNms(int ms) {

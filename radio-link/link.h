@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+
 namespace radiolink {
 
 // The link window: caption "Communication", at the top-left corner of the screen.
@@ -34,6 +35,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 };
 
 class Link : public QObject {
@@ -81,6 +83,7 @@ private:
     QByteArray receive();
     void ComDataShow(bool received, const QByteArray& bytes);
     void DelayNms(int ms);
+    void writePercent();
 
     frmMain* w_;
     QTimer tmrLanuchCom_;
@@ -100,6 +103,8 @@ private:
     int total_ = 0;
     int counter_ = 0;
     QByteArray image_;
+    double percent_ = -1;  // progress of the block being transferred, not yet written
+    double written_ = -1;  // the value last written
 };
 
 }  // namespace radiolink

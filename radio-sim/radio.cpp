@@ -360,13 +360,13 @@ void Radio::answer(QByteArray bytes, double at, bool blockFrame) {
         switch (fault.kind) {
         case FaultKind::None: break;
         case FaultKind::Silent: bytes.clear(); break;
-        case FaultKind::Wrong: {
-            const auto b0 = std::uint8_t(bytes[0]);
-            bytes[0] = char(b0 == ACK ? NAK : b0 == OP_W ? 0x58 : std::uint8_t(~b0));
+        case FaultKind::Wrong: bytes.prepend(char(NAK)); break;
+        case FaultKind::Short:
+            if (bytes.size() > 1) bytes.chop(1);
             break;
-        }
-        case FaultKind::Short: bytes.chop(1); break;
-        case FaultKind::Long: bytes.append("\x00\xFF", 2); break;
+        case FaultKind::Long:
+            if (bytes.size() > 1) bytes.append('\0');
+            break;
         case FaultKind::Noise: bytes.prepend("\xAA\x55\xAA", 3); break;
         case FaultKind::Hangup:
             hangup_ = true;

@@ -29,9 +29,9 @@ using Memory = std::array<std::uint8_t, kMemorySize>;
 enum class FaultKind {
     None,
     Silent,  // no answer at all
-    Wrong,   // the first byte of each answer is wrong (06 -> 15, 57 -> 58, else inverted)
-    Short,   // each answer lacks its last byte
-    Long,    // each answer carries two extra bytes (00 FF)
+    Wrong,   // a wrong byte (15) comes first, before the real answer ("15 06")
+    Short,   // each answer of more than one byte lacks its last byte (block answer: 11)
+    Long,    // each answer of more than one byte has one more byte, 00 (block answer: 13)
     Noise,   // three noise bytes (AA 55 AA) come before each answer
     Hangup,  // the line goes away instead of the answer
 };

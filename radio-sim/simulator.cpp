@@ -146,13 +146,22 @@ void Simulator::run() {
         bool hangup = false;
         {
             std::lock_guard l(mu_);
+            // Answers are scheduled from the moment their frame arrived on the wire, not
+            // from when this thread got round to it, so a late wake-up costs no line time.
+            double answerAt = now;
             while (!inq.empty() && inq.front().arrives <= now) {
                 radio_.onByte(inq.front().b, inq.front().arrives, inq.front().taken);
+                answerAt = inq.front().arrives;
                 inq.pop_front();
             }
+            QByteArray o = radio_.takeOutput();
             radio_.onTime(now);
-            const QByteArray o = radio_.takeOutput();
+            const QByteArray late = radio_.takeOutput();
             for (char c : o) {
+                lastOut = std::max(answerAt, lastOut) + byteMs;
+                outq.push_back({std::uint8_t(c), lastOut});
+            }
+            for (char c : late) {
                 lastOut = std::max(now, lastOut) + byteMs;
                 outq.push_back({std::uint8_t(c), lastOut});
             }

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -310,6 +312,55 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     EXPECT_TRUE(del->isEnabled());
     EXPECT_EQ(del->text(), "Delete channel 1");
     s.p->unloading = true;
+}
+
+TEST(ChannelWindow, ArrowKeysMoveThePointerUnlessLocked) {
+    for (const char* lock : {"ShowNo", "ShowLock"}) {
+        Started s(fixture::Settings{{"ChannelLock", lock}});
+        ChannelWindow w(*s.p);
+        w.resize(600, 400);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ChannelGridView* v = w.grid();
+        const bool locked = QString(lock) == "ShowLock";
+        struct Step {
+            Qt::Key key;
+            int row, col;  // cell under the pointer afterwards (unlocked)
+        } steps[] = {{Qt::Key_Down, 3, 2}, {Qt::Key_Right, 3, 3}, {Qt::Key_Up, 2, 3},
+                     {Qt::Key_Left, 2, 2}, {Qt::Key_Left, 2, 1}, {Qt::Key_Left, 2, 1}};
+        QCursor::setPos(v->cellCentre(2, 2));
+        for (const Step& st : steps) {
+            QTest::keyClick(v, st.key);
+            const auto cell = v->cellAt(v->viewport()->mapFromGlobal(QCursor::pos()));
+            EXPECT_EQ(cell, locked ? qMakePair(2, 2) : qMakePair(st.row, st.col)) << lock << " " << st.key;
+        }
+        s.p->unloading = true;
+    }
+}
+
+TEST(ChannelWindow, PointerFollowHighlightsAndSelects) {
+    for (const char* follow : {"yes", "no"}) {
+        Started s(fixture::Settings{{"CanGridMouseMove", follow}});
+        ChannelWindow w(*s.p);
+        w.resize(600, 400);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ChannelGridView* v = w.grid();
+        s.p->grid.select(1, 1);
+        const QPoint at = v->viewport()->mapFromGlobal(v->cellCentre(4, 3));
+        QMouseEvent move(QEvent::MouseMove, at, v->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &move);
+        const bool on = QString(follow) == "yes";
+        EXPECT_EQ(s.p->grid.highlighted(), on ? 4 : 0) << follow;
+        EXPECT_EQ(s.p->grid.row(), on ? 4 : 1) << follow;
+        EXPECT_EQ(s.p->grid.col(), on ? 3 : 1) << follow;
+        if (on) {
+            EXPECT_EQ(v->model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+                      QColor(216, 228, 248));
+        }
+        s.p->unloading = true;
+    }
 }
 
 TEST(ChannelWindow, RefusesToCloseUnlessTheProgramEnds) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,29 @@ TEST(MainWindow, ClosingAsksAndCanBeCancelled) {
     EXPECT_NE(f.model(20000060), "<none>");
     EXPECT_NE(f.model(20000061), "<none>");
     EXPECT_GT(f.model(20000035).toInt(), 0);
+}
+
+TEST(MainWindow, SavedPositionUnlessFirstWorkingStartOrZero) {
+    struct Case {
+        const char* firRun;
+        const char* left;
+        const char* top;
+        bool saved;
+    } cases[] = {{"0", "1500", "1500", true}, {"1", "1500", "1500", false}, {"0", "0", "500", false}};
+    for (const Case& c : cases) {
+        fixture::Folder f(fixture::Settings{{"FirRun", c.firRun}});
+        ini::write(f.conf(), "Model", "20000060", c.left);
+        ini::write(f.conf(), "Model", "20000061", c.top);
+        MainWindow w(f.mainFolder);
+        ASSERT_EQ(w.start(), Program::Start::Run);
+        const QPoint saved(platform::twipsToPixels(atoi(c.left)), platform::twipsToPixels(atoi(c.top)));
+        const QRect screen = w.screen()->availableGeometry();
+        const QPoint centred(screen.left() + (screen.width() - w.width()) / 2,
+                             screen.top() + (screen.height() - w.height()) / 2);
+        EXPECT_EQ(w.pos(), c.saved ? saved : centred) << c.firRun << " " << c.left;
+        EXPECT_EQ(w.size(), QSize(platform::twipsToPixels(8000), platform::twipsToPixels(6000)));
+        w.program().unloadRequested = true;
+    }
 }
 
 TEST(ModelDialog, ListsModelsAndRangesUpToTheFirstNone) {

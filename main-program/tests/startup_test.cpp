@@ -150,6 +150,13 @@ TEST(Startup, WindowGeometryBeyondSixteenBits) {
 
 // ---- the real program ----
 
+// The process that holds the instance lock of the data folder (0 when none).
+qint64 lockHolder() {
+    QFile f(platform::dataFile("PROGMAIN.lock"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readLine().trimmed().toLongLong();
+}
+
 // The program runs from the main program folder of the fixture, as installed.
 struct Process {
     QProcess proc;
@@ -182,7 +189,8 @@ TEST(StartupProcess, FirstWorkingStartTakesTheLanguageOfTheLocale) {
         Process run(c.locale);
         run.proc.start();
         ASSERT_TRUE(run.proc.waitForStarted(5000));
-        EXPECT_TRUE(waitFor([&] { return f.setting("FirRun") == "0" && QFile::exists(platform::dataFile("PROGMAIN.lock")); }));
+        EXPECT_TRUE(waitFor([&] { return lockHolder() == run.proc.processId(); }));
+        EXPECT_EQ(f.setting("FirRun"), "0");
         EXPECT_TRUE(waitFor([&] { return f.setting("Language") == c.language; })) << c.locale.constData();
         EXPECT_EQ(run.proc.state(), QProcess::Running);
     }
@@ -195,9 +203,7 @@ TEST(StartupProcess, SecondCopyHandsOverAndEnds) {
     first.proc.start();
     ASSERT_TRUE(first.proc.waitForStarted(5000));
     // The first copy holds its lock once its window is about to show.
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(f.mainFolder + "/WF_F1/.") &&
-                                      QFile::exists(platform::dataFile("PROGMAIN.lock")); }));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor([&] { return lockHolder() == first.proc.processId(); }));
 
     Process second;
     second.proc.start();
@@ -216,14 +222,15 @@ TEST(StartupProcess, ACrashedCopyDoesNotBlockTheNextStart) {
         Process first;
         first.proc.start();
         ASSERT_TRUE(first.proc.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] { return QFile::exists(platform::dataFile("PROGMAIN.lock")); }));
+        ASSERT_TRUE(waitFor([&] { return lockHolder() == first.proc.processId(); }));
         first.proc.kill();
         first.proc.waitForFinished(5000);
     }
     Process next;
     next.proc.start();
     ASSERT_TRUE(next.proc.waitForStarted(5000));
-    EXPECT_FALSE(next.proc.waitForFinished(1500));  // it runs: no hand-over
+    EXPECT_TRUE(waitFor([&] { return lockHolder() == next.proc.processId(); }));  // no hand-over
+    EXPECT_EQ(next.proc.state(), QProcess::Running);
     EXPECT_FALSE(QFile::exists(platform::dataFile("ActiveExe.ini")));
 }
 

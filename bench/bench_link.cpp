@@ -1,0 +1,116 @@
+// Read/write link against the simulated radio paced at 9600 baud: a full read and a full
+// write (last block 127) of model 6347. Figures: the link process's wall time against the
+// wire time of the bytes exchanged (bytes x 10 bits / 9600), and its CPU time against its
+// wall time, both from one run each. Limits: wall <= 1.10 x wire, CPU <= 3 % of wall.
+// Baseline in the same run: the link started with a job it refuses at once (start-up cost).
+
+#include "handshake.h"
+#include "simulator.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double wallS = 0;
+    double cpuS = 0;
+    int status = -1;
+};
+
+Run runLink() {
+    const QByteArray prog = QByteArray(RADIO_BIN_DIR) + "/COMM_6347";
+    char* argv[] = {const_cast<char*>(prog.constData()), nullptr};
+    Run r;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, prog.constData(), nullptr, nullptr, argv, environ) != 0) return r;
+    int st = 0;
+    rusage ru{};
+    wait4(pid, &st, 0, &ru);
+    r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.cpuS = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
+             ru.ru_stime.tv_usec / 1e6;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+bool job(radiosim::Simulator& sim, int com, const char* name) {
+    handshake::JobParams p;
+    p.type = "6347";
+    p.com = com;
+    p.port = 3;
+    p.readSeq = 127;
+    p.writeSeq = 127;
+    p.datNum = 1073;
+    handshake::SendParaExe(p);
+    const long before = sim.bytesIn() + sim.bytesOut();
+    const Run r = runLink();
+    // Let the last bytes of the end sequence reach the radio before counting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long bytes = sim.bytesIn() + sim.bytesOut() - before;
+    const double wire = bytes * 10.0 / 9600.0;
+    const bool ok = handshake::readStatus() == handshake::kSuccess;
+    // Turnaround of the link: from the last byte of a radio answer on the wire to the
+    // first byte of the link's next frame reaching the radio.
+    const auto log = sim.log();
+    double sum = 0, worst = 0;
+    int n = 0;
+    for (size_t i = 1; i < log.size(); ++i) {
+        if (log[i].fromRadio || !log[i - 1].fromRadio) continue;
+        const double lastByte = log[i - 1].firstMs + log[i - 1].bytes.size() * 10000.0 / 9600.0;
+        const double t = log[i].firstMs - lastByte;
+        sum += t;
+        worst = std::max(worst, t);
+        ++n;
+    }
+    sim.clearLog();
+    std::printf("%-6s link turnaround: mean %.3f ms, worst %.3f ms over %d answers\n", name,
+                n ? sum / n : 0.0, worst, n);
+    const double wallRatio = r.wallS / wire;
+    const double cpuShare = r.cpuS / r.wallS * 100.0;
+    std::printf("%-6s %s  bytes %5ld  wire %.3f s  wall %.3f s  ratio %.3f (limit 1.10)  "
+                "cpu %.3f s = %.2f %% of wall (limit 3 %%)  %s\n",
+                name, ok ? "ok    " : "FAILED", bytes, wire, r.wallS, wallRatio, r.cpuS, cpuShare,
+                (ok && wallRatio <= 1.10 && cpuShare <= 3.0) ? "PASS" : "OVER");
+    return ok && wallRatio <= 1.10 && cpuShare <= 3.0;
+}
+
+}  // namespace
+
+int main() {
+    QTemporaryDir win;
+    qputenv("WINDIR", QFile::encodeName(win.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QDir().mkpath(win.path() + "/system32/mirvo");
+
+    radiosim::Options o;
+    o.baud = 9600;
+    radiosim::Simulator sim(o);
+    QString why;
+    if (!sim.start(&why) || !sim.publish(3)) {
+        std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
+        return 2;
+    }
+    // Baseline: the link refusing a job (unknown direction) costs only its start-up.
+    handshake::JobParams p;
+    p.type = "6347";
+    p.com = 1;
+    p.port = 3;
+    handshake::SendParaExe(p);
+    const Run base = runLink();
+    sim.clearLog();
+    std::printf("start-up baseline: wall %.3f s, cpu %.3f s\n", base.wallS, base.cpuS);
+
+    bool ok = job(sim, handshake::kRead, "read");
+    ok = job(sim, handshake::kWrite, "write") && ok;
+    return ok ? 0 : 1;
+}
