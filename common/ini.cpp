@@ -104,18 +104,26 @@ QString cleanValue(QStringView v) {
     return s;
 }
 
-// A line's text. A byte order mark inside the file is an ordinary character (the one at
-// the start of the file is handled by the parser), so it is not dropped here.
-QString decode(const QByteArray& raw) {
-    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return toUtf16(raw);
+// A line's text without the blanks around it. The blanks are cut from the bytes before
+// decoding, so that a line reads the same whether or not a line end follows it (a broken
+// UTF-8 sequence at its end would otherwise decode differently). A byte order mark inside
+// the file is an ordinary character (the one at the start of the file is handled by the
+// parser).
+QString decodeTrimmed(const QByteArray& raw) {
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype b = 0, e = raw.size();
+    while (b < e && blank(raw[b])) ++b;
+    while (e > b && blank(raw[e - 1])) --e;
+    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return QString(toUtf16(QByteArrayView(raw).sliced(b, e - b))).trimmed();
 }
 
 Line parseLine(const QByteArray& raw) {
     Line l;
     l.raw = raw;
-    const QString text = decode(raw);
-    const QStringView t = QStringView(text).trimmed();
+    const QString text = decodeTrimmed(raw);
+    const QStringView t(text);
     if (t.isEmpty() || t.front() == u';') return l;
     const qsizetype eq = t.indexOf(u'=');
     if (eq < 0) return l;  // a line without '=' is kept but holds no value
@@ -128,8 +136,8 @@ Line parseLine(const QByteArray& raw) {
 }
 
 bool isSectionHeader(const QByteArray& raw, QString* name) {
-    const QString text = decode(raw);
-    const QStringView t = QStringView(text).trimmed();
+    const QString text = decodeTrimmed(raw);
+    const QStringView t(text);
     if (t.isEmpty() || t.front() != u'[') return false;
     const QStringView inner = t.mid(1);
     const qsizetype close = inner.indexOf(u']');
@@ -306,7 +314,10 @@ QString canonical(const QString& file) {
 }
 
 bool readAll(const QByteArray& path, QByteArray* out) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     QByteArray buf;
     char chunk[65536];

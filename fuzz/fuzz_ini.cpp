@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ini::read(file, section, key, "", 1000) != value) {
         fprintf(stderr, "written key reads back as '%s'\n",
                 qPrintable(ini::read(file, section, key, "", 1000)));
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        fprintf(stderr, "section '%s' key '%s'\nfile now: %s\n",
+                section.toUtf8().toHex().constData(), key.toUtf8().toHex().constData(),
+                f.readAll().toHex().constData());
         abort();
     }
     for (const Seen& s : before) {

@@ -1,21 +1,19 @@
 #pragma once
 // Serial port probes of the main program: a port is usable when it can be opened and
-// closed again. The main program never transfers data itself.
+// closed again. The main program never transfers data itself. The probes are the shared
+// ones of common/portselect.h, under the names the main program uses.
 
-#include <array>
+#include "portselect.h"
 
 namespace progmain {
 
-struct PortProbe {
-    // 1 = the last probe opened and closed port n (index 1..16), -1 = it failed.
-    std::array<int, 17> usable{};
-
+struct PortProbe : ports::PortProbe {
     // Opens and closes COMn (`VerdictCom`).
-    bool verdictCom(int n);
+    bool verdictCom(int n) { return VerdictCom(n); }
     // Probes COM1..COM16 (`EnableCOM`).
-    void enableCom();
+    void enableCom() { EnableCOM(); }
     // Lowest usable port after probing all, or 0 when none (`AutoSetPort` without the write).
-    int autoChoose();
+    int autoChoose() { return firstUsable(); }
 };
 
 }  // namespace progmain

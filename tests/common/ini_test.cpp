@@ -212,6 +212,28 @@ TEST_F(IniTest, BatchEqualsSingleWritesAndReplacesOnce) {
     EXPECT_EQ(slurp(file), slurp(single));
 }
 
+// Broken UTF-8 at a line's end, stray carriage returns and NUL bytes: after a rewrite of
+// the file, a fresh parse still finds the section and the key that were written.
+TEST_F(IniTest, SectionsWithOddBytesSurviveARewrite) {
+    const QByteArray inputs[] = {
+        QByteArray("[A\xDB\r\r", 8),           // broken sequence, CRs, no final newline
+        QByteArray(" \0\n[\0\0\xF6\0\xDB\r\r", 13),
+        QByteArray("[B]\n\r[A=[\n", 11),       // a CR before what looks like a header
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[C]\n", 11),  // a second byte order mark
+    };
+    for (const QByteArray& in : inputs) {
+        spit(file, in);
+        ini::clearCache();
+        const QStringList before = ini::sections(file);
+        const QString section = before.isEmpty() ? QStringLiteral("S") : before.last();
+        ASSERT_TRUE(ini::write(file, section, "k", "v"));
+        ini::clearCache();
+        EXPECT_EQ(ini::read(file, section, "k", "<lost>", 99), "v") << in.toHex().toStdString();
+        EXPECT_EQ(ini::sections(file).size(), before.isEmpty() ? 1 : before.size())
+            << in.toHex().toStdString();
+    }
+}
+
 TEST(IniNumbers, ConvertLikeTheProgramsDo) {
     const struct {
         const char* text;

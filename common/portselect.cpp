@@ -1,0 +1,132 @@
+#include "portselect.h"
+
+#include "config.h"
+#include "platform.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QVBoxLayout>
+
+namespace ports {
+
+bool PortProbe::VerdictCom(int n) {
+    if (n < 1 || n > kPortCount) return false;
+    bool ok = false;
+    const QString device = platform::serialPortDevice(n);
+    if (!device.isEmpty()) {
+        QSerialPort port;
+        port.setPortName(device);
+        ok = port.open(QIODevice::ReadWrite);
+        if (ok) port.close();
+    }
+    usable[n] = ok ? 1 : -1;
+    return ok;
+}
+
+void PortProbe::EnableCOM() {
+    for (int n = 1; n <= kPortCount; ++n) VerdictCom(n);
+}
+
+int PortProbe::firstUsable() {
+    EnableCOM();
+    for (int n = 1; n <= kPortCount; ++n)
+        if (usable[n] == 1) return n;
+    return 0;
+}
+
+int PortProbe::AutoSetPort(const QString& confFile) {
+    const int n = firstUsable();
+    if (n > 0) config::writeSetting("COM", long(n), confFile);
+    return n;
+}
+
+ToolComTexts ToolComTexts::mainProgram(int language) {
+    if (language == 1)
+        return {QStringLiteral("通信端口设置"), QStringLiteral("设置"), QStringLiteral("通信端口"),
+                QStringLiteral("确定"), QStringLiteral("取消")};
+    return {QStringLiteral("Communication Port"), QStringLiteral("Set"),
+            QStringLiteral("Communication Port"), QStringLiteral("OK"), QStringLiteral("Cancel")};
+}
+
+ToolComTexts ToolComTexts::testTool() {
+    return {QStringLiteral("Port Set"), QStringLiteral("COMPORTS"), QString(), QStringLiteral("OK"),
+            QStringLiteral("Cancel")};
+}
+
+frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font,
+                       QWidget* parent, const QString& writeOnOk)
+    : QDialog(parent), port_(port), restore_(port), writeOnOk_(writeOnOk) {
+    setObjectName(QStringLiteral("frmToolCom"));
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(texts.caption);
+    fraToolCom = new QGroupBox(texts.frame, this);
+    fraToolCom->setObjectName(QStringLiteral("fraToolCom"));
+    lblToolCom = new QLabel(texts.label, fraToolCom);
+    lblToolCom->setObjectName(QStringLiteral("lblToolCom"));
+    cmdOK = new QPushButton(texts.ok, this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(texts.cancel, this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdOK, &QPushButton::clicked, this, &frmToolCom::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmToolCom::reject);
+
+    group_ = new QButtonGroup(this);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < kPortCount; ++i) {
+        COM[i] = new QRadioButton(QStringLiteral("COM%1").arg(i + 1), fraToolCom);
+        COM[i]->setObjectName(QStringLiteral("COM%1").arg(i + 1));
+        group_->addButton(COM[i], i);
+        grid->addWidget(COM[i], i / 4, i % 4);
+    }
+    auto* frame = new QVBoxLayout(fraToolCom);
+    if (!texts.label.isEmpty()) frame->addWidget(lblToolCom);
+    else lblToolCom->hide();
+    frame->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(fraToolCom);
+    lay->addLayout(buttons);
+
+    if (!font.isEmpty()) {
+        QFont f = this->font();
+        f.setFamily(font);
+        setFont(f);
+        for (QWidget* w : findChildren<QWidget*>()) w->setFont(f);
+    }
+
+    // Probe every port with an open and a close; a port that fails is disabled. The
+    // caller's own availability table is left as it is.
+    PortProbe probe;
+    for (int n = 1; n <= kPortCount; ++n) COM[n - 1]->setEnabled(probe.VerdictCom(n));
+    // The current port is shown selected even when its probe failed.
+    if (restore_ >= 1 && restore_ <= kPortCount) COM[restore_ - 1]->setChecked(true);
+}
+
+void frmToolCom::accept() {
+    for (int n = 1; n <= kPortCount; ++n) {
+        if (COM[n - 1]->isChecked()) {
+            port_ = restore_ = n;
+            if (!writeOnOk_.isEmpty()) config::writeSetting("COM", long(n), writeOnOk_);
+            break;
+        }
+    }
+    QDialog::accept();
+}
+
+void frmToolCom::reject() {
+    port_ = restore_;
+    QDialog::reject();
+}
+
+}  // namespace ports
