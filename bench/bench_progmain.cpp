@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
     std::printf("runs: %d (medians)\n", runs);
     std::printf("start to main window ready, in-process: %.1f ms (an empty Qt main window %.1f ms)\n",
                 median(startMs), median(baseStartMs));
-    std::printf("  of which probing all 16 serial ports: %.1f ms\n", median(probeMs));
+    std::printf("probing all 16 serial ports (added to a start whose configured port fails): %.1f ms\n",
+                median(probeMs));
     std::printf("second copy as a process (start, configuration, hand-over, end): %.1f ms "
                 "(empty Qt program run %.1f ms, ratio %.2f)\n",
                 median(secondCopyMs), empty, median(secondCopyMs) / empty);
