@@ -115,7 +115,7 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
             port.waitForReadyRead(0);
             if (port.error() == QSerialPort::TimeoutError) port.clearError();
         };
-        pull();
+        if (count > kWakeMargin) pull();  // only needed to size the first sleep
         while (port.bytesAvailable() < count) {
             if (portFailed(port) || !port.isOpen() || deadline.hasExpired()) return false;
             const qint64 missing = count - port.bytesAvailable();
