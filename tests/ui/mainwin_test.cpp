@@ -248,7 +248,9 @@ TEST(MainWindow, PortButtonShowsTheNewPort) {
     unlockpt(master);
     ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM3",
                QString::fromLocal8Bit(ptsname(master)));
-    QTimer::singleShot(50, [&] {
+    // Answer the dialog as soon as its event loop runs, before the fixture's watcher
+    // (which cancels port dialogs) looks at it.
+    QTimer::singleShot(0, [&] {
         auto* dlg = w.findChild<progmain::frmToolCom*>();
         ASSERT_NE(dlg, nullptr);
         dlg->COM[2]->click();
