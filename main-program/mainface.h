@@ -57,7 +57,8 @@ class MainFace : public QObject, public CommunHost {
     frmShowReadData* dataViewer() const { return viewer_; }
 
     QTimer tmrNoteStatus; // 6000 ms, off at start-up
-    // Set by a successful write: at least one test channel has a receive frequency.
+    // Test frequencies in the radio: set by a read that brought a used test channel, and
+    // by a successful write as the test table then holds one (cleared by one without).
     bool testFreInRadio = false;
 
     // CommunHost

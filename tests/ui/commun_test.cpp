@@ -303,7 +303,7 @@ TEST_F(JobFixture, ProgressFollowsTheLinkOrRuns) {
     host = Host();
     host.progress = "no";
     fake("Steps", "10");
-    fake("StepMs", "80");
+    fake("StepMs", "200");  // 2 s: the bar wraps even when timers run late
     frmCommun* w = nullptr;
     int top = 0, wraps = 0, prev = 0;
     QTimer probe;
