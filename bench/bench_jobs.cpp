@@ -19,8 +19,8 @@
 namespace {
 
 struct Run {
-    double jobMs = 0;   // command to grid filled (read) or radio written (write)
-    double wireMs = 0;  // bytes on the line x 10 bits / 9600 baud
+    double jobMs = 0;  // command to grid filled (read) or radio written (write)
+    double wireMs = 0; // bytes on the line x 10 bits / 9600 baud
 };
 
 Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
@@ -32,9 +32,11 @@ Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
     bool hooked = false;
     QObject::connect(&hook, &QTimer::timeout, [&] {
         progmain::frmCommun* job = s.face().jobWindow();
-        if (!job || hooked) return;
+        if (!job || hooked)
+            return;
         hooked = true;
-        QObject::connect(job, &progmain::frmCommun::jobFinished, [&] { doneMs = t.nsecsElapsed() / 1e6; });
+        QObject::connect(job, &progmain::frmCommun::jobFinished,
+                         [&] { doneMs = t.nsecsElapsed() / 1e6; });
     });
     hook.start(1);
     t.start();
@@ -49,7 +51,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             const Run r = measure(s, sim, entry);
             if (r.jobMs < 0 || !s.boxes.texts.isEmpty()) {
-                std::fprintf(stderr, "%s failed: %s\n", entry, qPrintable(s.boxes.texts.join(" | ")));
+                std::fprintf(stderr, "%s failed: %s\n", entry,
+                             qPrintable(s.boxes.texts.join(" | ")));
                 return 1;
             }
             job.push_back(r.jobMs);
@@ -80,8 +83,10 @@ int main(int argc, char** argv) {
         const double limit = 1.15 * w + 300;
         const bool pass = j <= limit;
         ok = ok && pass;
-        std::printf("%-5s  job %7.0f ms  wire %7.0f ms  ratio %.3f  limit %7.0f ms  (1.15 x wire + 300 ms)  %s\n",
-                    entry[3] == 'R' ? "read" : "write", j, w, j / w, limit, pass ? "ok" : "TOO SLOW");
+        std::printf("%-5s  job %7.0f ms  wire %7.0f ms  ratio %.3f  limit %7.0f ms  (1.15 x wire + "
+                    "300 ms)  %s\n",
+                    entry[3] == 'R' ? "read" : "write", j, w, j / w, limit,
+                    pass ? "ok" : "TOO SLOW");
     }
     s.p().unloadRequested = s.p().unloading = true;
     return ok ? 0 : 2;

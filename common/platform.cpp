@@ -51,12 +51,23 @@ QString serialPortDevice(int n) {
     const QString mapped = ini::read(dataFile(kSerialPortsFile), "SerialPorts",
                                      QStringLiteral("COM%1").arg(n), QString(), 4096);
     if (!mapped.isEmpty()) return mapped;
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        return a.portName() < b.portName();
-    });
-    if (n > ports.size()) return QString();
-    return ports[n - 1].systemLocation();
+    // Listing the system's ports walks the device tree; a probe of all sixteen ports asks
+    // sixteen times in a row, so the list is kept for a moment.
+    static QStringList devices;
+    static quint32 listedAt = 0;
+    static bool listed = false;
+    if (!listed || ticksSince(listedAt) > 2000) {
+        QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+        std::sort(ports.begin(), ports.end(),
+                  [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+                      return a.portName() < b.portName();
+                  });
+        devices.clear();
+        for (const QSerialPortInfo& p : ports) devices << p.systemLocation();
+        listedAt = tickCount();
+        listed = true;
+    }
+    return n <= devices.size() ? devices[n - 1] : QString();
 }
 
 int systemLcid() { return lcidFor(QLocale::system()); }

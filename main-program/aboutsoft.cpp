@@ -18,22 +18,19 @@ constexpr AboutRow kRows[] = {
      {"6347", "6347"},
      {"6347 系列手持对讲机", "6347 series hand-held radios"},
      {"", "Free software of the 6347 project."}},
-    {0,
-     {"关于", "About"},
-     {"通用", "Generic"},
-     {"本系列对讲机", "this radio family"},
-     {"", ""}},
+    {0, {"关于", "About"}, {"通用", "Generic"}, {"本系列对讲机", "this radio family"}, {"", ""}},
 };
 
 const char* kDescription[2] = {
     "读取、编辑并写入对讲机的信道、测试信道和可选功能。",
     "Reads, edits and writes the channels, test channels and optional features of a radio.",
 };
-}  // namespace
+} // namespace
 
 const AboutRow& aboutRow(int modelNumber) {
     for (const AboutRow& r : kRows)
-        if (r.modelNumber == modelNumber && r.modelNumber != 0) return r;
+        if (r.modelNumber == modelNumber && r.modelNumber != 0)
+            return r;
     return kRows[std::size(kRows) - 1];
 }
 
@@ -74,9 +71,11 @@ frmAboutSoft::frmAboutSoft(const AboutInput& in, QWidget* parent) : QDialog(pare
     cmdOK->setText(in.okText);
 
     QFont f = font();
-    if (!in.font.isEmpty()) f.setFamily(in.font);
+    if (!in.font.isEmpty())
+        f.setFamily(in.font);
     setFont(f);
-    for (QWidget* w : findChildren<QWidget*>()) w->setFont(f);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFont(f);
     QFont big = f;
     big.setPointSizeF(f.pointSizeF() * 1.3);
     big.setBold(true);
@@ -86,8 +85,8 @@ frmAboutSoft::frmAboutSoft(const AboutInput& in, QWidget* parent) : QDialog(pare
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
     auto* text = new QVBoxLayout;
-    for (QLabel* lb : {lblTitle, lblUseRange, lblVersion, lblRelease, lblDescription, lblRights,
-                       lblDisClaimer})
+    for (QLabel* lb :
+         {lblTitle, lblUseRange, lblVersion, lblRelease, lblDescription, lblRights, lblDisClaimer})
         text->addWidget(lb);
     auto* top = new QHBoxLayout;
     top->addWidget(icon);
@@ -101,4 +100,4 @@ frmAboutSoft::frmAboutSoft(const AboutInput& in, QWidget* parent) : QDialog(pare
     setMinimumWidth(420);
 }
 
-}  // namespace progmain
+} // namespace progmain

@@ -10,7 +10,7 @@ namespace progmain {
 namespace {
 const QString kLocked = QStringLiteral("ShowLock");
 const QString kUnlocked = QStringLiteral("ShowNo");
-}  // namespace
+} // namespace
 
 ChLock::ChLock(QString& state, QAction* entry, QLabel* panel, Hooks hooks, QObject* parent)
     : QObject(parent), state_(state), entry_(entry), panel_(panel), hooks_(std::move(hooks)) {
@@ -21,11 +21,17 @@ ChLock::ChLock(QString& state, QAction* entry, QLabel* panel, Hooks hooks, QObje
     tmrChLock.start();
 }
 
-bool ChLock::shownFor(const QString& state) { return state == kLocked || state == kUnlocked; }
+bool ChLock::shownFor(const QString& state) {
+    return state == kLocked || state == kUnlocked;
+}
 
-bool ChLock::shown() const { return entry_ && entry_->isVisible(); }
+bool ChLock::shown() const {
+    return entry_ && entry_->isVisible();
+}
 
-bool ChLock::checked() const { return shown() && entry_->isChecked(); }
+bool ChLock::checked() const {
+    return shown() && entry_->isChecked();
+}
 
 void ChLock::applySoftFace() {
     const bool show = shownFor(state_);
@@ -38,7 +44,8 @@ void ChLock::applySoftFace() {
 }
 
 void ChLock::toggle() {
-    if (!shown()) return;
+    if (!shown())
+        return;
     // The state decides, not the check mark: a checkable menu entry has already flipped
     // its mark when its trigger arrives here.
     const bool locked = state_ != kLocked;
@@ -51,7 +58,8 @@ void ChLock::toggle() {
         panel_->setText(hooks_.readyText());
         tmrChLockBlink.stop();
     }
-    if (hooks_.gridLook) hooks_.gridLook(locked);
+    if (hooks_.gridLook)
+        hooks_.gridLook(locked);
     config::writeSetting("ChannelLock", state_);
     emit stateChanged();
 }
@@ -64,12 +72,14 @@ void ChLock::tmrChLock_Timer() {
 }
 
 void ChLock::tmrChLockBlink_Timer() {
-    if (!checked()) return;
+    if (!checked())
+        return;
     blinkCounter = blinkCounter == 0 ? 1 : 0;
     const QString now = panel_->text();
     // A message of another command stays until its own timer puts "Ready" back.
-    if (now != hooks_.lockedText() && now != hooks_.readyText() && !now.isEmpty()) return;
+    if (now != hooks_.lockedText() && now != hooks_.readyText() && !now.isEmpty())
+        return;
     panel_->setText(blinkCounter == 0 ? hooks_.readyText() : hooks_.lockedText());
 }
 
-}  // namespace progmain
+} // namespace progmain

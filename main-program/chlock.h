@@ -16,10 +16,10 @@ namespace progmain {
 
 class ChLock : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Hooks {
-        std::function<QString()> readyText;   // "就绪"/"Ready"
-        std::function<QString()> lockedText;  // "信道界面已锁定"/"Interface Locked"
+        std::function<QString()> readyText;  // "就绪"/"Ready"
+        std::function<QString()> lockedText; // "信道界面已锁定"/"Interface Locked"
         // Locked look of the grid: not editable, selection colour = background colour,
         // disabled and at once enabled again (drops an open editor). Unlocked: editable,
         // the remembered selection colour.
@@ -44,18 +44,18 @@ public:
     void tmrChLock_Timer();
     void tmrChLockBlink_Timer();
 
-    QTimer tmrChLock;       // 30 s, running from start-up
-    QTimer tmrChLockBlink;  // 5 s, off at start-up
+    QTimer tmrChLock;      // 30 s, running from start-up
+    QTimer tmrChLockBlink; // 5 s, off at start-up
     int blinkCounter = 0;
 
-signals:
+  signals:
     void stateChanged();
 
-private:
+  private:
     QString& state_;
     QAction* entry_;
     QLabel* panel_;
     Hooks hooks_;
 };
 
-}  // namespace progmain
+} // namespace progmain

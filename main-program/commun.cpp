@@ -20,25 +20,40 @@ namespace progmain {
 namespace {
 // Language-table entries of the job window.
 enum Entry {
-    kCommunicating = 76, kSuccessStatus = 77, kFailedBox = 79, kFailedStatus = 80,
-    kConvertFailed = 89, kReadCaption = 100, kWriteCaption = 101, kWindowCaption = 102,
-    kFraOne = 150, kInterval = 151, kBatchWrite = 152, kBatchRead = 153, kShowProgress = 154,
-    kAutoRw = 155, kFraTwo = 156, kTimes = 157,
+    kCommunicating = 76,
+    kSuccessStatus = 77,
+    kFailedBox = 79,
+    kFailedStatus = 80,
+    kConvertFailed = 89,
+    kReadCaption = 100,
+    kWriteCaption = 101,
+    kWindowCaption = 102,
+    kFraOne = 150,
+    kInterval = 151,
+    kBatchWrite = 152,
+    kBatchRead = 153,
+    kShowProgress = 154,
+    kAutoRw = 155,
+    kFraTwo = 156,
+    kTimes = 157,
 };
 
 constexpr int kDefaultInterval = 2500;
 constexpr int kWaitClear = 25000;
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+int px(int twips) {
+    return platform::twipsToPixels(twips);
+}
 
 // A whole number as the text fields accept it: optional sign and digits only.
 bool wholeNumber(const QString& s, long* value) {
     bool ok = false;
     const long v = s.trimmed().toLong(&ok);
-    if (ok && value) *value = v;
+    if (ok && value)
+        *value = v;
     return ok;
 }
-}  // namespace
+} // namespace
 
 frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* parent)
     : QDialog(parent), host_(host), autoRepeat_(autoRepeat), read_(read) {
@@ -54,7 +69,8 @@ frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
     connect(&tmrLanuchCom, &QTimer::timeout, this, [this] { cmdRW_Click(); });
     connect(&tmrAutoRw, &QTimer::timeout, this, [this] { tmrLanuchCom.start(10); });
     connect(&tmrWaitCom, &QTimer::timeout, this, [this] {
-        if (chkBatchRw->isChecked()) return;
+        if (chkBatchRw->isChecked())
+            return;
         lblComStatus->clear();
         lblComPercent->clear();
         prgCommunicate->setValue(0);
@@ -67,7 +83,7 @@ frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
         fraTwo->move(fraTwo->x(), px(120));
         setFixedSize(px(5600), px(2400));
         handshake::writeAutoRw(false);
-        tmrLanuchCom.start(10);  // the job starts by itself
+        tmrLanuchCom.start(10); // the job starts by itself
     } else {
         fraOne->show();
         fraTwo->move(fraTwo->x(), px(1710));
@@ -140,9 +156,11 @@ void frmCommun::buildWindow() {
     (read_ ? optBatchRead : optBatchWrite)->setChecked(true);
 
     QFont f = font();
-    if (!host_.font().isEmpty()) f.setFamily(host_.font());
+    if (!host_.font().isEmpty())
+        f.setFamily(host_.font());
     setFont(f);
-    for (QWidget* c : findChildren<QWidget*>()) c->setFont(f);
+    for (QWidget* c : findChildren<QWidget*>())
+        c->setFont(f);
 
     connect(cmdRW, &QPushButton::clicked, this, [this] { cmdRW_Click(); });
     connect(optBatchRead, &QRadioButton::clicked, this, [this] {
@@ -164,25 +182,30 @@ void frmCommun::buildWindow() {
 void frmCommun::setDirection(bool read) {
     read_ = read;
     cmdRW->setText(host_.text(read ? kReadCaption : kWriteCaption));
-    if (autoRepeat_) cmdRW->move(cmdRW->x(), px(1710) + px(1300) + px(120));
-    else cmdRW->move(cmdRW->x(), px(120) + px(1300) + px(100));
+    if (autoRepeat_)
+        cmdRW->move(cmdRW->x(), px(1710) + px(1300) + px(120));
+    else
+        cmdRW->move(cmdRW->x(), px(120) + px(1300) + px(100));
 }
 
 QString frmCommun::failedText() const {
-    return host_.language() == 1 ? QStringLiteral("通信失败") : QStringLiteral("Communication Failed");
+    return host_.language() == 1 ? QStringLiteral("通信失败")
+                                 : QStringLiteral("Communication Failed");
 }
 QString frmCommun::successText() const {
     return host_.language() == 1 ? QStringLiteral("通信成功")
                                  : QStringLiteral("Communication Successful");
 }
 QString frmCommun::waitText() const {
-    return host_.language() == 1 ? QStringLiteral("请等待......") : QStringLiteral("Please Wait......");
+    return host_.language() == 1 ? QStringLiteral("请等待......")
+                                 : QStringLiteral("Please Wait......");
 }
 
 // ---------------------------------------------------------------- one job
 
 void frmCommun::cmdRW_Click() {
-    if (linkRunning_ || inInterval_ || !cmdRW->isEnabled()) return;  // a job or an interval runs
+    if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
+        return; // a job or an interval runs
     host_.stopStatusNote();
     cmdRW->setEnabled(false);
     optBatchWrite->setEnabled(false);
@@ -191,9 +214,12 @@ void frmCommun::cmdRW_Click() {
     lblComStatus->setText(waitText());
 
     const bool read = read_;
-    if (read) ReadFre();
-    else WriteFre();
-    if (closedForPort_) return;  // OpenCom closed the window and opened the port dialog
+    if (read)
+        ReadFre();
+    else
+        WriteFre();
+    if (closedForPort_)
+        return; // OpenCom closed the window and opened the port dialog
     emit jobFinished();
 
     if (!autoRepeat_) {
@@ -211,7 +237,8 @@ void frmCommun::cmdRW_Click() {
 void frmCommun::ReadFre() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
-    if (!host_.OpenCom(*this)) return;  // OpenCom has told the user
+    if (!host_.OpenCom(*this))
+        return; // OpenCom has told the user
     host_.releasePort();
     LaunchWaitExe();
     QByteArray fresh;
@@ -221,7 +248,8 @@ void frmCommun::ReadFre() {
         const int size = int(host_.image().size());
         bool ok = false;
         fresh = handshake::readComData(size, &ok);
-        if (!ok || QFileInfo(handshake::dataPath()).size() < size) error_ = true;
+        if (!ok || QFileInfo(handshake::dataPath()).size() < size)
+            error_ = true;
     }
     ReadDoneSolve(fresh);
 }
@@ -242,7 +270,8 @@ void frmCommun::WriteFre() {
         QFile f(host_.imageFilePath());
         const int size = int(host_.image().size());
         ok = f.open(QIODevice::ReadOnly);
-        if (ok) img = f.read(size);
+        if (ok)
+            img = f.read(size);
         ok = ok && img.size() == size;
     }
     if (ok) {
@@ -250,7 +279,8 @@ void frmCommun::WriteFre() {
         // ComData.dat is written whole: the image followed by zeros up to the link's
         // size, so nothing of an earlier radio's read travels with this write.
         QByteArray com = img.left(handshake::kLinkImageSize);
-        if (com.size() < handshake::kLinkImageSize) com.append(handshake::kLinkImageSize - com.size(), '\0');
+        if (com.size() < handshake::kLinkImageSize)
+            com.append(handshake::kLinkImageSize - com.size(), '\0');
         ok = handshake::writeComData(com);
     }
     if (!ok) {
@@ -300,7 +330,8 @@ void frmCommun::addSuccess() {
 void frmCommun::ReadDoneSolve(const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
         lblComStatus->setText(failedText());
-        if (!autoRepeat_) host_.warn(box);
+        if (!autoRepeat_)
+            host_.warn(box);
         host_.setStatusNotice(host_.text(kFailedStatus));
     };
     if (error_) {
@@ -331,7 +362,8 @@ void frmCommun::WriteDoneSolve() {
     if (error_) {
         lblComStatus->setText(failedText());
         host_.setStatusNotice(host_.text(kFailedStatus));
-        if (!autoRepeat_) host_.warn(host_.text(kFailedBox));
+        if (!autoRepeat_)
+            host_.warn(host_.text(kFailedBox));
         return;
     }
     lblComStatus->setText(successText());
@@ -362,7 +394,8 @@ void frmCommun::autoCycle() {
 
 void frmCommun::chkBatchRw_Click(bool checked) {
     if (checked) {
-        if (linkRunning_ || inInterval_ || !cmdRW->isEnabled()) return;
+        if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
+            return;
         tmrWaitCom.stop();
         handshake::writeAutoRw(true);
         tmrLanuchCom.start(10);
@@ -375,10 +408,12 @@ void frmCommun::chkBatchRw_Click(bool checked) {
 // ---------------------------------------------------------------- text fields
 
 void frmCommun::txtRwInterval_Change() {
-    if (editing_) return;
+    if (editing_)
+        return;
     editing_ = true;
     const QString t = txtRwInterval->text();
-    if (t.isEmpty() || !wholeNumber(t, nullptr)) txtRwInterval->setText(QString::number(kDefaultInterval));
+    if (t.isEmpty() || !wholeNumber(t, nullptr))
+        txtRwInterval->setText(QString::number(kDefaultInterval));
     txtRwInterval->setCursorPosition(int(txtRwInterval->text().size()));
     config::writeSetting("AutoRwInterval", txtRwInterval->text());
     editing_ = false;
@@ -394,12 +429,15 @@ void frmCommun::txtRwInterval_LostFocus() {
 }
 
 void frmCommun::txtTimes_Change() {
-    if (editing_) return;
+    if (editing_)
+        return;
     editing_ = true;
     long v = 0;
-    if (!wholeNumber(txtTimes->text(), &v) || v > 9998) txtTimes->setText(QStringLiteral("0"));
+    if (!wholeNumber(txtTimes->text(), &v) || v > 9998)
+        txtTimes->setText(QStringLiteral("0"));
     txtTimes->setCursorPosition(int(txtTimes->text().size()));
-    if (isVisible()) chkBatchRw->setFocus();
+    if (isVisible())
+        chkBatchRw->setFocus();
     editing_ = false;
 }
 
@@ -410,14 +448,18 @@ bool frmCommun::canClose() const {
 }
 
 void frmCommun::reject() {
-    if (!canClose()) return;
-    if (autoRepeat_) host_.showLinkWindow() = false;
+    if (!canClose())
+        return;
+    if (autoRepeat_)
+        host_.showLinkWindow() = false;
     handshake::DelFile();
     host_.ComEndInit();
     QDialog::reject();
 }
 
-void frmCommun::unloadNow() { reject(); }
+void frmCommun::unloadNow() {
+    reject();
+}
 
 void frmCommun::closeForPortDialog() {
     closedForPort_ = true;
@@ -428,10 +470,11 @@ void frmCommun::closeForPortDialog() {
 bool frmCommun::eventFilter(QObject* watched, QEvent* e) {
     if (watched == lblComStatus && e->type() == QEvent::MouseButtonDblClick) {
         host_.showLinkWindow() = !host_.showLinkWindow();
-        if (autoRepeat_) chkShowProgress->setChecked(host_.showLinkWindow());
+        if (autoRepeat_)
+            chkShowProgress->setChecked(host_.showLinkWindow());
         return true;
     }
     return QDialog::eventFilter(watched, e);
 }
 
-}  // namespace progmain
+} // namespace progmain

@@ -26,10 +26,10 @@ class frmCommun;
 
 // What the job window needs from the main program and its main window.
 class CommunHost {
-public:
+  public:
     virtual ~CommunHost() = default;
 
-    virtual QString text(int entry) const = 0;  // language table
+    virtual QString text(int entry) const = 0;   // language table
     virtual int language() const = 0;            // 1 Chinese, else English
     virtual QString font() const = 0;            // current interface font
     virtual QString factComProgress() const = 0; // [Setting] FactComProgress
@@ -52,7 +52,7 @@ public:
     // Type, port, ReadSeq, WriteSeq and DatNum of the current model (Com and ShowForm are
     // the window's).
     virtual handshake::JobParams jobParams() const = 0;
-    virtual QString linkProgram() const = 0;  // data folder + slot 25
+    virtual QString linkProgram() const = 0; // data folder + slot 25
 
     // The image buffer (DatNum + 1 bytes) and the image file (slot 27).
     virtual QByteArray& image() = 0;
@@ -76,7 +76,7 @@ public:
 
 class frmCommun : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `autoRepeat`: opened by the auto read/write entry; `read`: the direction.
     frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* parent = nullptr);
     ~frmCommun() override;
@@ -111,17 +111,17 @@ public:
     QString successText() const;
     QString waitText() const;
 
-signals:
+  signals:
     // One job has ended (done and error flags are set).
     void jobFinished();
 
-public slots:
+  public slots:
     void reject() override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void buildWindow();
     void setDirection(bool read);
     void ReadFre();
@@ -146,8 +146,8 @@ private:
     bool done_ = false;
     bool error_ = false;
     bool closedForPort_ = false;
-    bool editing_ = false;  // guards the text-field rules against their own changes
+    bool editing_ = false; // guards the text-field rules against their own changes
     int progressStep_ = 5;
 };
 
-}  // namespace progmain
+} // namespace progmain

@@ -28,7 +28,7 @@ struct Tool {
     QStyle::StandardPixmap icon;
 };
 constexpr Tool kTools[17] = {
-    {"", 0, QStyle::SP_CustomBase},  // position 0 unused
+    {"", 0, QStyle::SP_CustomBase}, // position 0 unused
     {"", 0, QStyle::SP_CustomBase},
     {"FileNew", 0, QStyle::SP_FileIcon},
     {"", 0, QStyle::SP_CustomBase},
@@ -46,7 +46,7 @@ constexpr Tool kTools[17] = {
     {"", 0, QStyle::SP_CustomBase},
     {"Exit", 7, QStyle::SP_DialogCloseButton},
 };
-}  // namespace
+} // namespace
 
 MainFace::MainFace(MainWindow& w) : QObject(&w), w_(w), p_(w.program()) {
     tmrNoteStatus.setInterval(6000);
@@ -92,7 +92,8 @@ void MainFace::buildToolbar() {
 
 QAction* MainFace::button(const QString& key) const {
     for (int pos = 1; pos <= 16; ++pos)
-        if (tools_[pos] && tools_[pos]->data().toString() == key) return tools_[pos];
+        if (tools_[pos] && tools_[pos]->data().toString() == key)
+            return tools_[pos];
     return nullptr;
 }
 
@@ -117,7 +118,8 @@ void MainFace::wire() {
 }
 
 void MainFace::mnuCommunicate_Click() {
-    frmToolCom dlg(p_.port, [this](int n) { return text(n); }, p_.currentFont, &w_);
+    frmToolCom dlg(
+        p_.port, [this](int n) { return text(n); }, p_.currentFont, &w_);
     dlg.exec();
     w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(p_.port));
     p_.SavePara();
@@ -126,22 +128,33 @@ void MainFace::mnuCommunicate_Click() {
 void MainFace::tlbMdiFrmMain_ButtonClick(const QString& key) {
     auto menu = [this](const char* name) {
         QAction* a = w_.action(QLatin1String(name));
-        if (a && a->isEnabled()) a->trigger();
+        if (a && a->isEnabled())
+            a->trigger();
     };
-    if (key == QLatin1String("FileNew")) menu("mnuFileNew");
-    else if (key == QLatin1String("FileOpen")) menu("mnuFileOpen");
-    else if (key == QLatin1String("FileSave")) menu("mnuFileSave");
-    else if (key == QLatin1String("Read")) runJob(false, true);
-    else if (key == QLatin1String("Write")) runJob(false, false);
-    else if (key == QLatin1String("Com")) menu("mnuCommunicate");
-    else if (key == QLatin1String("Print")) menu("mnuPrintFile");
-    else if (key == QLatin1String("Help")) w_.Help();
-    else if (key == QLatin1String("Exit")) p_.ExitSoft(true);
+    if (key == QLatin1String("FileNew"))
+        menu("mnuFileNew");
+    else if (key == QLatin1String("FileOpen"))
+        menu("mnuFileOpen");
+    else if (key == QLatin1String("FileSave"))
+        menu("mnuFileSave");
+    else if (key == QLatin1String("Read"))
+        runJob(false, true);
+    else if (key == QLatin1String("Write"))
+        runJob(false, false);
+    else if (key == QLatin1String("Com"))
+        menu("mnuCommunicate");
+    else if (key == QLatin1String("Print"))
+        menu("mnuPrintFile");
+    else if (key == QLatin1String("Help"))
+        w_.Help();
+    else if (key == QLatin1String("Exit"))
+        p_.ExitSoft(true);
 }
 
 void MainFace::applySoftFace() {
     for (int pos = 1; pos <= 16; ++pos)
-        if (*kTools[pos].key) tools_[pos]->setText(text(kTools[pos].entry));
+        if (*kTools[pos].key)
+            tools_[pos]->setText(text(kTools[pos].entry));
     const bool print = p_.params.feature(slot::ShowPrintFile, "ShowPrintFile");
     const bool help = p_.params.feature(slot::ShowHelpTopic, "ShowHelpTopic");
     tools_[11]->setVisible(print);
@@ -158,20 +171,23 @@ void MainFace::applySoftFace() {
 
 void MainFace::channelWindowShown() {
     ChannelWindow* chan = w_.channelWindow();
-    if (!chan) return;
+    if (!chan)
+        return;
     if (!coloursKnown_) {
         const QPalette pal = chan->grid()->palette();
         gridBack_ = pal.color(QPalette::Base);
         gridSelect_ = pal.color(QPalette::Highlight);
         coloursKnown_ = true;
         chan->lockCommand = [this] { lock_->toggle(); };
-        if (p_.locked()) gridLook(true);
+        if (p_.locked())
+            gridLook(true);
     }
 }
 
 void MainFace::gridLook(bool locked) {
     ChannelWindow* chan = w_.channelWindow();
-    if (!chan || !coloursKnown_) return;
+    if (!chan || !coloursKnown_)
+        return;
     QWidget* grid = chan->grid();
     QPalette pal = grid->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive})
@@ -186,7 +202,8 @@ void MainFace::gridLook(bool locked) {
 
 void MainFace::imageShown() {
     // A viewer still open from an earlier image would show stale bytes: replace it.
-    if (viewer_) viewer_->close();
+    if (viewer_)
+        viewer_->close();
     viewer_ = ShowReadData(p_.image, &w_);
 }
 
@@ -198,7 +215,8 @@ void MainFace::noteStatus(const QString& t, int ms) {
 // ---------------------------------------------------------------- commands
 
 void MainFace::runJob(bool autoRepeat, bool read) {
-    if (job_) return;
+    if (job_)
+        return;
     frmCommun dlg(*this, autoRepeat, read, &w_);
     job_ = &dlg;
     dlg.exec();
@@ -229,18 +247,37 @@ void MainFace::runProgram(int programSlot) {
 
 // ---------------------------------------------------------------- CommunHost
 
-QString MainFace::text(int entry) const { return p_.text(entry); }
-int MainFace::language() const { return p_.language; }
-QString MainFace::font() const { return p_.currentFont; }
-QString MainFace::factComProgress() const { return p_.factComProgress; }
-bool& MainFace::showLinkWindow() { return p_.progressShown; }
-void MainFace::setStatusNotice(const QString& t) { w_.statusPanel(1)->setText(t); }
-void MainFace::showStatusFile() { w_.statusFileChanged(); }
-void MainFace::stopStatusNote() { tmrNoteStatus.stop(); }
-void MainFace::ComEndInit() { tmrNoteStatus.start(5000); }
+QString MainFace::text(int entry) const {
+    return p_.text(entry);
+}
+int MainFace::language() const {
+    return p_.language;
+}
+QString MainFace::font() const {
+    return p_.currentFont;
+}
+QString MainFace::factComProgress() const {
+    return p_.factComProgress;
+}
+bool& MainFace::showLinkWindow() {
+    return p_.progressShown;
+}
+void MainFace::setStatusNotice(const QString& t) {
+    w_.statusPanel(1)->setText(t);
+}
+void MainFace::showStatusFile() {
+    w_.statusFileChanged();
+}
+void MainFace::stopStatusNote() {
+    tmrNoteStatus.stop();
+}
+void MainFace::ComEndInit() {
+    tmrNoteStatus.start(5000);
+}
 
 bool MainFace::OpenCom(frmCommun& window) {
-    if (!p_.portClosed) com_.close();
+    if (!p_.portClosed)
+        com_.close();
     p_.portClosed = false;
     if (p_.port < 1 || p_.port > 16) {
         w_.warn(text(kNotSet));
@@ -248,7 +285,8 @@ bool MainFace::OpenCom(frmCommun& window) {
         return false;
     }
     serial::OpenFailure why;
-    if (serial::openCom(com_, p_.port, &why)) return true;
+    if (serial::openCom(com_, p_.port, &why))
+        return true;
     p_.portClosed = true;
     // The box names the cause and, where the user can mend it, the fix.
     const QString reason = why.message();
@@ -273,14 +311,29 @@ handshake::JobParams MainFace::jobParams() const {
     return j;
 }
 
-QString MainFace::linkProgram() const { return platform::dataFile(p_.params.slot(slot::LinkProgram)); }
-QByteArray& MainFace::image() { return p_.image; }
-QString MainFace::imageFilePath() const { return p_.imageFilePath(); }
-bool MainFace::storeImage() { return p_.storeImage(); }
-bool MainFace::SetConvert() { return p_.SetConvert(); }
-bool MainFace::SoftDisplay() { return p_.SoftDisplay(); }
+QString MainFace::linkProgram() const {
+    return platform::dataFile(p_.params.slot(slot::LinkProgram));
+}
+QByteArray& MainFace::image() {
+    return p_.image;
+}
+QString MainFace::imageFilePath() const {
+    return p_.imageFilePath();
+}
+bool MainFace::storeImage() {
+    return p_.storeImage();
+}
+bool MainFace::SetConvert() {
+    return p_.SetConvert();
+}
+bool MainFace::SoftDisplay() {
+    return p_.SoftDisplay();
+}
 
 void MainFace::readSucceeded() {
+    // A read that brought used test channels also counts as test frequencies in the radio.
+    for (int ch = 1; ch <= p_.testChNum; ++ch)
+        if (p_.testTable.at(ch, 1) != kNone) testFreInRadio = true;
     p_.modified = true;
     p_.radioContacted = true;
     p_.currentFile = p_.tempDataPath;
@@ -292,9 +345,12 @@ void MainFace::writeSucceeded() {
     p_.radioContacted = true;
     testFreInRadio = false;
     for (int ch = 1; ch <= p_.testChNum; ++ch)
-        if (p_.testTable.at(ch, 1) != kNone) testFreInRadio = true;
+        if (p_.testTable.at(ch, 1) != kNone)
+            testFreInRadio = true;
 }
 
-void MainFace::warn(const QString& t) { w_.warn(t); }
+void MainFace::warn(const QString& t) {
+    w_.warn(t);
+}
 
-}  // namespace progmain
+} // namespace progmain

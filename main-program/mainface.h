@@ -27,7 +27,7 @@ class Program;
 
 class MainFace : public QObject, public CommunHost {
     Q_OBJECT
-public:
+  public:
     explicit MainFace(MainWindow& w);
     ~MainFace() override;
 
@@ -39,10 +39,10 @@ public:
     void imageShown();
 
     // Commands.
-    void runJob(bool autoRepeat, bool read);  // Read, Write, Auto Read/Write
+    void runJob(bool autoRepeat, bool read); // Read, Write, Auto Read/Write
     void showAbout();
-    void mnuCommunicate_Click();  // the port dialog (menu and toolbar)
-    void runProgram(int programSlot);         // test mode, batch test data
+    void mnuCommunicate_Click();      // the port dialog (menu and toolbar)
+    void runProgram(int programSlot); // test mode, batch test data
     void tlbMdiFrmMain_ButtonClick(const QString& key);
 
     // Status panel 1 with a message that tmrNoteStatus later replaces by "Ready".
@@ -56,8 +56,9 @@ public:
     frmCommun* jobWindow() const { return job_; }
     frmShowReadData* dataViewer() const { return viewer_; }
 
-    QTimer tmrNoteStatus;  // 6000 ms, off at start-up
-    // Set by a successful write: at least one test channel has a receive frequency.
+    QTimer tmrNoteStatus; // 6000 ms, off at start-up
+    // Test frequencies in the radio: set by a read that brought a used test channel, and
+    // by a successful write as the test table then holds one (cleared by one without).
     bool testFreInRadio = false;
 
     // CommunHost
@@ -83,7 +84,7 @@ public:
     void writeSucceeded() override;
     void warn(const QString& text) override;
 
-private:
+  private:
     void buildToolbar();
     void wire();
     void gridLook(bool locked);
@@ -91,13 +92,13 @@ private:
     MainWindow& w_;
     Program& p_;
     QToolBar* tlb_ = nullptr;
-    QAction* tools_[17] = {};  // positions 1..16
+    QAction* tools_[17] = {}; // positions 1..16
     std::unique_ptr<ChLock> lock_;
-    QSerialPort com_;  // the main window's serial control: only opened and closed
+    QSerialPort com_; // the main window's serial control: only opened and closed
     frmCommun* job_ = nullptr;
     QPointer<frmShowReadData> viewer_;
     QColor gridBack_, gridSelect_;
     bool coloursKnown_ = false;
 };
 
-}  // namespace progmain
+} // namespace progmain

@@ -55,11 +55,12 @@ frmShowReadData::frmShowReadData(const QByteArray& image, QWidget* parent)
 }
 
 frmShowReadData* ShowReadData(const QByteArray& image, QWidget* parent) {
-    if (!readDataViewerOn()) return nullptr;
+    if (!readDataViewerOn())
+        return nullptr;
     auto* w = new frmShowReadData(image, parent);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     return w;
 }
 
-}  // namespace progmain
+} // namespace progmain

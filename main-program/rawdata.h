@@ -24,12 +24,12 @@ bool readDataViewerOn();
 
 class frmShowReadData : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Builds the text once, from the image as it is now.
     explicit frmShowReadData(const QByteArray& image, QWidget* parent = nullptr);
     QPlainTextEdit* text() const { return txt_; }
 
-private:
+  private:
     QPlainTextEdit* txt_;
 };
 
@@ -37,4 +37,4 @@ private:
 // The window deletes itself when closed. Any failure is ignored.
 frmShowReadData* ShowReadData(const QByteArray& image, QWidget* parent = nullptr);
 
-}  // namespace progmain
+} // namespace progmain

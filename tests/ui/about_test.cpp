@@ -23,7 +23,7 @@ AboutInput input(int model, int language) {
     in.okText = cn ? "确定" : "OK";
     return in;
 }
-}  // namespace
+} // namespace
 
 TEST(AboutBox, TextsFollowModelAndLanguage) {
     struct Case {
@@ -33,7 +33,8 @@ TEST(AboutBox, TextsFollowModelAndLanguage) {
     };
     const Case cases[] = {
         {6347, 1, "6347 系列对讲机编程软件", "用于 6347 系列手持对讲机", "确定", false},
-        {6347, 2, "6347 Radio Programming Software", "For 6347 series hand-held radios", "OK", true},
+        {6347, 2, "6347 Radio Programming Software", "For 6347 series hand-held radios", "OK",
+         true},
         // A model number the table does not list: the default row.
         {1234, 2, "Generic Radio Programming Software", "For this radio family", "OK", false},
         {0, 1, "通用 系列对讲机编程软件", "用于 本系列对讲机", "确定", false},

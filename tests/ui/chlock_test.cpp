@@ -22,7 +22,7 @@ struct LockFixture : ::testing::Test {
     QString state;
     QAction entry;
     QLabel panel;
-    std::vector<bool> looks;  // every grid look applied
+    std::vector<bool> looks; // every grid look applied
     std::unique_ptr<ChLock> lock;
 
     void SetUp() override {
@@ -44,7 +44,7 @@ struct LockFixture : ::testing::Test {
         return ini::read(platform::confPath(), "Setting", "ChannelLock", "<none>", 15);
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(LockFixture, StatesShowOrHideTheCommand) {
     struct Case {
@@ -53,11 +53,9 @@ TEST_F(LockFixture, StatesShowOrHideTheCommand) {
         const char* panel;
     };
     const Case cases[] = {
-        {"ShowLock", true, true, true, "Interface Locked"},
-        {"ShowNo", true, false, false, "Ready"},
-        {"NoMenu", false, false, false, "Ready"},
-        {"", false, false, false, "Ready"},
-        {"showlock", false, false, false, "Ready"},  // the word must match exactly
+        {"ShowLock", true, true, true, "Interface Locked"}, {"ShowNo", true, false, false, "Ready"},
+        {"NoMenu", false, false, false, "Ready"},           {"", false, false, false, "Ready"},
+        {"showlock", false, false, false, "Ready"}, // the word must match exactly
     };
     for (const Case& c : cases) {
         start(c.state);
@@ -108,7 +106,8 @@ TEST_F(LockFixture, BlinkAlternatesAndLeavesOtherMessagesAlone) {
         seen.push_back(panel.text());
     }
     // The counter starts at 0: the first tick makes it 1 (locked text), then it alternates.
-    EXPECT_EQ(seen, (std::vector<QString>{"Interface Locked", "Ready", "Interface Locked", "Ready"}));
+    EXPECT_EQ(seen,
+              (std::vector<QString>{"Interface Locked", "Ready", "Interface Locked", "Ready"}));
 
     // A message of a radio job stands: neither timer overwrites it.
     panel.setText("Communication success");
@@ -125,7 +124,7 @@ TEST_F(LockFixture, SlowTimerRestartsTheBlinkFromReady) {
     start("ShowNo");
     lock->toggle();
     lock->tmrChLockBlink.stop();
-    panel.setText("Ready");  // the status-note timer put Ready back
+    panel.setText("Ready"); // the status-note timer put Ready back
     lock->tmrChLock_Timer();
     EXPECT_EQ(panel.text(), "Interface Locked");
     EXPECT_TRUE(lock->tmrChLockBlink.isActive());

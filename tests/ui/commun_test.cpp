@@ -13,9 +13,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QGroupBox>
-#include <QThread>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ constexpr int kImage = 1074;
 
 QByteArray pattern(int size, int seed) {
     QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i) b[i] = char((i * 7 + seed) & 0xFF);
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 7 + seed) & 0xFF);
     return b;
 }
 
@@ -55,7 +56,8 @@ QByteArray readBytes(const QString& path) {
 bool waitUntil(const std::function<bool()>& done, int ms) {
     QDeadlineTimer dl(ms);
     while (!done()) {
-        if (dl.hasExpired()) return false;
+        if (dl.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
@@ -71,7 +73,7 @@ struct Host : progmain::CommunHost {
     bool showLink = false;
     Port port = Port::Opens;
     bool convertOk = true;
-    QByteArray converted = pattern(kImage, 3);  // what the table-to-image step produces
+    QByteArray converted = pattern(kImage, 3); // what the table-to-image step produces
     bool displayOk = true;
     QString link = FAKE_LINK;
     QStringList notices, warnings, events;
@@ -119,7 +121,8 @@ struct Host : progmain::CommunHost {
     }
     bool SetConvert() override {
         events << "SetConvert";
-        if (convertOk) writeBytes(imageFilePath(), converted);
+        if (convertOk)
+            writeBytes(imageFilePath(), converted);
         return convertOk;
     }
     bool SoftDisplay() override {
@@ -134,7 +137,7 @@ struct Host : progmain::CommunHost {
 struct JobFixture : ::testing::Test {
     QTemporaryDir tmp;
     Host host;
-    QByteArray radio = pattern(2098, 5);  // what the fake radio delivers on a read
+    QByteArray radio = pattern(2098, 5); // what the fake radio delivers on a read
 
     void SetUp() override {
         qputenv("WINDIR", tmp.path().toLocal8Bit());
@@ -156,7 +159,8 @@ struct JobFixture : ::testing::Test {
     // Runs one job in a window opened by the read or write entry; returns when it closed.
     void runOne(bool read, frmCommun** seen = nullptr) {
         frmCommun w(host, false, read);
-        if (seen) *seen = &w;
+        if (seen)
+            *seen = &w;
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &w, [&] { w.closeForPortDialog(); });
@@ -171,14 +175,13 @@ struct JobFixture : ::testing::Test {
     int lastBarMax = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(JobFixture, ReadHandsTheRadiosImageToTheEditor) {
     runOne(true);
     ASSERT_EQ(runs().size(), 1);
-    EXPECT_EQ(runs()[0],
-              "Type=6347;Com=1985;Status=3865;ComPort=1003;ReadSeq=127;WriteSeq=126;"
-              "ComPercent=0;DatNum=1073;ShowForm=0;AutoRw=no;");
+    EXPECT_EQ(runs()[0], "Type=6347;Com=1985;Status=3865;ComPort=1003;ReadSeq=127;WriteSeq=126;"
+                         "ComPercent=0;DatNum=1073;ShowForm=0;AutoRw=no;");
     ASSERT_EQ(host.displayed.size(), 1);
     EXPECT_EQ(host.displayed[0], radio.left(kImage));
     EXPECT_EQ(host.img, radio.left(kImage));
@@ -204,7 +207,8 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
     const Case cases[] = {
         {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79"},
         {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79"},
-        {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); }, "#79"},
+        {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); },
+         "#79"},
         {"no image file", [](JobFixture& f) { f.fake("Mode", "noimage"); }, "#79"},
         {"short image file", [](JobFixture& f) { f.fake("Mode", "shortimage"); }, "#79"},
         // The image arrived but could not be converted: the grid keeps its tables.
@@ -233,7 +237,7 @@ TEST_F(JobFixture, PortProblemsStartNoLink) {
     runOne(true);
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(host.warnings, QStringList{"#75"});
-    EXPECT_TRUE(host.events.contains("ComEndInit"));  // closed normally after the job
+    EXPECT_TRUE(host.events.contains("ComEndInit")); // closed normally after the job
 
     host = Host();
     host.port = Port::Fails;
@@ -254,7 +258,7 @@ TEST_F(JobFixture, WriteSendsTheConvertedImageWholeAndPadded) {
     ASSERT_EQ(sent.size(), 2098);
     EXPECT_EQ(sent.left(kImage), host.converted);
     EXPECT_EQ(sent.mid(kImage), QByteArray(2098 - kImage, '\0'));
-    EXPECT_EQ(host.img, host.converted);  // the image buffer took the converted image
+    EXPECT_EQ(host.img, host.converted); // the image buffer took the converted image
     EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "SetConvert",
                                         "writeSucceeded", "ComEndInit"}));
     EXPECT_TRUE(host.warnings.isEmpty());
@@ -299,15 +303,17 @@ TEST_F(JobFixture, ProgressFollowsTheLinkOrRuns) {
     host = Host();
     host.progress = "no";
     fake("Steps", "10");
-    fake("StepMs", "80");
+    fake("StepMs", "200");  // 2 s: the bar wraps even when timers run late
     frmCommun* w = nullptr;
     int top = 0, wraps = 0, prev = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!w) return;
+        if (!w)
+            return;
         const int v = w->prgCommunicate->value();
         top = std::max(top, v);
-        if (v < prev) ++wraps;
+        if (v < prev)
+            ++wraps;
         prev = v;
     });
     probe.start(3);
@@ -323,7 +329,7 @@ TEST_F(JobFixture, ShowFormFollowsTheFlagAndTheDoubleClick) {
     host.showLink = true;
     runOne(true);
     EXPECT_TRUE(runs().last().contains(";ShowForm=1;"));
-    EXPECT_TRUE(host.showLink);  // kept after a single job
+    EXPECT_TRUE(host.showLink); // kept after a single job
 
     // A double-click on the status text toggles the flag.
     frmCommun w(host, true, true);
@@ -340,26 +346,29 @@ TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
     w.show();
     EXPECT_TRUE(w.fraOne->isVisible());
     EXPECT_EQ(w.cmdRW->text(), "#101");
-    EXPECT_EQ(key("AutoRw"), "<none>");  // nothing starts by itself
+    EXPECT_EQ(key("AutoRw"), "<none>"); // nothing starts by itself
     w.optBatchRead->click();
     EXPECT_EQ(w.cmdRW->text(), "#100");
     w.txtRwInterval->setText("100");
     int jobs = 0;
     QObject::connect(&w, &frmCommun::jobFinished, [&] {
-        if (++jobs == 3) w.chkBatchRw->click();  // untick during the third job's end
+        if (++jobs == 3)
+            w.chkBatchRw->click(); // untick during the third job's end
     });
     w.chkBatchRw->click();
     EXPECT_EQ(key("AutoRw"), "yes");
     // Closing is refused while the series runs.
     w.reject();
     EXPECT_TRUE(w.isVisible());
-    ASSERT_TRUE(waitUntil([&] { return jobs >= 3 && w.cmdRW->isEnabled() && !w.inInterval(); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return jobs >= 3 && w.cmdRW->isEnabled() && !w.inInterval(); }, 20000));
     // No fourth job starts.
     QThread::msleep(200);
     QCoreApplication::processEvents();
     EXPECT_EQ(jobs, 3);
     EXPECT_EQ(runs().size(), 3);
-    for (const QString& r : runs()) EXPECT_TRUE(r.contains("Com=1985;") && r.endsWith("AutoRw=yes;")) << r.toStdString();
+    for (const QString& r : runs())
+        EXPECT_TRUE(r.contains("Com=1985;") && r.endsWith("AutoRw=yes;")) << r.toStdString();
     EXPECT_EQ(w.txtTimes->text(), "3");
     EXPECT_EQ(key("AutoRw"), "no");
     EXPECT_TRUE(w.tmrWaitCom.isActive());
@@ -396,16 +405,18 @@ TEST_F(JobFixture, TextFieldRules) {
     ini::write(platform::confPath(), "Setting", "AutoRwInterval", "4000");
     frmCommun w(host, true, false);
     EXPECT_EQ(w.txtRwInterval->text(), "4000");
-    auto stored = [] { return ini::read(platform::confPath(), "Setting", "AutoRwInterval", "", 10); };
+    auto stored = [] {
+        return ini::read(platform::confPath(), "Setting", "AutoRwInterval", "", 10);
+    };
     struct Case {
         const char* typed;
         const char* afterChange;
         const char* afterFocusLoss;
     };
     const Case cases[] = {
-        {"", "2500", "2500"},      {"abc", "2500", "2500"}, {"1.5", "2500", "2500"},
-        {"50", "50", "2500"},      {"300", "300", "300"},   {"0300", "0300", "300"},
-        {"100", "100", "100"},     {"99", "99", "2500"},
+        {"", "2500", "2500"},  {"abc", "2500", "2500"}, {"1.5", "2500", "2500"},
+        {"50", "50", "2500"},  {"300", "300", "300"},   {"0300", "0300", "300"},
+        {"100", "100", "100"}, {"99", "99", "2500"},
     };
     for (const Case& c : cases) {
         w.txtRwInterval->setText(c.typed);
@@ -415,7 +426,8 @@ TEST_F(JobFixture, TextFieldRules) {
         EXPECT_EQ(w.txtRwInterval->text(), c.afterFocusLoss) << c.typed;
         EXPECT_EQ(stored(), c.afterFocusLoss) << c.typed;
     }
-    for (auto [typed, shown] : {std::pair{"12", "12"}, {"9998", "9998"}, {"9999", "0"}, {"x", "0"}}) {
+    for (auto [typed, shown] :
+         {std::pair{"12", "12"}, {"9998", "9998"}, {"9999", "0"}, {"x", "0"}}) {
         w.txtTimes->setText(typed);
         EXPECT_EQ(w.txtTimes->text(), shown) << typed;
     }

@@ -25,7 +25,7 @@ using radiosim::Memory;
 namespace {
 
 constexpr long kRx1 = 41001250, kTx1 = 41060000, kRx2 = 41100625, kTestRx = 41002500;
-constexpr int kUhf1Code = 0xF8;  // range code of the second range (400-420 MHz)
+constexpr int kUhf1Code = 0xF8; // range code of the second range (400-420 MHz)
 
 Memory radioMemory(int rangeCode = kUhf1Code) {
     Memory m;
@@ -34,12 +34,15 @@ Memory radioMemory(int rangeCode = kUhf1Code) {
     auto freq = [&](int index, long f) {
         image::Byte b[4];
         image::encodeFreq(b, f);
-        for (int i = 0; i < 4; ++i) put(index + i, b[i]);
+        for (int i = 0; i < 4; ++i)
+            put(index + i, b[i]);
     };
     auto channel = [&](int first, long rx, long tx) {
         freq(first + image::field::RxFreq, rx);
-        if (tx != image::kFreqNone) freq(first + image::field::TxFreq, tx);
-        for (int i = 8; i < 12; ++i) put(first + i, 0);
+        if (tx != image::kFreqNone)
+            freq(first + image::field::TxFreq, tx);
+        for (int i = 8; i < 12; ++i)
+            put(first + i, 0);
         put(first + image::field::ChannelOption, 0);
         put(first + image::field::RxStep, image::stepFlag(rx));
         put(first + image::field::TxStep, image::stepFlag(tx));
@@ -47,7 +50,7 @@ Memory radioMemory(int rangeCode = kUhf1Code) {
     channel(image::channelBlock(1), kRx1, kTx1);
     channel(image::channelBlock(2), kRx2, image::kFreqNone);
     channel(image::testChannelBlock(1), kTestRx, kTestRx);
-    put(image::kOptionValues.first, 2);  // option 2
+    put(image::kOptionValues.first, 2); // option 2
     put(image::kRangeCode, rangeCode);
     return m;
 }
@@ -68,7 +71,8 @@ struct Radio {
 QList<qint32> tables(progmain::Program& p) {
     QList<qint32> v;
     for (int ch = 1; ch <= 100; ++ch)
-        for (int it = 1; it <= 10; ++it) v << p.table.at(ch, it) << p.testTable.at(ch, it);
+        for (int it = 1; it <= 10; ++it)
+            v << p.table.at(ch, it) << p.testTable.at(ch, it);
     return v;
 }
 
@@ -81,13 +85,15 @@ void expectWritten(const Memory& radio, const QByteArray& img, const Memory& bef
         const int block = a / 8, index = image::indexOf(a);
         const bool sent = block <= 125 && !(block >= 68 && block <= 116);
         int want = before[a];
-        if (sent) want = quint8(img[index]);
-        if (sent && image::kProgDate.contains(index)) want = date[index - image::kProgDate.first];
+        if (sent)
+            want = quint8(img[index]);
+        if (sent && image::kProgDate.contains(index))
+            want = date[index - image::kProgDate.first];
         ASSERT_EQ(int(radio[a]), want) << "radio address " << a;
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     System s(System::Settings{{"ShowReadData", "64213973"}});
@@ -111,6 +117,7 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     EXPECT_EQ(p.params.slot(config::slot::OptCurrent + 2), "2");
     EXPECT_TRUE(p.modified);
     EXPECT_TRUE(p.radioContacted);
+    EXPECT_TRUE(s.face().testFreInRadio);  // the radio brought test channel 1
     EXPECT_EQ(p.currentFile, p.tempDataPath);
     EXPECT_EQ(s.panel(1), "Communication success");
     EXPECT_TRUE(s.panel(3).endsWith("TempData.dat"));
@@ -126,7 +133,8 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     EXPECT_TRUE(s.face().tmrNoteStatus.isActive());
     EXPECT_EQ(s.face().tmrNoteStatus.interval(), 5000);
     // Job keys are cleaned.
-    EXPECT_EQ(ini::read(platform::dataFile("ComConfig.ini"), "config", "Com", "<none>", 9), "<none>");
+    EXPECT_EQ(ini::read(platform::dataFile("ComConfig.ini"), "config", "Com", "<none>", 9),
+              "<none>");
 
     // Edit and write: the radio holds the converted image byte for byte.
     w.channelWindow()->editor().afterEdit(1, 1, "411.5");
@@ -165,7 +173,8 @@ TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         progmain::frmCommun* job = s.face().jobWindow();
-        if (!job) return;
+        if (!job)
+            return;
         if (!started) {
             started = true;
             job->txtRwInterval->setText("100");
@@ -204,7 +213,8 @@ TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
     ASSERT_EQ(radios.size(), 3u);
     EXPECT_TRUE(s.boxes.texts.isEmpty()) << s.boxes.texts.join("|").toStdString();
     const QByteArray img = readAll(platform::dataFile("DATA_6347.dat"));
-    for (auto& r : radios) expectWritten(r->sim.memory(), img, blank);
+    for (auto& r : radios)
+        expectWritten(r->sim.memory(), img, blank);
     EXPECT_EQ(ini::read(platform::dataFile("ComConfig.ini"), "config", "AutoRw", "", 9), "no");
 }
 
@@ -232,13 +242,15 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
         const QByteArray image = p.image;
         std::unique_ptr<Radio> radio;
         if (c.portMissing)
-            ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM1", s.windir + "/no-such-tty");
+            ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM1",
+                       s.windir + "/no-such-tty");
         else
             radio = std::make_unique<Radio>(radioMemory(), radiosim::Fault{c.fault, c.afterBlocks});
         for (const char* entry : {"mnuReadFre", "mnuWriteFre"}) {
             s.boxes.texts.clear();
             w.action(entry)->trigger();
-            ASSERT_EQ(s.boxes.texts.size(), 1) << entry << " " << s.boxes.texts.join("|").toStdString();
+            ASSERT_EQ(s.boxes.texts.size(), 1)
+                << entry << " " << s.boxes.texts.join("|").toStdString();
             EXPECT_TRUE(s.boxes.texts[0].startsWith(c.box)) << s.boxes.texts[0].toStdString();
             EXPECT_EQ(tables(p), before) << entry;
             if (QLatin1String(entry) == QLatin1String("mnuReadFre")) {
@@ -248,7 +260,8 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
                 EXPECT_EQ(s.panel(1), "Communication failed") << entry;
             } else {
                 // The job window closed and the port dialog came up.
-                EXPECT_EQ(s.boxes.portDialogs, QLatin1String(entry) == QLatin1String("mnuReadFre") ? 1 : 2);
+                EXPECT_EQ(s.boxes.portDialogs,
+                          QLatin1String(entry) == QLatin1String("mnuReadFre") ? 1 : 2);
             }
             EXPECT_EQ(s.face().jobWindow(), nullptr);
         }

@@ -23,7 +23,7 @@ QString cfg(const QString& key, const QString& def = QString()) {
 QString run(const QString& key, const QString& def = QString()) {
     return ini::read(platform::dataFile("FakeLink.ini"), "Run", key, def, 500);
 }
-}  // namespace
+} // namespace
 
 int main() {
     const QString com = cfg("Com"), autoRw = cfg("AutoRw", "no");
@@ -46,14 +46,17 @@ int main() {
         ini::write(platform::dataFile("ComConfig.ini"), "config", "ComPercent", p);
         QThread::msleep(ulong(stepMs));
     }
-    if (mode == "crash") std::abort();
-    if (mode == "fail") return 0;
+    if (mode == "crash")
+        std::abort();
+    if (mode == "fail")
+        return 0;
     if (com == "1985") {
         if (mode != "noimage") {
             QFile in(run("Image"));
             QByteArray img = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
             img.resize(2098, '\0');
-            if (mode == "shortimage") img.truncate(100);
+            if (mode == "shortimage")
+                img.truncate(100);
             QFile out(platform::dataFile("ComData.dat"));
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
             out.write(img);

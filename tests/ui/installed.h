@@ -11,13 +11,13 @@
 #include "mainwindow.h"
 #include "platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QAbstractButton>
-#include <QDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,7 +32,8 @@ namespace installed {
 inline bool waitUntil(const std::function<bool()>& done, int ms) {
     QDeadlineTimer dl(ms);
     while (!done()) {
-        if (dl.hasExpired()) return false;
+        if (dl.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
@@ -61,14 +62,18 @@ struct BoxWatcher {
                     continue;
                 }
                 auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+                if (!box || !box->isVisible() || box->property("answered").toBool())
+                    continue;
                 box->setProperty("answered", true);
                 texts << box->text();
                 QAbstractButton* b = box->button(QMessageBox::Yes);
-                if (!b) b = box->button(QMessageBox::Ok);
+                if (!b)
+                    b = box->button(QMessageBox::Ok);
                 QTimer::singleShot(0, box, [box, b] {
-                    if (b) b->click();
-                    else box->accept();
+                    if (b)
+                        b->click();
+                    else
+                        box->accept();
                 });
             }
         });
@@ -92,12 +97,15 @@ struct System {
         mainFolder = windir + "/programs/6347";
         QDir().mkpath(platform::dataFolder());
         QDir().mkpath(mainFolder);
-        for (const char* name : {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini"}) {
+        for (const char* name :
+             {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini"}) {
             QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + name, platform::dataFile(name));
-            QFile::setPermissions(platform::dataFile(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::setPermissions(platform::dataFile(name),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         ini::write(platform::confPath(), "Setting", "FirRun", "0");
-        for (auto& [k, v] : settings) ini::write(platform::confPath(), "Setting", k, v);
+        for (auto& [k, v] : settings)
+            ini::write(platform::confPath(), "Setting", k, v);
         for (auto& [s, v] : model)
             ini::write(platform::confPath(), "Model", QString::number(20000000 + s), v);
         for (const char* prog : {"COMM_6347", "DTOF_6347", "FTOD_6347"})
@@ -121,4 +129,4 @@ struct System {
     QString panel(int n) { return w->statusPanel(n)->text(); }
 };
 
-}  // namespace installed
+} // namespace installed

@@ -27,34 +27,35 @@ bool shown(progmain::MainWindow& w, const char* name) {
     EXPECT_NE(a, nullptr) << name;
     return a && a->isVisible();
 }
-}  // namespace
+} // namespace
 
 TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     System s;
     progmain::MainWindow& w = s.start();
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"mnuFileNew", QKeySequence("Ctrl+N")},   {"mnuFileOpen", QKeySequence("Ctrl+O")},
-        {"mnuFileSave", QKeySequence("Ctrl+S")},  {"mnuPrintFile", QKeySequence("Ctrl+P")},
-        {"mnuReadFre", QKeySequence("Ctrl+R")},   {"mnuWriteFre", QKeySequence("Ctrl+W")},
-        {"mnuReadWriteFre", QKeySequence("F2")},  {"mnuAddFre", QKeySequence("F7")},
-        {"mnuTestMode", QKeySequence("Ctrl+T")},  {"mnuBatchTestVal", QKeySequence("Ctrl+B")},
-        {"mnuModel", QKeySequence("Ctrl+M")},     {"mnuFunc", QKeySequence("Ctrl+F")},
-        {"mnuChLock", QKeySequence("Ctrl+L")},    {"mnuHelpTopic", QKeySequence("F1")},
+        {"mnuFileNew", QKeySequence("Ctrl+N")},  {"mnuFileOpen", QKeySequence("Ctrl+O")},
+        {"mnuFileSave", QKeySequence("Ctrl+S")}, {"mnuPrintFile", QKeySequence("Ctrl+P")},
+        {"mnuReadFre", QKeySequence("Ctrl+R")},  {"mnuWriteFre", QKeySequence("Ctrl+W")},
+        {"mnuReadWriteFre", QKeySequence("F2")}, {"mnuAddFre", QKeySequence("F7")},
+        {"mnuTestMode", QKeySequence("Ctrl+T")}, {"mnuBatchTestVal", QKeySequence("Ctrl+B")},
+        {"mnuModel", QKeySequence("Ctrl+M")},    {"mnuFunc", QKeySequence("Ctrl+F")},
+        {"mnuChLock", QKeySequence("Ctrl+L")},   {"mnuHelpTopic", QKeySequence("F1")},
     };
-    for (auto& [name, key] : keys) EXPECT_EQ(w.action(name)->shortcut(), key) << name;
+    for (auto& [name, key] : keys)
+        EXPECT_EQ(w.action(name)->shortcut(), key) << name;
     // The commands of this window are live.
-    for (const char* name : {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuChLock", "mnuAboutSoft",
-                             "mnuCommunicate", "mnuBatchTestVal"})
+    for (const char* name : {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuChLock",
+                             "mnuAboutSoft", "mnuCommunicate", "mnuBatchTestVal"})
         EXPECT_TRUE(w.action(name)->isEnabled()) << name;
 
     // Sixteen toolbar positions; separators at 1, 3, 6, 9, 11, 13, 15.
     progmain::MainFace& f = s.face();
     const QList<QAction*> tools = f.toolbar()->actions();
     ASSERT_EQ(tools.size(), 16);
-    const char* keysAt[16] = {"", "FileNew", "", "FileOpen", "FileSave", "", "Read", "Write",
-                              "", "Com", "", "Print", "", "Help", "", "Exit"};
-    const char* captions[16] = {"", "New", "", "Open", "Save", "", "Read", "Write",
-                                "", "Port", "", "Print", "", "Help", "", "Exit"};
+    const char* keysAt[16] = {"", "FileNew", "", "FileOpen", "FileSave", "",     "Read", "Write",
+                              "", "Com",     "", "Print",    "",         "Help", "",     "Exit"};
+    const char* captions[16] = {"", "New",  "", "Open",  "Save", "",     "Read", "Write",
+                                "", "Port", "", "Print", "",     "Help", "",     "Exit"};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(tools[i]->isSeparator(), !*keysAt[i]) << i + 1;
         if (*keysAt[i]) {
@@ -68,7 +69,8 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     EXPECT_EQ(s.panel(2), "COM1");
     EXPECT_TRUE(s.panel(3).startsWith("File Name:"));
     EXPECT_TRUE(s.panel(3).endsWith("TempData.dat"));
-    EXPECT_EQ(w.windowTitle(), "HT-6347 Programming Software V1.00   HT-6347 VHF   136-174 MHz, 16 channels");
+    EXPECT_EQ(w.windowTitle(),
+              "HT-6347 Programming Software V1.00   HT-6347 VHF   136-174 MHz, 16 channels");
 
     // In Chinese the toolbar and the menus follow.
     w.mnuLangSel(progmain::kLangChinese);
@@ -100,37 +102,70 @@ TEST(MainWindow, FeatureSwitchesShowAndHideEntries) {
         S settings;
         M model;
         std::vector<const char*> visible, hidden;
-        std::vector<int> toolsShown, toolsHidden;  // toolbar positions
+        std::vector<int> toolsShown, toolsHidden; // toolbar positions
     };
     const Case cases[] = {
-        {"delivered", {}, {},
-         {"mnuHelpTopic", "sepHelpTopic", "mnuPrintFile", "sepPrintFile", "mnuTestMode", "mnuTestFre",
-          "sepTestMode", "mnuBatchTestVal", "sepBatchTestVal", "mnuMcuVer", "sepMcuVer", "mnuChLock",
-          "sepLockCh"},
+        {"delivered",
+         {},
+         {},
+         {"mnuHelpTopic", "sepHelpTopic", "mnuPrintFile", "sepPrintFile", "mnuTestMode",
+          "mnuTestFre", "sepTestMode", "mnuBatchTestVal", "sepBatchTestVal", "mnuMcuVer",
+          "sepMcuVer", "mnuChLock", "sepLockCh"},
          {"mnuAddFre", "sepAddFre", "mnuDtmf", "mnuKeySet", "sepOptOthers"},
-         {11, 12, 13, 14}, {}},
-        {"help word in another case", {}, {{52, "showhelptopic"}},
-         {"mnuAboutSoft"}, {"mnuHelpTopic", "sepHelpTopic"}, {11, 12}, {13, 14}},
+         {11, 12, 13, 14},
+         {}},
+        {"help word in another case",
+         {},
+         {{52, "showhelptopic"}},
+         {"mnuAboutSoft"},
+         {"mnuHelpTopic", "sepHelpTopic"},
+         {11, 12},
+         {13, 14}},
         {"print off", {}, {{56, "0"}}, {}, {"mnuPrintFile", "sepPrintFile"}, {13, 14}, {11, 12}},
-        {"DTMF without key assignment", {}, {{64, "ShowDTMF"}},
-         {"mnuDtmf"}, {"sepOptOthers", "mnuKeySet"}, {}, {}},
-        {"key assignment", {}, {{66, "ShowKeyAssign"}, {57, "ShowExpandFre"}},
-         {"sepOptOthers", "mnuKeySet", "mnuAddFre", "sepAddFre"}, {"mnuDtmf"}, {}, {}},
-        {"test mode and batch off", {}, {{51, "0"}, {62, "ShowBatchTest"}},
-         {}, {"mnuTestMode", "mnuTestFre", "sepTestMode", "mnuBatchTestVal", "sepBatchTestVal"}, {}, {}},
+        {"DTMF without key assignment",
+         {},
+         {{64, "ShowDTMF"}},
+         {"mnuDtmf"},
+         {"sepOptOthers", "mnuKeySet"},
+         {},
+         {}},
+        {"key assignment",
+         {},
+         {{66, "ShowKeyAssign"}, {57, "ShowExpandFre"}},
+         {"sepOptOthers", "mnuKeySet", "mnuAddFre", "sepAddFre"},
+         {"mnuDtmf"},
+         {},
+         {}},
+        {"test mode and batch off",
+         {},
+         {{51, "0"}, {62, "ShowBatchTest"}},
+         {},
+         {"mnuTestMode", "mnuTestFre", "sepTestMode", "mnuBatchTestVal", "sepBatchTestVal"},
+         {},
+         {}},
         {"no radio version", {{"ReadMcuVer", "Yes"}}, {}, {}, {"mnuMcuVer", "sepMcuVer"}, {}, {}},
-        {"lock without menu", {{"ChannelLock", "NoMenu"}}, {}, {}, {"mnuChLock", "sepLockCh"}, {}, {}},
+        {"lock without menu",
+         {{"ChannelLock", "NoMenu"}},
+         {},
+         {},
+         {"mnuChLock", "sepLockCh"},
+         {},
+         {}},
         {"lock empty", {{"ChannelLock", ""}}, {}, {}, {"mnuChLock", "sepLockCh"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         System s(c.settings, c.model);
         progmain::MainWindow& w = s.start();
-        for (const char* n : c.visible) EXPECT_TRUE(shown(w, n)) << n;
-        for (const char* n : c.hidden) EXPECT_FALSE(shown(w, n)) << n;
+        for (const char* n : c.visible)
+            EXPECT_TRUE(shown(w, n)) << n;
+        for (const char* n : c.hidden)
+            EXPECT_FALSE(shown(w, n)) << n;
         const QList<QAction*> tools = s.face().toolbar()->actions();
-        for (int pos : c.toolsShown) EXPECT_TRUE(tools[pos - 1]->isVisible()) << pos;
-        for (int pos : c.toolsHidden) EXPECT_FALSE(tools[pos - 1]->isVisible()) << pos;
+        for (int pos : c.toolsShown)
+            EXPECT_TRUE(tools[pos - 1]->isVisible()) << pos;
+        for (int pos : c.toolsHidden)
+            EXPECT_FALSE(tools[pos - 1]->isVisible()) << pos;
         // The popup's lock entry follows the menu entry.
         w.channelWindow()->preparePopup(1);
         const bool lockShown = shown(w, "mnuChLock");
@@ -213,7 +248,9 @@ TEST(MainWindow, PortButtonShowsTheNewPort) {
     unlockpt(master);
     ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM3",
                QString::fromLocal8Bit(ptsname(master)));
-    QTimer::singleShot(50, [&] {
+    // Answer the dialog as soon as its event loop runs, before the fixture's watcher
+    // (which cancels port dialogs) looks at it.
+    QTimer::singleShot(0, [&] {
         auto* dlg = w.findChild<progmain::frmToolCom*>();
         ASSERT_NE(dlg, nullptr);
         dlg->COM[2]->click();

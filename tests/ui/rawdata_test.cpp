@@ -14,15 +14,15 @@
 using progmain::buildReadDataDump;
 
 namespace {
-const QString kHeader =
-    "Addr   00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F\n";
+const QString kHeader = "Addr   00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F\n";
 
 QByteArray counting(int size) {
     QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i) b[i] = char((i - 50) & 0xFF);
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i - 50) & 0xFF);
     return b;
 }
-}  // namespace
+} // namespace
 
 TEST(RawDataDump, RowsCellsAndLabels) {
     const QString dump = buildReadDataDump(counting(1074));
@@ -34,7 +34,8 @@ TEST(RawDataDump, RowsCellsAndLabels) {
     EXPECT_EQ(lines[63].left(12), "063:    F0  ");
     EXPECT_EQ(lines[64], "064:    ");
     // Every cell is four characters wide, so the columns stay under the header.
-    for (int r = 0; r < 64; ++r) ASSERT_EQ(lines[r].size(), 8 + 16 * 4) << r;
+    for (int r = 0; r < 64; ++r)
+        ASSERT_EQ(lines[r].size(), 8 + 16 * 4) << r;
 }
 
 TEST(RawDataDump, EndsOfTheImage) {
@@ -43,9 +44,9 @@ TEST(RawDataDump, EndsOfTheImage) {
         QString tail;
     };
     const Case cases[] = {
-        {50, "000:    "},                 // no radio byte at all
-        {0, "000:    "},                  // an empty buffer
-        {53, "000:    00  01  02  "},     // stops after the last byte of a short buffer
+        {50, "000:    "},             // no radio byte at all
+        {0, "000:    "},              // an empty buffer
+        {53, "000:    00  01  02  "}, // stops after the last byte of a short buffer
         {66, "000:    00  01  02  03  04  05  06  07  08  09  0A  0B  0C  0D  0E  0F  \n001:    "},
     };
     for (const Case& c : cases)
@@ -70,14 +71,17 @@ TEST(RawDataViewer, OpensOnlyForTheSwitchNumber) {
     QDir().mkpath(platform::dataFolder());
     const QByteArray img = counting(1074);
     struct Case {
-        const char* value;  // nullptr: key absent
+        const char* value; // nullptr: key absent
         bool opens;
     };
-    const Case cases[] = {{nullptr, false}, {"0", false}, {"1", false}, {"abc", false},
-                          {"64213972", false}, {"64213973", true}, {" 64213973 ", true}};
+    const Case cases[] = {{nullptr, false},    {"0", false},        {"1", false},
+                          {"abc", false},      {"64213972", false}, {"64213973", true},
+                          {" 64213973 ", true}};
     for (const Case& c : cases) {
-        if (c.value) ini::write(platform::confPath(), "Setting", "ShowReadData", c.value);
-        else ini::removeKey(platform::confPath(), "Setting", "ShowReadData");
+        if (c.value)
+            ini::write(platform::confPath(), "Setting", "ShowReadData", c.value);
+        else
+            ini::removeKey(platform::confPath(), "Setting", "ShowReadData");
         progmain::frmShowReadData* w = progmain::ShowReadData(img);
         EXPECT_EQ(w != nullptr, c.opens) << (c.value ? c.value : "<absent>");
         if (w) {

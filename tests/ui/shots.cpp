@@ -19,18 +19,23 @@ radiosim::Memory demoRadio() {
     radiosim::Memory m;
     m.fill(0xFF);
     auto put = [&](int index, int b) { m[image::addressOf(index)] = std::uint8_t(b); };
-    const long rx[] = {14500000, 14502500, 14505000, 14601250, 14652500, 14700000, 15055000, 15200000};
-    const long tx[] = {14500000, 14560000, image::kFreqNone, 14601250, 14652500, 14760000, 15055000, 15200000};
+    const long rx[] = {14500000, 14502500, 14505000, 14601250,
+                       14652500, 14700000, 15055000, 15200000};
+    const long tx[] = {14500000, 14560000, image::kFreqNone, 14601250,
+                       14652500, 14760000, 15055000,         15200000};
     for (int c = 1; c <= 8; ++c) {
         const int b = image::channelBlock(c);
         image::Byte f[4];
         image::encodeFreq(f, rx[c - 1]);
-        for (int i = 0; i < 4; ++i) put(b + i, f[i]);
+        for (int i = 0; i < 4; ++i)
+            put(b + i, f[i]);
         if (tx[c - 1] != image::kFreqNone) {
             image::encodeFreq(f, tx[c - 1]);
-            for (int i = 0; i < 4; ++i) put(b + 4 + i, f[i]);
+            for (int i = 0; i < 4; ++i)
+                put(b + 4 + i, f[i]);
         }
-        for (int i = 8; i < 12; ++i) put(b + i, 0);
+        for (int i = 8; i < 12; ++i)
+            put(b + i, 0);
         put(b + 12, c % 2);
         put(b + 13, image::stepFlag(rx[c - 1]));
         put(b + 14, image::stepFlag(tx[c - 1]));
@@ -38,22 +43,25 @@ radiosim::Memory demoRadio() {
     put(image::kRangeCode, 0xF1);
     return m;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) return 2;
+    if (argc < 2)
+        return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     installed::System s(installed::System::Settings{{"ShowReadData", "64213973"}});
     progmain::MainWindow& w = s.start();
     radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
     sim.setMemory(demoRadio());
-    if (!sim.start() || !sim.publish(1)) return 1;
+    if (!sim.start() || !sim.publish(1))
+        return 1;
 
     // The job window while the read runs.
     QTimer::singleShot(900, [&] {
-        if (progmain::frmCommun* job = s.face().jobWindow()) job->grab().save(out + "/job-read-en.png");
+        if (progmain::frmCommun* job = s.face().jobWindow())
+            job->grab().save(out + "/job-read-en.png");
     });
     w.action("mnuReadFre")->trigger();
     QApplication::processEvents();

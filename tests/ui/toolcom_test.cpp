@@ -32,15 +32,17 @@ struct Ports : ::testing::Test {
         unlockpt(master);
         const QString pty = QString::fromLocal8Bit(ptsname(master));
         for (int n = 1; n <= 16; ++n)
-            ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", QStringLiteral("COM%1").arg(n),
+            ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
+                       QStringLiteral("COM%1").arg(n),
                        n == 3 ? pty : tmp.path() + QStringLiteral("/ttyNone%1").arg(n));
     }
     void TearDown() override {
-        if (master >= 0) ::close(master);
+        if (master >= 0)
+            ::close(master);
     }
     static QString text(int n) { return QStringLiteral("#%1").arg(n); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(Ports, ProbeMarksTheButtonsAndKeepsTheCurrentOneSelected) {
     int port = 1;
@@ -48,8 +50,9 @@ TEST_F(Ports, ProbeMarksTheButtonsAndKeepsTheCurrentOneSelected) {
     EXPECT_EQ(dlg.windowTitle(), "#60");
     EXPECT_EQ(dlg.cmdOK->text(), "#63");
     EXPECT_EQ(dlg.cmdCancel->text(), "#64");
-    for (int n = 1; n <= 16; ++n) EXPECT_EQ(dlg.COM[n - 1]->isEnabled(), n == 3) << n;
-    EXPECT_TRUE(dlg.COM[0]->isChecked());  // selected although its probe failed
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(dlg.COM[n - 1]->isEnabled(), n == 3) << n;
+    EXPECT_TRUE(dlg.COM[0]->isChecked()); // selected although its probe failed
 
     dlg.COM[2]->click();
     dlg.cmdOK->click();
@@ -67,7 +70,8 @@ TEST_F(Ports, CancelAndEmptySelectionKeepThePort) {
     // No port set and none selected: OK leaves it unchanged.
     port = 0;
     frmToolCom dlg(port, text, QString());
-    for (auto* b : dlg.COM) EXPECT_FALSE(b->isChecked());
+    for (auto* b : dlg.COM)
+        EXPECT_FALSE(b->isChecked());
     dlg.cmdOK->click();
     EXPECT_EQ(port, 0);
 }
