@@ -80,6 +80,31 @@ TEST_F(LinkWindow, HiddenRunTracesNothing) {
     EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
 }
 
+// The block answer limit: 350 polls, 125 in auto-repeat mode. Measured from the request
+// that gets a short answer to the end of the run.
+TEST_F(LinkWindow, AutoRepeatShortensTheBlockAnswerLimit) {
+    for (bool autoRw : {false, true}) {
+        startRadio(0, 6347, radiosim::Fault{radiosim::FaultKind::Short, 3});
+        prepare("6347", handshake::kRead, 20);
+        handshake::writeAutoRw(autoRw);
+        radiolink::frmMain w;
+        ASSERT_TRUE(runInProcess(w));
+        const double end = radiosim::Simulator::nowMs();
+        double lastRequest = 0;
+        for (const auto& f : sim->log())
+            if (!f.fromRadio && f.bytes.startsWith('R')) lastRequest = f.firstMs;
+        const double waited = end - lastRequest;
+        if (autoRw) {
+            EXPECT_GE(waited, 125);
+            EXPECT_LT(waited, 340);
+        } else {
+            EXPECT_GE(waited, 350);
+        }
+        EXPECT_EQ(handshake::readStatus(), handshake::kPending);
+        sim->stop();
+    }
+}
+
 // Visible and "Auto Close" not ticked: after the job the program waits for the tick.
 TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
     startRadio(9600);
