@@ -179,11 +179,11 @@ void Simulator::run() {
             ++n;
         }
         if (n > 0) {
+            // Counted before the write, so whoever sees the bytes also sees them counted.
+            out_ += long(n);
             const ssize_t w = ::write(master_, buf, size_t(n));
-            if (w > 0) {
-                outq.erase(outq.begin(), outq.begin() + w);
-                out_ += long(w);
-            }
+            out_ -= long(n) - long(std::max<ssize_t>(w, 0));
+            if (w > 0) outq.erase(outq.begin(), outq.begin() + w);
         }
         // Sleep until the next thing to do.
         double next = -1;
