@@ -8,10 +8,12 @@
 #include "simulator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,8 +64,8 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
     // Turnaround of the link: from the last byte of a radio answer on the wire to the
     // first byte of the link's next frame reaching the radio.
     const auto log = sim.log();
-    double sum = 0, worst = 0;
-    int n = 0;
+    double sum = 0, worst = 0, sumAck = 0, sumLong = 0;
+    int n = 0, nAck = 0, nLong = 0;
     for (size_t i = 1; i < log.size(); ++i) {
         if (log[i].fromRadio || !log[i - 1].fromRadio) continue;
         const double lastByte = log[i - 1].firstMs + log[i - 1].bytes.size() * 10000.0 / 9600.0;
@@ -71,10 +73,15 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
         sum += t;
         worst = std::max(worst, t);
         ++n;
+        if (t > 9) continue;  // the protocol's 10 ms pause before the end sequence
+        if (log[i - 1].bytes.size() == 1) sumAck += t, ++nAck;
+        else sumLong += t, ++nLong;
     }
     sim.clearLog();
-    std::printf("%-6s link turnaround: mean %.3f ms, worst %.3f ms over %d answers\n", name,
-                n ? sum / n : 0.0, worst, n);
+    std::printf("%-6s link turnaround: mean %.3f ms, worst %.3f ms over %d answers; after a "
+                "1-byte answer %.3f ms, after a longer one %.3f ms\n",
+                name, n ? sum / n : 0.0, worst, n, nAck ? sumAck / nAck : 0.0,
+                nLong ? sumLong / nLong : 0.0);
     const double wallRatio = r.wallS / wire;
     const double cpuShare = r.cpuS / r.wallS * 100.0;
     std::printf("%-6s %s  bytes %5ld  wire %.3f s  wall %.3f s  ratio %.3f (limit 1.10)  "
@@ -86,11 +93,13 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
 
 }  // namespace
 
-int main() {
-    QTemporaryDir win;
+// One read and one write with the data folder under `base`.
+bool runAll(const QString& base, const char* what) {
+    QTemporaryDir win(base + "/bench_link-XXXXXX");
+    if (!win.isValid()) return true;
     qputenv("WINDIR", QFile::encodeName(win.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QDir().mkpath(win.path() + "/system32/mirvo");
+    std::printf("-- data folder %s (%s)\n", qPrintable(win.path()), what);
 
     radiosim::Options o;
     o.baud = 9600;
@@ -98,7 +107,7 @@ int main() {
     QString why;
     if (!sim.start(&why) || !sim.publish(3)) {
         std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
-        return 2;
+        return false;
     }
     // Baseline: the link refusing a job (unknown direction) costs only its start-up.
     handshake::JobParams p;
@@ -106,11 +115,22 @@ int main() {
     p.com = 1;
     p.port = 3;
     handshake::SendParaExe(p);
-    const Run base = runLink();
+    const Run base0 = runLink();
     sim.clearLog();
-    std::printf("start-up baseline: wall %.3f s, cpu %.3f s\n", base.wallS, base.cpuS);
+    std::printf("start-up baseline: wall %.3f s, cpu %.3f s\n", base0.wallS, base0.cpuS);
 
     bool ok = job(sim, handshake::kRead, "read");
     ok = job(sim, handshake::kWrite, "write") && ok;
+    return ok;
+}
+
+// Usage: bench_link [folder]. Without a folder: the temporary folder (on disk), then
+// /dev/shm (in memory) when it exists: the difference is what the file system costs for
+// the handshake file that is replaced after every block.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1) return runAll(QString::fromLocal8Bit(argv[1]), "given") ? 0 : 1;
+    bool ok = runAll(QDir::tempPath(), "temporary folder");
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) runAll("/dev/shm", "in memory");
     return ok ? 0 : 1;
 }

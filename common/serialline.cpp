@@ -105,7 +105,8 @@ bool portFailed(const QSerialPort& port) {
 }
 }  // namespace
 
-bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive) {
+bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
+                  qint64 justSent) {
     if (port.bytesAvailable() >= count) return true;
     if (!port.isOpen()) return false;
     QDeadlineTimer deadline(std::max(polls, 1), Qt::PreciseTimer);
@@ -116,9 +117,13 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
             if (port.error() == QSerialPort::TimeoutError) port.clearError();
         };
         if (count > kWakeMargin) pull();  // only needed to size the first sleep
+        bool first = true;
         while (port.bytesAvailable() < count) {
             if (portFailed(port) || !port.isOpen() || deadline.hasExpired()) return false;
-            const qint64 missing = count - port.bytesAvailable();
+            // Before anything has come, the request itself is still crossing the line.
+            const qint64 ahead = (first && port.bytesAvailable() == 0) ? justSent : 0;
+            first = false;
+            const qint64 missing = ahead + count - port.bytesAvailable();
             if (missing > kWakeMargin) {
                 // The missing bytes need their wire time to arrive: sleep through all but
                 // the last few of them instead of waking for each byte; the last ones are

@@ -35,8 +35,11 @@ QString traceLine(bool received, const QByteArray& bytes);
 // `polls` polls of 1 ms each, spent as one event-driven wait (no spinning): the wait ends
 // as soon as the bytes are there or the budget is gone. With `keepWindowsAlive` the
 // program's windows and timers are served during the wait (a local event loop);
-// otherwise the thread blocks in the port. Returns false on timeout or when the port
-// reported an error (for example the line going away).
-bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive);
+// otherwise the thread blocks in the port. `justSent`: bytes written right before the
+// wait, which must cross the line before the answer can begin (lets a blocking wait sleep
+// through that wire time). Returns false on timeout or when the port reported an error
+// (for example the line going away).
+bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
+                  qint64 justSent = 0);
 
 }  // namespace serial

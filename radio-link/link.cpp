@@ -229,7 +229,7 @@ bool Link::SolveLeadCode() {
     comCommun_.clear(QSerialPort::AllDirections);
     send(QByteArray(1, '\x02'));
     // The 8 identification bytes are not examined; the next send clears them away.
-    return waitFor(8, kLeadPolls);
+    return waitFor(8, kLeadPolls, 1);
 }
 
 void Link::SendRece06H() {
@@ -272,7 +272,7 @@ void Link::ReadFreCom() {
         comCommun_.clear(QSerialPort::AllDirections);
         send(cmd);
         writePercent();
-        if (!waitFor(12, replyPolls_)) {
+        if (!waitFor(12, replyPolls_, int(cmd.size()))) {
             failed_ = true;
             return;
         }
@@ -355,9 +355,9 @@ void Link::send(const QByteArray& bytes) {
     ComDataShow(false, bytes);
 }
 
-bool Link::waitFor(int count, int polls) {
+bool Link::waitFor(int count, int polls, int justSent) {
     if (ended_) return false;
-    const bool ok = serial::waitForBytes(comCommun_, count, polls, visible_);
+    const bool ok = serial::waitForBytes(comCommun_, count, polls, visible_, justSent);
     return ok && !ended_;
 }
 

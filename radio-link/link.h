@@ -79,7 +79,7 @@ private:
     void WriteFreDat();
     // line
     void send(const QByteArray& bytes);
-    bool waitFor(int count, int polls);
+    bool waitFor(int count, int polls, int justSent = 0);
     QByteArray receive();
     void ComDataShow(bool received, const QByteArray& bytes);
     void DelayNms(int ms);

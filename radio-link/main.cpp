@@ -3,7 +3,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+
 int main(int argc, char** argv) {
+    // Every received frame passes through a large read buffer; without this the heap is
+    // shrunk and grown again around each one (four system calls per frame).
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
     QApplication app(argc, argv);
     radiolink::frmMain window;
     radiolink::Link link(&window);
@@ -11,5 +19,11 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     link.start();
     app.exec();
-    return link.exitCode();
+    // Everything is written and the port is closed by now. Leave without tearing the
+    // application down: on a display without fonts loaded (a hidden run) the teardown
+    // would load the whole font configuration only to release it, which costs a hidden
+    // job more time than its whole start-up.
+    const int code = link.exitCode();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
