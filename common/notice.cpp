@@ -8,14 +8,19 @@
 namespace notice {
 
 void warn(QWidget* parent, const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", kTitle, text.toUtf8().constData());
-    std::fflush(stderr);
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kTitle), text, QMessageBox::Ok,
                     parent);
+    exec(box);
+}
+
+int exec(QMessageBox& box) {
+    std::fprintf(stderr, "%s: %s\n", box.windowTitle().toUtf8().constData(),
+                 box.text().toUtf8().constData());
+    std::fflush(stderr);
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue(kAutoCloseEnv, &ok);
-    if (ok && ms >= 0) QTimer::singleShot(ms, &box, &QMessageBox::accept);
-    box.exec();
+    if (ok && ms >= 0) QTimer::singleShot(ms, &box, &QMessageBox::reject);
+    return box.exec();
 }
 
 }  // namespace notice

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace notice {
@@ -17,5 +18,10 @@ inline constexpr const char* kOccurError = "Occur error";
 inline constexpr const char* kAutoCloseEnv = "RADIO_AUTOCLOSE_MS";
 
 void warn(QWidget* parent, const QString& text);
+
+// Shows any message box of the programs the same way: its title and text go to standard
+// error, and under RADIO_AUTOCLOSE_MS it closes itself with its escape answer (No for a
+// question, OK for a notice). Returns what QMessageBox::exec returns.
+int exec(QMessageBox& box);
 
 }  // namespace notice

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "notice.h"
+
 #include "chaninfo.h"
 #include "mainface.h"
 #include "platform.h"
@@ -185,14 +187,14 @@ bool MainWindow::askYesNo(const QString& text) {
     QMessageBox box(QMessageBox::Question, program_.text(lang::Notice), text,
                     QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
     box.setFont(QFont(program_.currentFont));
-    return box.exec() == QMessageBox::Yes;
+    return notice::exec(box) == QMessageBox::Yes;
 }
 
 void MainWindow::warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, program_.text(lang::Notice), text, QMessageBox::Ok,
                     isVisible() ? this : nullptr);
     box.setFont(QFont(program_.currentFont));
-    box.exec();
+    notice::exec(box);
 }
 
 QString MainWindow::chooseOpenFile(const QString& initialDir) {

@@ -13,6 +13,11 @@ if [ ! -x "$main/PROGMAIN" ]; then
   echo "Built and installed into $data (the main program is not built yet)."
   exit 0
 fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Installed into $main and $data. No display here: start $main/PROGMAIN on a desktop"
+  echo "(or try it headless with: xvfb-run -a bash scripts/start.sh)."
+  exit 0
+fi
 sim_pid=""
 if [ -x "$main/radio-sim" ] && ! grep -qi '^COM' "$data/SerialPorts.ini" 2>/dev/null \
    && ! ls /dev/ttyUSB* /dev/ttyACM* >/dev/null 2>&1; then

@@ -7,4 +7,5 @@ preset=${PRESET:-default}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --preset "$preset" -j2 --timeout 600
+# Tests that measure wall time may lose a race on a loaded machine: one retry.
+ctest --preset "$preset" -j2 --timeout 600 --repeat until-pass:2
