@@ -179,6 +179,21 @@ TEST_F(Link, Model6347ReadsSeventyNineBlocks) {
     EXPECT_NE(img.mid(image::kRangeCode, 1), QByteArray(1, '\0'));
 }
 
+// A last block below the model's progress offset (6347: total = ReadSeq - 49) would give
+// a negative total: the progress then counts the blocks really transferred.
+TEST_F(Link, ProgressNeverNegative) {
+    startRadio(0, 6347, Fault{FaultKind::Silent, 10});
+    prepare("6347", kRead, 40);
+    ASSERT_TRUE(runLink().endedByItself);
+    EXPECT_NEAR(ini::read(handshake::configPath(), "config", "ComPercent", "", 30).toDouble(),
+                10.0 / 41 * 100, 1e-4);
+    sim->setFault({});
+    prepare("6347", kRead, 49);  // total 0
+    runLink();
+    EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
+    EXPECT_EQ(ini::read(handshake::configPath(), "config", "ComPercent", "", 30), "100");
+}
+
 // An 11-byte block answer is waited for to the limit and fails; a 13-byte one that starts
 // with 57 is accepted (cut to its 12 bytes).
 TEST_F(Link, BlockAnswerLengths) {
