@@ -252,7 +252,7 @@ int Link::InitSendData(int n, QByteArray* frame) {
     f[1] = char(n / 32);
     f[2] = char((n % 32) * 8);
     f[3] = 0x08;
-    f.append(image_.mid(image::kLeadSize + 8 * n, 8));
+    f.append(image_.mid(image::linkBlock(n), image::kLinkBlockSize));
     *frame = f;
     return n;
 }
@@ -281,7 +281,7 @@ void Link::ReadFreCom() {
             failed_ = true;
             return;
         }
-        image_.replace(image::kLeadSize + 8 * n, 8, r.mid(4, 8));
+        image_.replace(image::linkBlock(n), image::kLinkBlockSize, r.mid(4, image::kLinkBlockSize));
     }
     DelayNms(10);
     switch (profile_.readEnd) {
