@@ -18,6 +18,11 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   echo "(or try it headless with: xvfb-run -a bash scripts/start.sh)."
   exit 0
 fi
+# A pseudo-terminal left in SerialPorts.ini by a simulated radio that did not end cleanly
+# names no radio any more: forget it.
+if [ -f "$data/SerialPorts.ini" ] && ! pgrep -x radio-sim >/dev/null; then
+  sed -i '/^COM[0-9]*=\/dev\/pts\//Id' "$data/SerialPorts.ini"
+fi
 sim_pid=""
 if [ -x "$main/radio-sim" ] && ! grep -qi '^COM' "$data/SerialPorts.ini" 2>/dev/null \
    && ! ls /dev/ttyUSB* /dev/ttyACM* >/dev/null 2>&1; then
