@@ -16,6 +16,12 @@ QByteArray slurp(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The bytes of a literal that may hold NULs.
+template <size_t N>
+QByteArray bytes(const char (&s)[N]) {
+    return QByteArray(s, int(N - 1));
+}
+
 void spit(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -85,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"section name padded", "[ Model ]\n1=x\n", "model", "1", "", 9, "x"},
         ReadCase{"characters, not bytes", "[S]\nk=宋体字体\n", "S", "k", "", 3, "宋体"},
         ReadCase{"binary junk around",
-                 QByteArray("\x00\xff\xfe[\x01\n[S]\n\x80\x81=\x02\nk=v\n", 20), "S", "k", "", 9,
+                 bytes("\x00\xff\xfe[\x01\n[S]\n\x80\x81=\x02\nk=v\n"), "S", "k", "", 9,
                  "v"},
         ReadCase{"huge line", kHuge, "S", "k", "", 9, "after"},
         ReadCase{"huge value cut", kHuge, "S", "long", "", 4, "xxx"}),
@@ -216,10 +222,10 @@ TEST_F(IniTest, BatchEqualsSingleWritesAndReplacesOnce) {
 // the file, a fresh parse still finds the section and the key that were written.
 TEST_F(IniTest, SectionsWithOddBytesSurviveARewrite) {
     const QByteArray inputs[] = {
-        QByteArray("[A\xDB\r\r", 8),           // broken sequence, CRs, no final newline
-        QByteArray(" \0\n[\0\0\xF6\0\xDB\r\r", 13),
-        QByteArray("[B]\n\r[A=[\n", 11),       // a CR before what looks like a header
-        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[C]\n", 11),  // a second byte order mark
+        bytes("[A\xDB\r\r"),                 // broken sequence, CRs, no final newline
+        bytes(" \0\n[\0\0\xF6\0\xDB\r\r"),
+        bytes("[B]\n\r[A=[\n"),              // a CR before what looks like a header
+        bytes("\xEF\xBB\xBF\xEF\xBB\xBF[C]\n"),  // a second byte order mark
     };
     for (const QByteArray& in : inputs) {
         spit(file, in);
