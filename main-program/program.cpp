@@ -503,6 +503,8 @@ void Program::GenerateDatFolder() {
 }
 
 bool Program::SoftDisplay() {
+    const int previousRange = modelRange;
+    const long previousFlag = modelFreFlag;
     const int codeIndex = image::indexOf(int(modelFreAddr));
     if (codeIndex >= 0 && codeIndex < image.size()) {
         modelFreFlag = quint8(image[codeIndex]);
@@ -514,7 +516,15 @@ bool Program::SoftDisplay() {
     bool ok = storeImage();
     if (ok) ok = platform::LaunchWaitExe(platform::dataFile(params.slot(slot::FtodProgram))) == 0;
     if (!ok) {
-        // The tables in memory still hold the previous data: show them again.
+        // The tables in memory still hold the previous data: go back to the range they
+        // belong to (a later save would otherwise stamp the new range's model bytes onto
+        // them) and show them again.
+        if (modelRange != previousRange) {
+            modelRange = previousRange;
+            ReadModeInfo(true);
+        }
+        modelFreFlag = previousFlag;
+        SavePara();
         ChTableShow();
         return false;
     }

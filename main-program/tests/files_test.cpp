@@ -81,6 +81,26 @@ TEST(Files, OpenThatFailsKeepsEverything) {
     }
 }
 
+// The file names another range, the range is switched for the conversion, and the
+// conversion fails: the old tables stay, and so must the range they belong to.
+TEST(Files, FailedOpenGoesBackToTheTablesRange) {
+    Files s;
+    writeProgram("FTOD_6347", "exit 3");
+    QByteArray bytes(1074, 0);
+    bytes[image::indexOf(978)] = char(0x0A);  // range 1 in the fixture
+    fixture::writeFile(s.file("other.dat"), bytes);
+    const int range = s.p->modelRange;
+    const long block = s.p->freParaFir;
+    const QString flag = s.folder.setting("ModelFreFlag");
+    EXPECT_FALSE(s.p->openDataFile(s.file("other.dat")));
+    EXPECT_EQ(s.p->modelRange, range);
+    EXPECT_EQ(s.p->freParaFir, block);
+    EXPECT_EQ(s.folder.setting("ModelRange"), QString::number(range));
+    EXPECT_EQ(s.folder.setting("FreParaFir"), QString::number(block));
+    EXPECT_EQ(s.folder.setting("ModelFreFlag"), flag);
+    EXPECT_EQ(s.p->grid.text(1, 1), "145");
+}
+
 TEST(Files, ShortFileIsFilledWithBlankBytes) {
     Files s;
     writeProgram("FTOD_6347", kFtodChannel1);
