@@ -539,14 +539,9 @@ def grid_pixel(x, y):
 
 # ---------------------------------------------------------------- help
 
-HELP = {
-    EN: """<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>HT-6347 Programming Software - User Guide</title>
-<style>
-body {{ font-family: sans-serif; max-width: 46em; margin: 2em auto; padding: 0 1em; line-height: 1.45; color: #222; }}
+# The help pages share one stylesheet; only the font and the line height differ.
+HELP_STYLE = """<style>
+body {{ font-family: {font}; max-width: 46em; margin: 2em auto; padding: 0 1em; line-height: {line_height}; color: #222; }}
 h1 {{ font-size: 1.5em; border-bottom: 2px solid #4a6fa5; padding-bottom: .2em; }}
 h2 {{ font-size: 1.15em; color: #2c4c7c; margin-top: 1.6em; }}
 table {{ border-collapse: collapse; }}
@@ -554,7 +549,17 @@ td, th {{ border: 1px solid #bbb; padding: .2em .6em; text-align: left; }}
 kbd {{ border: 1px solid #aaa; border-radius: 3px; padding: 0 .3em; background: #f4f4f4; }}
 .note {{ background: #f3f6fb; border-left: 4px solid #4a6fa5; padding: .4em .8em; }}
 </style>
-</head>
+"""
+HELP_FONT = {EN: ("sans-serif", "1.45"), CN: ('"Noto Sans CJK SC", sans-serif', "1.6")}
+
+
+HELP = {
+    EN: """<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>HT-6347 Programming Software - User Guide</title>
+{style}</head>
 <body>
 <h1>HT-6347 Programming Software {version}</h1>
 <p>This program reads the memory of an HT-6347 hand-held radio, lets you edit its
@@ -666,16 +671,7 @@ Only trained staff with suitable measuring equipment should use these functions.
 <head>
 <meta charset="utf-8">
 <title>HT-6347 编程软件 使用说明</title>
-<style>
-body {{ font-family: "Noto Sans CJK SC", sans-serif; max-width: 46em; margin: 2em auto; padding: 0 1em; line-height: 1.6; color: #222; }}
-h1 {{ font-size: 1.5em; border-bottom: 2px solid #4a6fa5; padding-bottom: .2em; }}
-h2 {{ font-size: 1.15em; color: #2c4c7c; margin-top: 1.6em; }}
-table {{ border-collapse: collapse; }}
-td, th {{ border: 1px solid #bbb; padding: .2em .6em; text-align: left; }}
-kbd {{ border: 1px solid #aaa; border-radius: 3px; padding: 0 .3em; background: #f4f4f4; }}
-.note {{ background: #f3f6fb; border-left: 4px solid #4a6fa5; padding: .4em .8em; }}
-</style>
-</head>
+{style}</head>
 <body>
 <h1>HT-6347 编程软件 {version}</h1>
 <p>本软件用于读取 HT-6347 对讲机的存储数据，编辑信道和可选功能，保存为数据文件，并写回对讲机。</p>
@@ -759,7 +755,9 @@ def help_html(lang):
     for rng in RANGES:
         rows.append("<tr><td>%s (%s)</td><td>%s&ndash;%s MHz</td></tr>"
                     % (rng["name"], rng["code"], mhz(rng["low"]), mhz(rng["high"])))
-    return HELP[lang].format(version=VERSION, ranges="\n".join(rows))
+    font, line_height = HELP_FONT[lang]
+    style = HELP_STYLE.format(font=font, line_height=line_height)
+    return HELP[lang].format(version=VERSION, ranges="\n".join(rows), style=style)
 
 
 # ---------------------------------------------------------------- main

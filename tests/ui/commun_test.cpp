@@ -6,6 +6,7 @@
 #include "commun.h"
 
 #include "handshake.h"
+#include "installed.h"
 #include "ini.h"
 #include "platform.h"
 
@@ -48,21 +49,7 @@ void writeBytes(const QString& path, const QByteArray& b) {
     f.write(b);
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer dl(ms);
-    while (!done()) {
-        if (dl.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using installed::waitUntil;
 
 enum class Port { Opens, NotSet, Fails };
 
@@ -150,7 +137,7 @@ struct JobFixture : ::testing::Test {
         ini::write(platform::dataFile("FakeLink.ini"), "Run", key, value);
     }
     QStringList runs() const {
-        const QString log = QString::fromUtf8(readBytes(platform::dataFile("FakeLink.log")));
+        const QString log = QString::fromUtf8(installed::readAll(platform::dataFile("FakeLink.log")));
         return log.split('\n', Qt::SkipEmptyParts);
     }
     QString key(const char* k) const {
@@ -254,7 +241,7 @@ TEST_F(JobFixture, WriteSendsTheConvertedImageWholeAndPadded) {
     runOne(false);
     ASSERT_EQ(runs().size(), 1);
     EXPECT_TRUE(runs()[0].startsWith("Type=6347;Com=2579;Status=3865;ComPort=1003;"));
-    const QByteArray sent = readBytes(platform::dataFile("written.bin"));
+    const QByteArray sent = installed::readAll(platform::dataFile("written.bin"));
     ASSERT_EQ(sent.size(), 2098);
     EXPECT_EQ(sent.left(kImage), host.converted);
     EXPECT_EQ(sent.mid(kImage), QByteArray(2098 - kImage, '\0'));
