@@ -49,8 +49,10 @@ dtof::Input fullInput() {
         in.channels[c] = {1, 43500000 + 1250 * c, 43500000 + 625 * c, c, 2 * c, c & 1};
         in.tests[c] = {1, 40000000 + 2500 * c, c % 3 ? -1 : 40000000 + 500 * c, 0, 0, 0};
     }
-    for (int n = 1; n <= 11; ++n) in.options[n] = n % 2;
-    for (int k = 1; k <= 8; ++k) in.modelParams[k] = 16 * k;
+    for (int n = 1; n <= 11; ++n)
+        in.options[n] = n % 2;
+    for (int k = 1; k <= 8; ++k)
+        in.modelParams[k] = 16 * k;
     return in;
 }
 
@@ -82,14 +84,15 @@ Cost runProcess(const QString& program, const QProcessEnvironment& env) {
     return {wall, childCpuUs() - c0};
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     // ---- in-process ----
     const dtof::Input in = fullInput();
-    if (!dtof::check(in)) return 1;
+    if (!dtof::check(in))
+        return 1;
     image::Image img = image::blankImage();
     const int reps = 20000;
     volatile int sink = 0;
@@ -115,9 +118,12 @@ int main(int argc, char** argv) {
     const double decodeUs = (nowUs() - t0) / reps;
     std::printf("in-process, full image (16 channels, 16 test channels), %d runs each:\n", reps);
     std::printf("  image copy (baseline)      %8.3f us\n", copyUs);
-    std::printf("  tables -> image (patch)    %8.3f us  (%.0f x copy)\n", patchUs, patchUs / copyUs);
-    std::printf("  image -> tables (decode)   %8.3f us  (%.0f x copy)\n", decodeUs, decodeUs / copyUs);
-    if (used != reps) return 1;
+    std::printf("  tables -> image (patch)    %8.3f us  (%.0f x copy)\n", patchUs,
+                patchUs / copyUs);
+    std::printf("  image -> tables (decode)   %8.3f us  (%.0f x copy)\n", decodeUs,
+                decodeUs / copyUs);
+    if (used != reps)
+        return 1;
 
     // ---- whole processes ----
     QTemporaryDir win;
@@ -127,8 +133,8 @@ int main(int argc, char** argv) {
         QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + f, data + f);
     const conv::Settings delivered = conv::Settings::read(data + "CONF_6347.ini");
     dtof::Input procIn = fullInput();
-    procIn.codes = codetable::CodeTable::load(data + "QTDQT_6347.ini", delivered.qtdqt,
-                                              delivered.ctcDcsMax);
+    procIn.codes =
+        codetable::CodeTable::load(data + "QTDQT_6347.ini", delivered.qtdqt, delivered.ctcDcsMax);
     procIn.settings = delivered;
     if (!dtof::check(procIn)) {
         std::fprintf(stderr, "delivered data do not fit the benchmark tables\n");
@@ -142,11 +148,13 @@ int main(int argc, char** argv) {
     out.close();
     {
         ini::Batch b(data + "CONF_6347.ini");
-        for (int c = 1; c <= 16; ++c) b.write("ChannelTable", conv::tableKey(0, c), "1");
+        for (int c = 1; c <= 16; ++c)
+            b.write("ChannelTable", conv::tableKey(0, c), "1");
     }
     {
         ini::Batch b(data + "TEST_6347.ini");
-        for (int c = 1; c <= 16; ++c) b.write("TestChTable", conv::tableKey(0, c), "1");
+        for (int c = 1; c <= 16; ++c)
+            b.write("TestChTable", conv::tableKey(0, c), "1");
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -158,22 +166,26 @@ int main(int argc, char** argv) {
     const char* names[3] = {"empty Qt widget program", "FTOD_6347", "DTOF_6347"};
     const QString programs[3] = {bin + "bench_empty_qt", bin + "FTOD_6347", bin + "DTOF_6347"};
     std::vector<double> wall[3], cpu[3];
-    for (int i = 0; i < rounds + 1; ++i) {  // interleaved; the first round warms the caches
+    for (int i = 0; i < rounds + 1; ++i) { // interleaved; the first round warms the caches
         for (int k = 0; k < 3; ++k) {
             const Cost c = runProcess(programs[k], env);
-            if (c.wallUs < 0) return 1;
-            if (i == 0) continue;
+            if (c.wallUs < 0)
+                return 1;
+            if (i == 0)
+                continue;
             wall[k].push_back(c.wallUs);
             cpu[k].push_back(c.cpuUs);
         }
     }
-    std::printf("process start to end, offscreen, %d runs each (wall median / wall min / CPU median):\n",
-                rounds);
+    std::printf(
+        "process start to end, offscreen, %d runs each (wall median / wall min / CPU median):\n",
+        rounds);
     bool ok = true;
     for (int k = 0; k < 3; ++k) {
         const double wm = median(wall[k]), wn = *std::min_element(wall[k].begin(), wall[k].end());
         const double cm = median(cpu[k]);
-        std::printf("  %-24s %6.1f ms  %6.1f ms  %6.1f ms", names[k], wm / 1000, wn / 1000, cm / 1000);
+        std::printf("  %-24s %6.1f ms  %6.1f ms  %6.1f ms", names[k], wm / 1000, wn / 1000,
+                    cm / 1000);
         if (k > 0) {
             const double ratio = wm / median(wall[0]);
             std::printf("   %.2f / %.2f / %.2f x empty", ratio,

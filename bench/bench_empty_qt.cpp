@@ -7,9 +7,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget form;
-    QTimer::singleShot(1, &form, [&] { QTimer::singleShot(1, &form, [&] {
-        form.close();
-        QCoreApplication::exit(0);
-    }); });
+    QTimer::singleShot(1, &form, [&] {
+        QTimer::singleShot(1, &form, [&] {
+            form.close();
+            QCoreApplication::exit(0);
+        });
+    });
     return app.exec();
 }

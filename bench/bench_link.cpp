@@ -13,10 +13,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -34,7 +34,8 @@ Run runLink() {
     Run r;
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, prog.constData(), nullptr, nullptr, argv, environ) != 0) return r;
+    if (posix_spawn(&pid, prog.constData(), nullptr, nullptr, argv, environ) != 0)
+        return r;
     int st = 0;
     rusage ru{};
     wait4(pid, &st, 0, &ru);
@@ -67,15 +68,19 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
     double sum = 0, worst = 0, sumAck = 0, sumLong = 0;
     int n = 0, nAck = 0, nLong = 0;
     for (size_t i = 1; i < log.size(); ++i) {
-        if (log[i].fromRadio || !log[i - 1].fromRadio) continue;
+        if (log[i].fromRadio || !log[i - 1].fromRadio)
+            continue;
         const double lastByte = log[i - 1].firstMs + log[i - 1].bytes.size() * 10000.0 / 9600.0;
         const double t = log[i].firstMs - lastByte;
         sum += t;
         worst = std::max(worst, t);
         ++n;
-        if (t > 9) continue;  // the protocol's 10 ms pause before the end sequence
-        if (log[i - 1].bytes.size() == 1) sumAck += t, ++nAck;
-        else sumLong += t, ++nLong;
+        if (t > 9)
+            continue; // the protocol's 10 ms pause before the end sequence
+        if (log[i - 1].bytes.size() == 1)
+            sumAck += t, ++nAck;
+        else
+            sumLong += t, ++nLong;
     }
     sim.clearLog();
     std::printf("%-6s link turnaround: mean %.3f ms, worst %.3f ms over %d answers; after a "
@@ -91,12 +96,13 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
     return ok && wallRatio <= 1.10 && cpuShare <= 3.0;
 }
 
-}  // namespace
+} // namespace
 
 // One read and one write with the data folder under `base`.
 bool runAll(const QString& base, const char* what) {
     QTemporaryDir win(base + "/bench_link-XXXXXX");
-    if (!win.isValid()) return true;
+    if (!win.isValid())
+        return true;
     qputenv("WINDIR", QFile::encodeName(win.path()));
     QDir().mkpath(win.path() + "/system32/mirvo");
     std::printf("-- data folder %s (%s)\n", qPrintable(win.path()), what);
@@ -129,8 +135,10 @@ bool runAll(const QString& base, const char* what) {
 // the handshake file that is replaced after every block.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1) return runAll(QString::fromLocal8Bit(argv[1]), "given") ? 0 : 1;
+    if (argc > 1)
+        return runAll(QString::fromLocal8Bit(argv[1]), "given") ? 0 : 1;
     bool ok = runAll(QDir::tempPath(), "temporary folder");
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) runAll("/dev/shm", "in memory");
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        runAll("/dev/shm", "in memory");
     return ok ? 0 : 1;
 }

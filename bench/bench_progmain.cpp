@@ -45,8 +45,9 @@ void install(const QString& windir) {
     for (const char* prog : {"DTOF_6347", "FTOD_6347"})
         QFile::copy(QStringLiteral(RADIO_BIN_DIR "/") + prog, platform::dataFile(prog));
     for (const QString& f : QDir(platform::dataFolder()).entryList(QDir::Files))
-        QFile::setPermissions(platform::dataFolder() + f, QFile::permissions(platform::dataFolder() + f) |
-                                                              QFileDevice::WriteOwner);
+        QFile::setPermissions(platform::dataFolder() + f,
+                              QFile::permissions(platform::dataFolder() + f) |
+                                  QFileDevice::WriteOwner);
     ini::write(platform::confPath(), "Setting", "FirRun", "0");
 }
 
@@ -63,11 +64,12 @@ double emptyProcessMs() {
     QProcess p;
     const double t0 = nowMs();
     p.start(QStringLiteral(RADIO_BIN_DIR "/bench_empty_qt"), {});
-    if (!p.waitForFinished(30000)) return -1;
+    if (!p.waitForFinished(30000))
+        return -1;
     return nowMs() - t0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
             ed.afterEdit(ch, 1, QString::number(145 + ch * 0.0125, 'f', 5));
             ed.afterEdit(ch, 2, QString::number(146 + ch * 0.00625, 'f', 5));
         }
-        if (p.SaveAsFile() != Program::SaveResult::Saved) return 1;
+        if (p.SaveAsFile() != Program::SaveResult::Saved)
+            return 1;
         p.unloading = true;
     }
 
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
         }
         const double t0 = nowMs();
         MainWindow w(mainFolder);
-        if (w.start() != Program::Start::Run) return 1;
+        if (w.start() != Program::Start::Run)
+            return 1;
         w.show();
         QApplication::processEvents();
         startMs.push_back(nowMs() - t0);
@@ -124,18 +128,22 @@ int main(int argc, char** argv) {
         // A second copy as a process: start, configuration, hand-over, end.
         {
             const QString installed = mainFolder + "/PROGMAIN";
-            if (!QFile::exists(installed)) QFile::copy(QStringLiteral(RADIO_BIN_DIR "/PROGMAIN"), installed);
+            if (!QFile::exists(installed))
+                QFile::copy(QStringLiteral(RADIO_BIN_DIR "/PROGMAIN"), installed);
             QProcess second;
             const double ts = nowMs();
             second.start(installed, {});
-            if (second.waitForFinished(30000)) secondCopyMs.push_back(nowMs() - ts);
+            if (second.waitForFinished(30000))
+                secondCopyMs.push_back(nowMs() - ts);
         }
 
         Program& p = w.program();
         const double t1 = nowMs();
-        if (!p.openDataFile(dataFile)) return 1;
+        if (!p.openDataFile(dataFile))
+            return 1;
         openMs.push_back(nowMs() - t1);
-        if (p.grid.text(p.chNum, 2).isEmpty()) return 1;
+        if (p.grid.text(p.chNum, 2).isEmpty())
+            return 1;
         emptyMs.push_back(emptyProcessMs());
 
         // What the model dialog's confirmed OK sets, then the change applied.
@@ -154,10 +162,12 @@ int main(int argc, char** argv) {
     }
     const double open = median(openMs), empty = median(emptyMs);
     std::printf("runs: %d (medians)\n", runs);
-    std::printf("start to main window ready, in-process: %.1f ms (an empty Qt main window %.1f ms)\n",
-                median(startMs), median(baseStartMs));
-    std::printf("probing all 16 serial ports (added to a start whose configured port fails): %.1f ms\n",
-                median(probeMs));
+    std::printf(
+        "start to main window ready, in-process: %.1f ms (an empty Qt main window %.1f ms)\n",
+        median(startMs), median(baseStartMs));
+    std::printf(
+        "probing all 16 serial ports (added to a start whose configured port fails): %.1f ms\n",
+        median(probeMs));
     std::printf("second copy as a process (start, configuration, hand-over, end): %.1f ms "
                 "(empty Qt program run %.1f ms, ratio %.2f)\n",
                 median(secondCopyMs), empty, median(secondCopyMs) / empty);

@@ -9,13 +9,16 @@ namespace codetable {
 namespace {
 int hexDigit(QChar ch) {
     const char16_t u = ch.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
     return -1;
 }
 const char kHex[] = "0123456789ABCDEF";
-}  // namespace
+} // namespace
 
 QString render(image::Code c) {
     const char s[4] = {kHex[c.high >> 4], kHex[c.high & 0x0F], kHex[c.low >> 4],
@@ -25,7 +28,7 @@ QString render(image::Code c) {
 
 CodeTable CodeTable::load(const QString& file, const QString& section, int max) {
     max = std::clamp(max, 0, kConverterMax);
-    const ini::Snapshot snap(file);  // one look at the file for all the keys
+    const ini::Snapshot snap(file); // one look at the file for all the keys
     std::vector<QString> texts;
     texts.reserve(size_t(max) + 1);
     for (int i = 0; i <= max; ++i) {
@@ -38,17 +41,21 @@ CodeTable CodeTable::load(const QString& file, const QString& section, int max) 
 int CodeTable::indexOf(image::Code c) const {
     const QString wanted = render(c);
     for (size_t i = 0; i < texts_.size(); ++i)
-        if (texts_[i] == wanted) return int(i);
+        if (texts_[i] == wanted)
+            return int(i);
     return kNoTone;
 }
 
 std::optional<image::Code> CodeTable::code(int index) const {
-    if (!contains(index)) return std::nullopt;
+    if (!contains(index))
+        return std::nullopt;
     const QString& t = text(index);
-    if (t.size() != 4) return std::nullopt;
+    if (t.size() != 4)
+        return std::nullopt;
     int d[4];
     for (int i = 0; i < 4; ++i)
-        if ((d[i] = hexDigit(t[i])) < 0) return std::nullopt;
+        if ((d[i] = hexDigit(t[i])) < 0)
+            return std::nullopt;
     return image::Code{image::Byte(d[0] << 4 | d[1]), image::Byte(d[2] << 4 | d[3])};
 }
 
@@ -65,4 +72,4 @@ QStringList loadDisplay(const QString& file, const QString& section, int max, in
     return out;
 }
 
-}  // namespace codetable
+} // namespace codetable

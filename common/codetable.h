@@ -13,19 +13,19 @@
 
 namespace codetable {
 
-inline constexpr int kConverterMax = 205;  // converters hold indexes 0..205
-inline constexpr int kMainMax = 300;       // the main program holds 0..300
-inline constexpr int kDefaultMax = 204;    // CtcDcsMax when the key is missing
+inline constexpr int kConverterMax = 205; // converters hold indexes 0..205
+inline constexpr int kMainMax = 300;      // the main program holds 0..300
+inline constexpr int kDefaultMax = 204;   // CtcDcsMax when the key is missing
 inline constexpr const char* kDefaultSection = "QTDQT_204";
-inline constexpr int kCodeRoom = 4;        // characters read per code text
-inline constexpr int kDisplayRoom = 5;     // characters read per display text
-inline constexpr int kNoTone = 0;          // index 0: no tone
+inline constexpr int kCodeRoom = 4;    // characters read per code text
+inline constexpr int kDisplayRoom = 5; // characters read per display text
+inline constexpr int kNoTone = 0;      // index 0: no tone
 
 // "0A05": high byte then low byte, each two upper-case hex digits.
 QString render(image::Code c);
 
 class CodeTable {
-public:
+  public:
     CodeTable() = default;
     explicit CodeTable(std::vector<QString> texts) : texts_(std::move(texts)) {}
 
@@ -46,7 +46,7 @@ public:
     // is not exactly four hex digits.
     std::optional<image::Code> code(int index) const;
 
-private:
+  private:
     std::vector<QString> texts_;
 };
 
@@ -54,6 +54,8 @@ private:
 // Chinese (language 1), "无".
 QStringList loadDisplay(const QString& file, const QString& section, int max, int language);
 // The grid's choice list: the texts joined by "|".
-inline QString choiceList(const QStringList& display) { return display.join(u'|'); }
+inline QString choiceList(const QStringList& display) {
+    return display.join(u'|');
+}
 
-}  // namespace codetable
+} // namespace codetable

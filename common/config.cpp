@@ -15,14 +15,15 @@ bool writeSetting(const char* name, const QString& value, const QString& file) {
     return ini::write(file, QString::fromLatin1(kSetting), QString::fromLatin1(name), value);
 }
 
-int normalizeLanguage(long value) { return value == 1 ? 1 : 2; }
+int normalizeLanguage(long value) {
+    return value == 1 ? 1 : 2;
+}
 
 ModelList ModelList::read(int language, const QString& file) {
     ModelList list;
     const ini::Snapshot conf(file);
     const QString model = QString::fromLatin1(kModel), none = QStringLiteral("None");
-    const long highest =
-        bounded(conf.readLong(model, "ModelListNum", 300, 5), -1, kModelListMax);
+    const long highest = bounded(conf.readLong(model, "ModelListNum", 300, 5), -1, kModelListMax);
     const long base = language == 1 ? 100000 : 200000;
     list.entries_.reserve(highest + 1);
     for (long n = 0; n <= highest; ++n)
@@ -31,7 +32,8 @@ ModelList ModelList::read(int language, const QString& file) {
 }
 
 QString ModelList::entry(int n) const {
-    if (n < 0 || n >= entries_.size()) return QStringLiteral("None");
+    if (n < 0 || n >= entries_.size())
+        return QStringLiteral("None");
     return entries_[n];
 }
 
@@ -39,7 +41,8 @@ QStringList ModelList::models() const {
     QStringList out;
     for (int t = 0; t < kMaxModels; ++t) {
         const QString e = entry(t * 100);
-        if (isEnd(e)) break;
+        if (isEnd(e))
+            break;
         out << e;
     }
     return out;
@@ -47,10 +50,12 @@ QStringList ModelList::models() const {
 
 QStringList ModelList::ranges(int t) const {
     QStringList out;
-    if (t < 0 || t >= kMaxModels) return out;
+    if (t < 0 || t >= kMaxModels)
+        return out;
     for (int r = 0; r < kMaxRanges; ++r) {
         const QString e = entry(t, r, 1);
-        if (isEnd(e)) break;
+        if (isEnd(e))
+            break;
         out << e;
     }
     return out;
@@ -69,12 +74,14 @@ ModelParams ModelParams::read(long base, const QString& file) {
 }
 
 QString ModelParams::slot(int i) const {
-    if (i < 0 || i > kSlotMax) return QString();
+    if (i < 0 || i > kSlotMax)
+        return QString();
     return slots_[i];
 }
 
 void ModelParams::set(int i, const QString& v) {
-    if (i >= 0 && i <= kSlotMax) slots_[i] = v;
+    if (i >= 0 && i <= kSlotMax)
+        slots_[i] = v;
 }
 
 bool ModelParams::write(int i, const QString& v, const QString& file) {
@@ -92,4 +99,4 @@ Dtmf Dtmf::read(const QString& file) {
     return d;
 }
 
-}  // namespace config
+} // namespace config

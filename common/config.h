@@ -51,7 +51,7 @@ inline constexpr Key ChsFont{"ChsFont", "宋体", 30};
 inline constexpr Key GridChFontSize{"GridChFontSize", "10", 5};
 inline constexpr Key ShowReadData{"ShowReadData", "0", 9};
 inline constexpr Key AutoRwInterval{"AutoRwInterval", "2500", 10};
-}  // namespace setting
+} // namespace setting
 
 // Reads `key` of `section` in `file` with the key's default and buffer.
 QString read(const Key& key, const QString& file = platform::confPath(),
@@ -61,8 +61,7 @@ long readLong(const Key& key, const QString& file = platform::confPath(),
 // Writes a [Setting] key of CONF_6347.ini (or of `file`).
 bool writeSetting(const char* name, const QString& value,
                   const QString& file = platform::confPath());
-inline bool writeSetting(const char* name, long value,
-                         const QString& file = platform::confPath()) {
+inline bool writeSetting(const char* name, long value, const QString& file = platform::confPath()) {
     return writeSetting(name, QString::number(value), file);
 }
 
@@ -70,22 +69,24 @@ inline bool writeSetting(const char* name, long value,
 int normalizeLanguage(long value);
 
 // Bounds of numbers that index arrays.
-inline constexpr int kMaxModels = 20;        // model index t: 0..19
-inline constexpr int kMaxRanges = 10;        // range index r: 0..9
-inline constexpr int kModelListMax = 2000;   // entries 0..2000
-inline constexpr int kSlotMax = 1000;        // slots held 0..1000
-inline constexpr int kSlotsRead = 700;       // slots read 0..700
+inline constexpr int kMaxModels = 20;      // model index t: 0..19
+inline constexpr int kMaxRanges = 10;      // range index r: 0..9
+inline constexpr int kModelListMax = 2000; // entries 0..2000
+inline constexpr int kSlotMax = 1000;      // slots held 0..1000
+inline constexpr int kSlotsRead = 700;     // slots read 0..700
 inline constexpr int kMaxChannels = 100;
 inline constexpr int kMaxItems = 10;
 inline constexpr int kMaxImageIndex = 65535;
 
 // Clamps `v` into [lo, hi].
-inline long bounded(long v, long lo, long hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline long bounded(long v, long lo, long hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // ---- the model list ----
 
 class ModelList {
-public:
+  public:
     // Reads entries 0..ModelListNum (buffer 40, default "None") of the language's list:
     // keys 100000 + n for Chinese (language 1), 200000 + n otherwise.
     static ModelList read(int language, const QString& file = platform::confPath());
@@ -104,14 +105,14 @@ public:
 
     static bool isEnd(const QString& e) { return e.isEmpty() || e == QLatin1String("None"); }
 
-private:
+  private:
     QStringList entries_;
 };
 
 // ---- the model parameter block ----
 
 class ModelParams {
-public:
+  public:
     // Reads slots 0..700 of block `base` (buffer 30, default "0"); slot 40 again with 120.
     static ModelParams read(long base, const QString& file = platform::confPath());
 
@@ -126,7 +127,7 @@ public:
     // Writes slot i back to CONF_6347.ini and keeps the copy in memory.
     bool write(int i, const QString& v, const QString& file = platform::confPath());
 
-private:
+  private:
     long base_ = 0;
     std::array<QString, kSlotMax + 1> slots_;
 };
@@ -147,16 +148,20 @@ inline constexpr int ShowBatchTestVal = 62, BatchProgram = 63, ShowDTMF = 64, Dt
 inline constexpr int ShowKeyAssign = 66, KeyAssignProgram = 67, ChItemMax = 70;
 inline constexpr int OptDefault = 500, OptCurrent = 550;
 // Descriptor slots of channel item k (1-based): type word, default, value texts.
-inline constexpr int itemBase(int k) { return 100 + 20 * (k - 1); }
-inline constexpr int itemColumnWidth(int k) { return 70 + k; }
-}  // namespace slot
+inline constexpr int itemBase(int k) {
+    return 100 + 20 * (k - 1);
+}
+inline constexpr int itemColumnWidth(int k) {
+    return 70 + k;
+}
+} // namespace slot
 
 // ---- [DTMF] ----
 
 struct Dtmf {
-    std::array<qint16, 221> defaults{};  // keys 10000 + j, j = 1..220
-    std::array<qint16, 221> current{};   // keys 20000 + j
+    std::array<qint16, 221> defaults{}; // keys 10000 + j, j = 1..220
+    std::array<qint16, 221> current{};  // keys 20000 + j
     static Dtmf read(const QString& file = platform::confPath());
 };
 
-}  // namespace config
+} // namespace config

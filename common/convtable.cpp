@@ -17,17 +17,23 @@ Files Files::inDataFolder() {
 std::optional<long> wholeNumber(const QString& text) {
     qsizetype i = 0;
     bool neg = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) neg = text[i++] == u'-';
-    if (i == text.size()) return std::nullopt;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        neg = text[i++] == u'-';
+    if (i == text.size())
+        return std::nullopt;
     long long v = 0;
     for (; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (u < u'0' || u > u'9') return std::nullopt;
+        if (u < u'0' || u > u'9')
+            return std::nullopt;
         v = v * 10 + (u - u'0');
-        if (v > INT_MAX + 1LL) return std::nullopt;
+        if (v > INT_MAX + 1LL)
+            return std::nullopt;
     }
-    if (neg) v = -v;
-    if (v > INT_MAX || v < INT_MIN) return std::nullopt;
+    if (neg)
+        v = -v;
+    if (v > INT_MAX || v < INT_MIN)
+        return std::nullopt;
     return long(v);
 }
 
@@ -40,19 +46,23 @@ constexpr config::Key TestChNum{"TestChNum", "16", 3 + 1};
 constexpr config::Key TestItemNum{"TestItemNum", "16", 3 + 1};
 constexpr config::Key QtDqt{"QTDQT", codetable::kDefaultSection, 29 + 1};
 constexpr config::Key CtcDcsMax{"CtcDcsMax", "204", 4 + 1};
-}  // namespace
+} // namespace
 
-Settings Settings::read(const QString& conf) { return read(ini::Snapshot(conf)); }
+Settings Settings::read(const QString& conf) {
+    return read(ini::Snapshot(conf));
+}
 
 Settings Settings::read(const ini::Snapshot& conf) {
     Settings s;
     const QString section = QString::fromLatin1(config::kSetting);
     auto text = [&](const config::Key& k) {
-        return conf.read(section, QString::fromLatin1(k.name), QString::fromLatin1(k.def), k.buffer);
+        return conf.read(section, QString::fromLatin1(k.name), QString::fromLatin1(k.def),
+                         k.buffer);
     };
     auto number = [&](const config::Key& k) {
         const auto v = wholeNumber(text(k));
-        if (!v) s.numbersOk = false;
+        if (!v)
+            s.numbersOk = false;
         return v.value_or(0);
     };
     s.freParaFir = number(FreParaFir);
@@ -72,4 +82,4 @@ bool Settings::withinLimits() const {
            ctcDcsMax <= codetable::kConverterMax;
 }
 
-}  // namespace conv
+} // namespace conv

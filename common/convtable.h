@@ -18,14 +18,14 @@ namespace conv {
 
 // Items of a channel row.
 namespace item {
-inline constexpr int Mark = 0;    // -1: block unchanged since read; else rewrite it
-inline constexpr int RxFreq = 1;  // 10 Hz units; -1: empty channel
-inline constexpr int TxFreq = 2;  // 10 Hz units; -1: no transmit frequency
-inline constexpr int RxCode = 3;  // code table index
-inline constexpr int TxCode = 4;  // code table index; -1 without transmit frequency
-inline constexpr int Option = 5;  // the channel's one-bit option
+inline constexpr int Mark = 0;   // -1: block unchanged since read; else rewrite it
+inline constexpr int RxFreq = 1; // 10 Hz units; -1: empty channel
+inline constexpr int TxFreq = 2; // 10 Hz units; -1: no transmit frequency
+inline constexpr int RxCode = 3; // code table index
+inline constexpr int TxCode = 4; // code table index; -1 without transmit frequency
+inline constexpr int Option = 5; // the channel's one-bit option
 inline constexpr int Max = 5;
-}  // namespace item
+} // namespace item
 
 inline constexpr qint32 kUnchanged = -1;
 inline constexpr qint32 kNone = -1;
@@ -41,19 +41,21 @@ struct Table {
 };
 static_assert(image::kChannelCount == image::kTestChannelCount);
 
-inline constexpr const char* kChannelSection = "ChannelTable";  // CONF_6347.ini
-inline constexpr const char* kTestSection = "TestChTable";      // TEST_6347.ini
+inline constexpr const char* kChannelSection = "ChannelTable"; // CONF_6347.ini
+inline constexpr const char* kTestSection = "TestChTable";     // TEST_6347.ini
 // INI key of item `it` of channel `ch`: 100000 + item·1000 + channel.
-inline QString tableKey(int it, int ch) { return QString::number(100000 + it * 1000 + ch); }
+inline QString tableKey(int it, int ch) {
+    return QString::number(100000 + it * 1000 + ch);
+}
 
 // [Model] key numbers relative to FreParaFir.
-inline constexpr int kOptionSlot = 550;     // option value n: FreParaFir + 550 + n
-inline constexpr int kModelParamSlot = 4;   // model parameter byte k: FreParaFir + 4 + k
+inline constexpr int kOptionSlot = 550;   // option value n: FreParaFir + 550 + n
+inline constexpr int kModelParamSlot = 4; // model parameter byte k: FreParaFir + 4 + k
 
 // The files of the data folder the converters use.
 struct Files {
     QString data, conf, qtdqt, test;
-    static Files inDataFolder();  // from the current Windows directory
+    static Files inDataFolder(); // from the current Windows directory
 };
 
 // The [Setting] keys both converters read before a run.
@@ -65,7 +67,7 @@ struct Settings {
     int testItemNum = 16;
     QString qtdqt;
     int ctcDcsMax = 204;
-    bool numbersOk = true;  // every numeric key held a whole number
+    bool numbersOk = true; // every numeric key held a whole number
 
     static Settings read(const QString& conf);
     static Settings read(const ini::Snapshot& conf);
@@ -77,4 +79,4 @@ struct Settings {
 // are already trimmed by the INI read); within 32 bits.
 std::optional<long> wholeNumber(const QString& text);
 
-}  // namespace conv
+} // namespace conv

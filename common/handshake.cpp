@@ -13,22 +13,28 @@ namespace {
 
 const QString kSection = QStringLiteral("config");
 const QString kSectionCap = QStringLiteral("Config");
-constexpr int kLinkRoom = 5;  // the link reads every key with room for 4 characters
+constexpr int kLinkRoom = 5; // the link reads every key with room for 4 characters
 
 QString linkRead(const char* key, const char* def) {
-    return ini::read(configPath(), kSectionCap, QString::fromLatin1(key),
-                     QString::fromLatin1(def), kLinkRoom);
+    return ini::read(configPath(), kSectionCap, QString::fromLatin1(key), QString::fromLatin1(def),
+                     kLinkRoom);
 }
-long linkReadLong(const char* key, const char* def) { return ini::toLong(linkRead(key, def)); }
+long linkReadLong(const char* key, const char* def) {
+    return ini::toLong(linkRead(key, def));
+}
 
 void put(const char* key, const QString& value, const QString& section = kSection) {
     ini::write(configPath(), section, QString::fromLatin1(key), value);
 }
 
-}  // namespace
+} // namespace
 
-QString configPath() { return platform::dataFile(QString::fromLatin1(platform::kComConfigFile)); }
-QString dataPath() { return platform::dataFile(QString::fromLatin1(platform::kComDataFile)); }
+QString configPath() {
+    return platform::dataFile(QString::fromLatin1(platform::kComConfigFile));
+}
+QString dataPath() {
+    return platform::dataFile(QString::fromLatin1(platform::kComDataFile));
+}
 
 void SendParaExe(const JobParams& p) {
     ini::Batch b(configPath());
@@ -52,7 +58,9 @@ void DelFile() {
     b.commit();
 }
 
-void writeAutoRw(bool on) { put("AutoRw", on ? QStringLiteral("yes") : QStringLiteral("no")); }
+void writeAutoRw(bool on) {
+    put("AutoRw", on ? QStringLiteral("yes") : QStringLiteral("no"));
+}
 
 int readStatus() {
     const QString s = ini::read(configPath(), kSectionCap, "Status", "####", 5);
@@ -65,7 +73,8 @@ int readPercent() {
     const QString s = ini::read(configPath(), kSection, "ComPercent", "0", 10);
     bool ok = false;
     const double v = s.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return int(ini::toLong(s));
+    if (!ok || !std::isfinite(v))
+        return int(ini::toLong(s));
     return int(std::lround(v));
 }
 
@@ -83,28 +92,37 @@ LinkOrders readLinkOrders() {
     return o;
 }
 
-bool readAutoRw() { return linkRead("AutoRw", "no") == QLatin1String("yes"); }
+bool readAutoRw() {
+    return linkRead("AutoRw", "no") == QLatin1String("yes");
+}
 
-void writeStatus(int code) { put("Status", QString::number(code)); }
+void writeStatus(int code) {
+    put("Status", QString::number(code));
+}
 
-void writePercent(double percent) { put("ComPercent", QString::number(percent, 'g', 8)); }
+void writePercent(double percent) {
+    put("ComPercent", QString::number(percent, 'g', 8));
+}
 
 QByteArray readComData(int size, bool* ok) {
     QByteArray bytes(size, '\0');
     QFile f(dataPath());
     if (!f.open(QIODevice::ReadOnly)) {
-        if (ok) *ok = false;
+        if (ok)
+            *ok = false;
         return bytes;
     }
     const qint64 n = f.read(bytes.data(), size);
-    if (ok) *ok = n >= 0;
+    if (ok)
+        *ok = n >= 0;
     return bytes;
 }
 
 bool writeComData(const QByteArray& bytes) {
     QSaveFile f(dataPath());
     f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;
@@ -112,4 +130,4 @@ bool writeComData(const QByteArray& bytes) {
     return f.commit();
 }
 
-}  // namespace handshake
+} // namespace handshake

@@ -14,25 +14,25 @@
 namespace handshake {
 
 // Result and direction codes (decimal text in the file).
-inline constexpr int kPending = 3865;   // Status: pending or started, and every failure
-inline constexpr int kSuccess = 2750;   // Status: the job succeeded
-inline constexpr int kRead = 1985;      // Com: read the radio
-inline constexpr int kWrite = 2579;     // Com: write the radio
-inline constexpr int kPortOffset = 1000;  // ComPort = port + 1000
-inline constexpr int kLinkImageSize = 2098;  // bytes of ComData.dat as the link moves it
+inline constexpr int kPending = 3865;       // Status: pending or started, and every failure
+inline constexpr int kSuccess = 2750;       // Status: the job succeeded
+inline constexpr int kRead = 1985;          // Com: read the radio
+inline constexpr int kWrite = 2579;         // Com: write the radio
+inline constexpr int kPortOffset = 1000;    // ComPort = port + 1000
+inline constexpr int kLinkImageSize = 2098; // bytes of ComData.dat as the link moves it
 
-QString configPath();  // <data folder>/ComConfig.ini
-QString dataPath();    // <data folder>/ComData.dat
+QString configPath(); // <data folder>/ComConfig.ini
+QString dataPath();   // <data folder>/ComData.dat
 
 // ---- the main program's side ----
 
 struct JobParams {
-    QString type;     // model code (model parameter slot 39), e.g. "6347"
-    int com = 0;      // kRead or kWrite
-    int port = 0;     // 1..16; written as port + 1000
-    long readSeq = 0;   // slot 22
-    long writeSeq = 0;  // slot 23
-    long datNum = 0;    // slot 53: last index of the image buffer
+    QString type;      // model code (model parameter slot 39), e.g. "6347"
+    int com = 0;       // kRead or kWrite
+    int port = 0;      // 1..16; written as port + 1000
+    long readSeq = 0;  // slot 22
+    long writeSeq = 0; // slot 23
+    long datNum = 0;   // slot 53: last index of the image buffer
     bool showForm = false;
 };
 
@@ -56,15 +56,15 @@ int readPercent();
 // What the link reads at start-up. Every value is read with room for 4 characters and
 // the numbers are the leading number of that text ("10031" gives 1003).
 struct LinkOrders {
-    QString type;       // default "0000"
+    QString type; // default "0000"
     long com = 0;
     long status = 0;
     long comPort = 0;
     long readSeq = 0;
     long writeSeq = 0;
-    long datNum = 0;    // default 2097; has no effect in the link
-    bool showForm = false;  // "1" only
-    bool autoRw = false;    // "yes" only
+    long datNum = 0;       // default 2097; has no effect in the link
+    bool showForm = false; // "1" only
+    bool autoRw = false;   // "yes" only
 };
 LinkOrders readLinkOrders();
 // AutoRw again, as the link reads it before every repeated handshake attempt.
@@ -82,4 +82,4 @@ QByteArray readComData(int size = kLinkImageSize, bool* ok = nullptr);
 // writer never leaves a half-written image. False when it could not be written.
 bool writeComData(const QByteArray& bytes);
 
-}  // namespace handshake
+} // namespace handshake

@@ -23,22 +23,30 @@ using Byte = std::uint8_t;
 
 // ---- sizes and addressing ----
 
-inline constexpr int kLeadSize = 50;        // indexes 0..49: no radio address
-inline constexpr int kRadioSize = 0x400;    // radio addresses 0x000..0x3FF
-inline constexpr int kSize = kLeadSize + kRadioSize;  // 1074 bytes: the data file
-inline constexpr int kLastIndex = kSize - 1;          // 1073 ("DatNum")
-inline constexpr int kLinkSize = 2098;      // the link's transfer buffer (ComData.dat)
-inline constexpr Byte kBlank = 0xFF;        // every byte of a fresh image
+inline constexpr int kLeadSize = 50;                 // indexes 0..49: no radio address
+inline constexpr int kRadioSize = 0x400;             // radio addresses 0x000..0x3FF
+inline constexpr int kSize = kLeadSize + kRadioSize; // 1074 bytes: the data file
+inline constexpr int kLastIndex = kSize - 1;         // 1073 ("DatNum")
+inline constexpr int kLinkSize = 2098;               // the link's transfer buffer (ComData.dat)
+inline constexpr Byte kBlank = 0xFF;                 // every byte of a fresh image
 
 // Image index of radio address `address`, and back.
-constexpr int indexOf(int address) { return address + kLeadSize; }
-constexpr int addressOf(int index) { return index - kLeadSize; }
+constexpr int indexOf(int address) {
+    return address + kLeadSize;
+}
+constexpr int addressOf(int index) {
+    return index - kLeadSize;
+}
 
 // The link moves the image in 8-byte blocks; block n holds radio addresses 8·n .. 8·n + 7.
 inline constexpr int kLinkBlockSize = 8;
-inline constexpr int kLinkBlockCount = kRadioSize / kLinkBlockSize;  // blocks 0..127
-constexpr int linkBlock(int n) { return indexOf(kLinkBlockSize * n); }
-constexpr int linkBlockOf(int index) { return addressOf(index) / kLinkBlockSize; }
+inline constexpr int kLinkBlockCount = kRadioSize / kLinkBlockSize; // blocks 0..127
+constexpr int linkBlock(int n) {
+    return indexOf(kLinkBlockSize * n);
+}
+constexpr int linkBlockOf(int index) {
+    return addressOf(index) / kLinkBlockSize;
+}
 
 // The link's identification texts in the lead area ("RAZ55O" and "V0100").
 inline constexpr int kLeadIdText = 0;
@@ -47,20 +55,20 @@ inline constexpr int kLeadVersionText = 10;
 // ---- regions ----
 
 enum class Use {
-    Lead,          // link identification texts; converters never change it
-    LinkOnly,      // carried unchanged between radio and file; nothing interprets it
-    Channels,      // channel blocks 1..16
-    TestChannels,  // test-channel blocks 1..16
-    McuVersion,    // MCU version (2 bytes) and MCU date (3 bytes), written by the radio
-    ProgDate,      // programming date stamp, written by the link before a write
-    OptionFlags,   // option flag byte
-    OptionValues,  // option value bytes
-    ModelParams,   // model parameter bytes 1..8
-    Alignment,     // alignment values of the radio
+    Lead,         // link identification texts; converters never change it
+    LinkOnly,     // carried unchanged between radio and file; nothing interprets it
+    Channels,     // channel blocks 1..16
+    TestChannels, // test-channel blocks 1..16
+    McuVersion,   // MCU version (2 bytes) and MCU date (3 bytes), written by the radio
+    ProgDate,     // programming date stamp, written by the link before a write
+    OptionFlags,  // option flag byte
+    OptionValues, // option value bytes
+    ModelParams,  // model parameter bytes 1..8
+    Alignment,    // alignment values of the radio
 };
 
 struct Region {
-    int first;  // image index
+    int first; // image index
     int size;
     Use use;
     constexpr int last() const { return first + size - 1; }
@@ -84,29 +92,33 @@ inline constexpr Region kAlignment{indexOf(0x3F0), 16, Use::Alignment};
 
 // Every region in index order; together they cover the image exactly once.
 inline constexpr std::array<Region, 13> kRegions{
-    kLead,         kLinkHead,        kChannels,    kTestChannels,   kLinkMiddle,
-    kMcuVersion,   kProgDate,        kOptionFlags, kOptionValues,   kLinkOptionsTail,
-    kModelParams,  kLinkModelTail,   kAlignment,
+    kLead,        kLinkHead,      kChannels,    kTestChannels, kLinkMiddle,
+    kMcuVersion,  kProgDate,      kOptionFlags, kOptionValues, kLinkOptionsTail,
+    kModelParams, kLinkModelTail, kAlignment,
 };
 
 // The version bytes as the version reader fetches them in one piece: MCU version, MCU date
 // and programming date (radio 0x3B8..0x3BF).
 inline constexpr Region kVersionBytes{kMcuVersion.first, kMcuVersion.size + kProgDate.size,
                                       Use::McuVersion};
-inline constexpr int kMcuVersionMajor = kMcuVersion.first;      // 0x3B8
-inline constexpr int kMcuVersionMinor = kMcuVersion.first + 1;  // 0x3B9
-inline constexpr int kMcuDate = kMcuVersion.first + 2;          // 0x3BA..0x3BC: y m d
+inline constexpr int kMcuVersionMajor = kMcuVersion.first;     // 0x3B8
+inline constexpr int kMcuVersionMinor = kMcuVersion.first + 1; // 0x3B9
+inline constexpr int kMcuDate = kMcuVersion.first + 2;         // 0x3BA..0x3BC: y m d
 
 // ---- channel and test-channel blocks ----
 
 inline constexpr int kBlockSize = 16;
-inline constexpr int kChannelCount = kChannels.size / kBlockSize;          // 16
-inline constexpr int kTestChannelCount = kTestChannels.size / kBlockSize;  // 16
+inline constexpr int kChannelCount = kChannels.size / kBlockSize;         // 16
+inline constexpr int kTestChannelCount = kTestChannels.size / kBlockSize; // 16
 
 // First index of channel c (1..16): radio address 16·c.
-constexpr int channelBlock(int c) { return kChannels.first + kBlockSize * (c - 1); }
+constexpr int channelBlock(int c) {
+    return kChannels.first + kBlockSize * (c - 1);
+}
 // First index of test channel t (1..16): radio address 0x100 + 16·t.
-constexpr int testChannelBlock(int t) { return kTestChannels.first + kBlockSize * (t - 1); }
+constexpr int testChannelBlock(int t) {
+    return kTestChannels.first + kBlockSize * (t - 1);
+}
 
 // Field offsets inside a block.
 namespace field {
@@ -121,27 +133,35 @@ inline constexpr int Spare = 15;         // never changed
 inline constexpr int FreqWidth = 4;
 inline constexpr int CodeWidth = 2;
 // Offset of the most significant byte of the frequency field that starts at `freq`.
-constexpr int freqTop(int freq) { return freq + FreqWidth - 1; }
-}  // namespace field
+constexpr int freqTop(int freq) {
+    return freq + FreqWidth - 1;
+}
+} // namespace field
 
 inline constexpr Byte kChannelOptionBit = 0x01;
 
 // ---- frequencies: 8 decimal digits in 10 Hz units, packed BCD ----
 
-inline constexpr long kFreqNone = -1;        // empty channel / no transmit frequency
-inline constexpr long kFreqMin = 10000000;   // 100.00000 MHz
-inline constexpr long kFreqMax = 99999999;   // 999.99990 MHz
-inline constexpr long kStepRaster = 625;     // 6.25 kHz in 10 Hz units
+inline constexpr long kFreqNone = -1;      // empty channel / no transmit frequency
+inline constexpr long kFreqMin = 10000000; // 100.00000 MHz
+inline constexpr long kFreqMax = 99999999; // 999.99990 MHz
+inline constexpr long kStepRaster = 625;   // 6.25 kHz in 10 Hz units
 
 // A frequency has an image form only with exactly 8 digits.
-constexpr bool freqStorable(long f) { return f >= kFreqMin && f <= kFreqMax; }
+constexpr bool freqStorable(long f) {
+    return f >= kFreqMin && f <= kFreqMax;
+}
 
-constexpr bool isBcd(Byte b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
+constexpr bool isBcd(Byte b) {
+    return (b >> 4) <= 9 && (b & 0x0F) <= 9;
+}
 
 // A stored frequency counts as present when its most significant byte (offset 3 of the
 // field) is neither 0x00 nor above 0x99. This decides "empty channel" and, for channels,
 // "no transmit frequency".
-constexpr bool freqPresent(Byte top) { return top != 0x00 && top <= 0x99; }
+constexpr bool freqPresent(Byte top) {
+    return top != 0x00 && top <= 0x99;
+}
 
 // Writes `f` (must be freqStorable) into the 4 bytes at `at`: the rightmost digit pair at
 // offset 0, the leftmost at offset 3; each pair is one byte whose hex form is the pair.
@@ -159,14 +179,17 @@ constexpr void encodeFreq(Byte* at, long f) {
 constexpr std::optional<long> decodeFreq(const Byte* at) {
     long f = 0;
     for (int i = field::FreqWidth - 1; i >= 0; --i) {
-        if (!isBcd(at[i])) return std::nullopt;
+        if (!isBcd(at[i]))
+            return std::nullopt;
         f = f * 100 + (at[i] >> 4) * 10 + (at[i] & 0x0F);
     }
     return f;
 }
 
 // Step flag byte: 1 when `f` is none or a whole multiple of 6.25 kHz.
-constexpr Byte stepFlag(long f) { return (f == kFreqNone || f % kStepRaster == 0) ? 1 : 0; }
+constexpr Byte stepFlag(long f) {
+    return (f == kFreqNone || f % kStepRaster == 0) ? 1 : 0;
+}
 
 // ---- CTCSS/DCS codes ----
 // A code is 2 bytes whose four hex digits, high byte first, are the code table's text.
@@ -180,18 +203,20 @@ constexpr void storeCode(Byte* at, Code c) {
     at[0] = c.low;
     at[1] = c.high;
 }
-constexpr Code loadCode(const Byte* at) { return Code{at[1], at[0]}; }
+constexpr Code loadCode(const Byte* at) {
+    return Code{at[1], at[0]};
+}
 
 // ---- option bytes ----
 
-inline constexpr int kOptionFlagByte = kOptionFlags.first;  // 1010, radio 0x3C0
-inline constexpr int kOptionCount = 11;      // option values 1..11 written
-inline constexpr int kOptionDecoded = 9;     // option values 1..9 read back
+inline constexpr int kOptionFlagByte = kOptionFlags.first; // 1010, radio 0x3C0
+inline constexpr int kOptionCount = 11;                    // option values 1..11 written
+inline constexpr int kOptionDecoded = 9;                   // option values 1..9 read back
 
 struct OptionBit {
-    int option;      // option value number
-    int bit;         // bit of the option flag byte
-    bool activeLow;  // true: bit clear when the value is 1, set otherwise (decodes as 1 when clear)
+    int option;     // option value number
+    int bit;        // bit of the option flag byte
+    bool activeLow; // true: bit clear when the value is 1, set otherwise (decodes as 1 when clear)
 };
 // In the order they are applied. Bit 5 is never touched; bits 6 and 7 are written only.
 inline constexpr std::array<OptionBit, 7> kOptionBits{{
@@ -203,7 +228,7 @@ inline constexpr std::array<OptionBit, 7> kOptionBits{{
     {10, 6, false},
     {11, 7, false},
 }};
-inline constexpr int kOptionBitsDecoded = 5;  // the first five entries are read back
+inline constexpr int kOptionBitsDecoded = 5; // the first five entries are read back
 
 struct OptionByte {
     int option;
@@ -232,7 +257,9 @@ constexpr int decodeOptionBit(Byte flags, const OptionBit& b) {
 
 inline constexpr int kModelParamCount = 8;
 // Index of model parameter byte k (1..8).
-constexpr int modelParam(int k) { return kModelParams.first + k - 1; }
+constexpr int modelParam(int k) {
+    return kModelParams.first + k - 1;
+}
 // Byte 3 is the model frequency flag (range code): radio address 0x3D2 = 978.
 inline constexpr int kRangeCodeParam = 3;
 inline constexpr int kRangeCode = modelParam(kRangeCodeParam);
@@ -260,7 +287,8 @@ using Image = std::array<Byte, kSize>;
 
 constexpr Image blankImage() {
     Image img{};
-    for (auto& b : img) b = kBlank;
+    for (auto& b : img)
+        b = kBlank;
     return img;
 }
 
@@ -270,9 +298,12 @@ constexpr Image blankImage() {
 // becomes sixteen 0xFF bytes; a block that stays in use keeps its spare byte (and a
 // channel bits 1..7 of its option byte, a test channel its whole option byte).
 constexpr Byte convertibleBits(int index) {
-    if (kChannels.contains(index) || kTestChannels.contains(index)) return 0xFF;
-    if (index == kOptionFlagByte) return Byte(~(1u << 5));
-    if (kOptionValues.contains(index) || kModelParams.contains(index)) return 0xFF;
+    if (kChannels.contains(index) || kTestChannels.contains(index))
+        return 0xFF;
+    if (index == kOptionFlagByte)
+        return Byte(~(1u << 5));
+    if (kOptionValues.contains(index) || kModelParams.contains(index))
+        return 0xFF;
     return 0x00;
 }
 
@@ -282,12 +313,13 @@ namespace detail {
 constexpr bool regionsTile() {
     int next = 0;
     for (const auto& r : kRegions) {
-        if (r.first != next || r.size <= 0) return false;
+        if (r.first != next || r.size <= 0)
+            return false;
         next = r.end();
     }
     return next == kSize;
 }
-}  // namespace detail
+} // namespace detail
 
 static_assert(detail::regionsTile(), "image regions must cover the image exactly once");
 static_assert(kSize == 1074 && kLinkSize >= kSize);
@@ -300,4 +332,4 @@ static_assert(linkBlockOf(kProgDate.first) == 119 && linkBlockOf(kOptionFlagByte
               linkBlockOf(kRangeCode) == 122 && linkBlockOf(kAlignment.first) == 126);
 static_assert(linkBlock(kLinkBlockCount - 1) + kLinkBlockSize == kSize);
 
-}  // namespace image
+} // namespace image

@@ -26,7 +26,8 @@ namespace detail {
 QString fold(const QString& name) {
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 || (u >= 'A' && u <= 'Z')) return name.toCaseFolded();
+        if (u >= 0x80 || (u >= 'A' && u <= 'Z'))
+            return name.toCaseFolded();
     }
     return name;
 }
@@ -37,11 +38,11 @@ QString foldTrimmed(const QString& name) {
 }
 
 struct Line {
-    QByteArray raw;      // the line as it stands in the file, without its line end
-    bool isKey = false;  // "name=value"
-    QString folded;      // case-folded key name (keys only)
-    QString name;        // key name as spelled in the file
-    QString value;       // trimmed value (keys only)
+    QByteArray raw;     // the line as it stands in the file, without its line end
+    bool isKey = false; // "name=value"
+    QString folded;     // case-folded key name (keys only)
+    QString name;       // key name as spelled in the file
+    QString value;      // trimmed value (keys only)
 };
 
 struct Section {
@@ -49,7 +50,7 @@ struct Section {
     bool isHeader = false; // false only for the leading pseudo-section
     QByteArray headerRaw;
     std::vector<Line> lines;
-    QHash<QString, int> keyIndex;  // first line of each folded key name
+    QHash<QString, int> keyIndex; // first line of each folded key name
 
     void reindex() {
         keyIndex.clear();
@@ -59,13 +60,14 @@ struct Section {
     }
     int lastKeyLine() const {
         for (int i = int(lines.size()) - 1; i >= 0; --i)
-            if (lines[i].isKey) return i;
+            if (lines[i].isKey)
+                return i;
         return -1;
     }
 };
 
 struct Doc {
-    std::vector<Section> sections;  // sections[0] is the leading pseudo-section
+    std::vector<Section> sections; // sections[0] is the leading pseudo-section
     QHash<QString, int> sectionIndex;
     bool crlf = false;
     bool bom = false;
@@ -74,7 +76,8 @@ struct Doc {
         sectionIndex.clear();
         for (int i = 1; i < int(sections.size()); ++i) {
             const QString f = fold(sections[i].name);
-            if (!sectionIndex.contains(f)) sectionIndex.insert(f, i);
+            if (!sectionIndex.contains(f))
+                sectionIndex.insert(f, i);
         }
     }
     int indexOf(const QString& section) const {
@@ -91,7 +94,7 @@ struct Doc {
     }
 };
 
-}  // namespace detail
+} // namespace detail
 namespace {
 using namespace detail;
 
@@ -112,8 +115,10 @@ QString cleanValue(QStringView v) {
 QString decodeTrimmed(const QByteArray& raw) {
     auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     qsizetype b = 0, e = raw.size();
-    while (b < e && blank(raw[b])) ++b;
-    while (e > b && blank(raw[e - 1])) --e;
+    while (b < e && blank(raw[b]))
+        ++b;
+    while (e > b && blank(raw[e - 1]))
+        --e;
     QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
                                                      QStringDecoder::Flag::Stateless);
     return QString(toUtf16(QByteArrayView(raw).sliced(b, e - b))).trimmed();
@@ -124,11 +129,14 @@ Line parseLine(const QByteArray& raw) {
     l.raw = raw;
     const QString text = decodeTrimmed(raw);
     const QStringView t(text);
-    if (t.isEmpty() || t.front() == u';') return l;
+    if (t.isEmpty() || t.front() == u';')
+        return l;
     const qsizetype eq = t.indexOf(u'=');
-    if (eq < 0) return l;  // a line without '=' is kept but holds no value
+    if (eq < 0)
+        return l; // a line without '=' is kept but holds no value
     l.name = t.left(eq).trimmed().toString();
-    if (l.name.isEmpty()) return l;
+    if (l.name.isEmpty())
+        return l;
     l.isKey = true;
     l.folded = fold(l.name);
     l.value = cleanValue(t.mid(eq + 1));
@@ -138,7 +146,8 @@ Line parseLine(const QByteArray& raw) {
 bool isSectionHeader(const QByteArray& raw, QString* name) {
     const QString text = decodeTrimmed(raw);
     const QStringView t(text);
-    if (t.isEmpty() || t.front() != u'[') return false;
+    if (t.isEmpty() || t.front() != u'[')
+        return false;
     const QStringView inner = t.mid(1);
     const qsizetype close = inner.indexOf(u']');
     *name = (close < 0 ? inner : inner.left(close)).trimmed().toString();
@@ -160,7 +169,8 @@ std::shared_ptr<Doc> parse(const QByteArray& bytes) {
         qsizetype lineEnd = end;
         if (lineEnd > pos && bytes[lineEnd - 1] == '\r') {
             --lineEnd;
-            if (firstLine && nl >= 0) doc->crlf = true;
+            if (firstLine && nl >= 0)
+                doc->crlf = true;
         }
         firstLine = false;
         const QByteArray raw = bytes.mid(pos, lineEnd - pos);
@@ -176,7 +186,8 @@ std::shared_ptr<Doc> parse(const QByteArray& bytes) {
             doc->sections.back().lines.push_back(parseLine(raw));
         }
     }
-    for (auto& s : doc->sections) s.reindex();
+    for (auto& s : doc->sections)
+        s.reindex();
     doc->reindexSections();
     return doc;
 }
@@ -184,10 +195,13 @@ std::shared_ptr<Doc> parse(const QByteArray& bytes) {
 QByteArray serialize(const Doc& doc) {
     const QByteArray eol = doc.crlf ? "\r\n" : "\n";
     QByteArray out;
-    if (doc.bom) out += "\xEF\xBB\xBF";
+    if (doc.bom)
+        out += "\xEF\xBB\xBF";
     for (const Section& s : doc.sections) {
-        if (s.isHeader) out += s.headerRaw + eol;
-        for (const Line& l : s.lines) out += l.raw + eol;
+        if (s.isHeader)
+            out += s.headerRaw + eol;
+        for (const Line& l : s.lines)
+            out += l.raw + eol;
     }
     return out;
 }
@@ -207,10 +221,10 @@ void setKey(Doc& doc, const QString& section, const QString& key, const QString&
         Section& last = doc.sections.back();
         const bool fileEmpty = doc.sections.size() == 1 && last.lines.empty();
         if (!fileEmpty) {
-            const bool endsBlank = !last.lines.empty()
-                                       ? last.lines.back().raw.trimmed().isEmpty()
-                                       : !last.isHeader;
-            if (!endsBlank) last.lines.push_back(Line{});
+            const bool endsBlank =
+                !last.lines.empty() ? last.lines.back().raw.trimmed().isEmpty() : !last.isHeader;
+            if (!endsBlank)
+                last.lines.push_back(Line{});
         }
         Section ns;
         ns.name = oneLine(section).trimmed();
@@ -228,7 +242,7 @@ void setKey(Doc& doc, const QString& section, const QString& key, const QString&
         return;
     }
     Line l = parseLine((keyName + "=" + v).toUtf8());
-    l.isKey = true;  // even a key name that would not parse back stays addressable
+    l.isKey = true; // even a key name that would not parse back stays addressable
     l.name = keyName;
     l.folded = fold(keyName);
     l.value = cleanValue(v);
@@ -239,9 +253,11 @@ void setKey(Doc& doc, const QString& section, const QString& key, const QString&
 
 bool eraseKey(Doc& doc, const QString& section, const QString& key) {
     Section* s = doc.find(section);
-    if (!s) return false;
+    if (!s)
+        return false;
     auto it = s->keyIndex.constFind(foldTrimmed(key));
-    if (it == s->keyIndex.constEnd()) return false;
+    if (it == s->keyIndex.constEnd())
+        return false;
     s->lines.erase(s->lines.begin() + *it);
     s->reindex();
     return true;
@@ -249,7 +265,8 @@ bool eraseKey(Doc& doc, const QString& section, const QString& key) {
 
 bool eraseSection(Doc& doc, const QString& section) {
     auto it = doc.sectionIndex.constFind(foldTrimmed(section));
-    if (it == doc.sectionIndex.constEnd()) return false;
+    if (it == doc.sectionIndex.constEnd())
+        return false;
     doc.sections.erase(doc.sections.begin() + *it);
     doc.reindexSections();
     return true;
@@ -263,14 +280,15 @@ struct Identity {
     off_t size = -1;
     timespec mtime{};
     bool operator==(const Identity& o) const {
-        return dev == o.dev && ino == o.ino && size == o.size &&
-               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
 bool identityOf(const QByteArray& path, Identity* id) {
-    struct stat st{};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     id->dev = st.st_dev;
     id->ino = st.st_ino;
     id->size = st.st_size;
@@ -292,7 +310,7 @@ qint64 nowNs() {
 struct CacheEntry {
     Identity id;
     std::shared_ptr<const Doc> doc;
-    QByteArray bytes;  // kept only while the entry is racy
+    QByteArray bytes; // kept only while the entry is racy
     bool racy = false;
 };
 
@@ -306,7 +324,8 @@ QHash<QString, CacheEntry>& cache() {
 // last answer is kept.
 QString canonical(const QString& file) {
     static thread_local QString lastFile, lastCanonical;
-    if (file == lastFile && !lastCanonical.isEmpty()) return lastCanonical;
+    if (file == lastFile && !lastCanonical.isEmpty())
+        return lastCanonical;
     QString c = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     lastFile = file;
     lastCanonical = c;
@@ -318,17 +337,20 @@ bool readAll(const QByteArray& path, QByteArray* out) {
     do {
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     QByteArray buf;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ::close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         buf.append(chunk, n);
     }
     ::close(fd);
@@ -343,7 +365,8 @@ void remember(const QString& key, const Identity& id, std::shared_ptr<const Doc>
     e.doc = std::move(doc);
     const qint64 mt = qint64(id.mtime.tv_sec) * 1'000'000'000 + id.mtime.tv_nsec;
     e.racy = nowNs() - mt < kRacyNs;
-    if (e.racy) e.bytes = bytes;
+    if (e.racy)
+        e.bytes = bytes;
     cache().insert(key, std::move(e));
 }
 
@@ -359,9 +382,11 @@ std::shared_ptr<const Doc> load(const QString& file) {
     }
     auto it = cache().find(key);
     if (it != cache().end() && it->id == id) {
-        if (!it->racy) return it->doc;
+        if (!it->racy)
+            return it->doc;
         QByteArray bytes;
-        if (!readAll(path, &bytes)) return nullptr;
+        if (!readAll(path, &bytes))
+            return nullptr;
         if (bytes == it->bytes) {
             const qint64 mt = qint64(id.mtime.tv_sec) * 1'000'000'000 + id.mtime.tv_nsec;
             if (nowNs() - mt >= kRacyNs) {
@@ -375,15 +400,17 @@ std::shared_ptr<const Doc> load(const QString& file) {
         return doc;
     }
     QByteArray bytes;
-    if (!readAll(path, &bytes)) return nullptr;
+    if (!readAll(path, &bytes))
+        return nullptr;
     auto doc = parse(bytes);
     // The identity may have changed while reading; take the one after the read.
     Identity after;
-    if (identityOf(path, &after)) remember(key, after, doc, bytes);
+    if (identityOf(path, &after))
+        remember(key, after, doc, bytes);
     return doc;
 }
 
-}  // namespace
+} // namespace
 
 // Replaces `file` with `bytes` through a temporary file in the same folder.
 bool replaceFile(const QString& file, const QByteArray& bytes) {
@@ -392,8 +419,9 @@ bool replaceFile(const QString& file, const QByteArray& bytes) {
     const QFileInfo fi(key);
     QByteArray tmpl = QFile::encodeName(fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX");
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    struct stat old{};
+    if (fd < 0)
+        return false;
+    struct stat old {};
     mode_t mode;
     if (::stat(path.constData(), &old) == 0) {
         mode = old.st_mode & 07777;
@@ -408,14 +436,17 @@ bool replaceFile(const QString& file, const QByteArray& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ok = false;
             break;
         }
         done += n;
     }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmpl.constData(), path.constData()) != 0) ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(tmpl.constData(), path.constData()) != 0)
+        ok = false;
     if (!ok) {
         ::unlink(tmpl.constData());
         return false;
@@ -427,11 +458,13 @@ namespace {
 
 bool store(const QString& file, std::shared_ptr<Doc> doc) {
     const QByteArray bytes = serialize(*doc);
-    if (!replaceFile(file, bytes)) return false;
+    if (!replaceFile(file, bytes))
+        return false;
     const QString key = canonical(file);
     QMutexLocker lock(&cacheMutex);
     Identity id;
-    if (identityOf(QFile::encodeName(key), &id)) remember(key, id, std::move(doc), bytes);
+    if (identityOf(QFile::encodeName(key), &id))
+        remember(key, id, std::move(doc), bytes);
     return true;
 }
 
@@ -441,7 +474,8 @@ std::shared_ptr<Doc> editableCopy(const QString& file) {
 }
 
 QString cut(const QString& s, int buffer) {
-    if (buffer <= 1) return QString();
+    if (buffer <= 1)
+        return QString();
     return s.left(buffer - 1).trimmed();
 }
 
@@ -450,7 +484,8 @@ QString lookup(const Doc* doc, const QString& section, const QString& key, const
     if (doc) {
         if (const Section* s = doc->find(section)) {
             auto it = s->keyIndex.constFind(foldTrimmed(key));
-            if (it != s->keyIndex.constEnd()) return cut(s->lines[*it].value, buffer);
+            if (it != s->keyIndex.constEnd())
+                return cut(s->lines[*it].value, buffer);
         }
     }
     return cut(def.trimmed(), buffer);
@@ -459,17 +494,18 @@ QString lookup(const Doc* doc, const QString& section, const QString& key, const
 QStringList keysOf(const Doc* doc, const QString& section) {
     QStringList out;
     const Section* s = doc ? doc->find(section) : nullptr;
-    if (!s) return out;
+    if (!s)
+        return out;
     for (int i = 0; i < int(s->lines.size()); ++i)
         if (s->lines[i].isKey && s->keyIndex.value(s->lines[i].folded, -1) == i)
             out << s->lines[i].name;
     return out;
 }
 
-}  // namespace
+} // namespace
 
-QString read(const QString& file, const QString& section, const QString& key,
-             const QString& def, int buffer) {
+QString read(const QString& file, const QString& section, const QString& key, const QString& def,
+             int buffer) {
     return lookup(load(file).get(), section, key, def, buffer);
 }
 
@@ -484,7 +520,9 @@ long Snapshot::readLong(const QString& section, const QString& key, long def, in
     return toLong(read(section, key, QString::number(def), buffer));
 }
 
-QStringList Snapshot::keys(const QString& section) const { return keysOf(doc_.get(), section); }
+QStringList Snapshot::keys(const QString& section) const {
+    return keysOf(doc_.get(), section);
+}
 
 long toLong(const QString& text) {
     const QStringView t = QStringView(text).trimmed();
@@ -497,11 +535,15 @@ long toLong(const QString& text) {
     long long v = 0;
     for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) {
         v = v * 10 + (t[i].unicode() - u'0');
-        if (v > 1LL << 32) v = 1LL << 32;  // keep clamping exact without overflow
+        if (v > 1LL << 32)
+            v = 1LL << 32; // keep clamping exact without overflow
     }
-    if (neg) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
+    if (neg)
+        v = -v;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
     return long(v);
 }
 
@@ -510,8 +552,7 @@ long readLong(const QString& file, const QString& section, const QString& key, l
     return toLong(read(file, section, key, QString::number(def), buffer));
 }
 
-bool write(const QString& file, const QString& section, const QString& key,
-           const QString& value) {
+bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
     auto doc = editableCopy(file);
     setKey(*doc, section, key, value);
     return store(file, std::move(doc));
@@ -519,17 +560,21 @@ bool write(const QString& file, const QString& section, const QString& key,
 
 bool removeKey(const QString& file, const QString& section, const QString& key) {
     auto current = load(file);
-    if (!current) return true;
+    if (!current)
+        return true;
     auto doc = std::make_shared<Doc>(*current);
-    if (!eraseKey(*doc, section, key)) return true;
+    if (!eraseKey(*doc, section, key))
+        return true;
     return store(file, std::move(doc));
 }
 
 bool removeSection(const QString& file, const QString& section) {
     auto current = load(file);
-    if (!current) return true;
+    if (!current)
+        return true;
     auto doc = std::make_shared<Doc>(*current);
-    if (!eraseSection(*doc, section)) return true;
+    if (!eraseSection(*doc, section))
+        return true;
     return store(file, std::move(doc));
 }
 
@@ -540,8 +585,10 @@ QStringList keys(const QString& file, const QString& section) {
 QStringList sections(const QString& file) {
     QStringList out;
     auto doc = load(file);
-    if (!doc) return out;
-    for (size_t i = 1; i < doc->sections.size(); ++i) out << doc->sections[i].name;
+    if (!doc)
+        return out;
+    for (size_t i = 1; i < doc->sections.size(); ++i)
+        out << doc->sections[i].name;
     return out;
 }
 
@@ -563,7 +610,8 @@ Batch::Batch(QString file) : d(new Impl) {
 }
 
 Batch::~Batch() {
-    if (!d->done) commit();
+    if (!d->done)
+        commit();
     delete d;
 }
 
@@ -582,9 +630,10 @@ void Batch::removeSection(const QString& section) {
 
 bool Batch::commit() {
     d->done = true;
-    if (!d->dirty) return true;
+    if (!d->dirty)
+        return true;
     d->dirty = false;
     return store(d->file, std::make_shared<Doc>(*d->doc));
 }
 
-}  // namespace ini
+} // namespace ini

@@ -22,8 +22,8 @@ namespace ini {
 // Value of `key` in `section`, trimmed and cut to `buffer` - 1 characters; `def` (also
 // trimmed and cut) when the file, the section or the key is absent. A key whose value is
 // empty or blank reads as an empty text, not as the default.
-QString read(const QString& file, const QString& section, const QString& key,
-             const QString& def, int buffer);
+QString read(const QString& file, const QString& section, const QString& key, const QString& def,
+             int buffer);
 
 // Decimal integer read the way the programs convert their texts: leading blanks, an
 // optional sign and the digits that follow; anything else stops the number (no digits
@@ -35,8 +35,7 @@ long toLong(const QString& text);
 // Writes `value` (converted to a single line). Creates the file, the section and the key
 // as needed. Returns false when the file cannot be written (for example a missing
 // folder); the old file is then unchanged.
-bool write(const QString& file, const QString& section, const QString& key,
-           const QString& value);
+bool write(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // Removes the first line of `key` in `section`. True when the file is as wanted afterwards
 // (also when the key was already absent).
@@ -54,9 +53,9 @@ QStringList sections(const QString& file);
 // procedures that write hundreds of keys in a row. Reads through the normal functions
 // during a batch see the file as it was before the batch.
 class Batch {
-public:
+  public:
     explicit Batch(QString file);
-    ~Batch();  // commits if commit() was not called
+    ~Batch(); // commits if commit() was not called
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
@@ -65,7 +64,7 @@ public:
     void removeSection(const QString& section);
     bool commit();
 
-private:
+  private:
     struct Impl;
     Impl* d;
 };
@@ -78,15 +77,14 @@ struct Doc;
 // changed) once, when the snapshot is taken; its reads then cost only the lookups. Reads
 // give the same results as ini::read at the moment the snapshot was taken.
 class Snapshot {
-public:
+  public:
     explicit Snapshot(const QString& file);
     bool exists() const { return doc_ != nullptr; }
-    QString read(const QString& section, const QString& key, const QString& def,
-                 int buffer) const;
+    QString read(const QString& section, const QString& key, const QString& def, int buffer) const;
     long readLong(const QString& section, const QString& key, long def, int buffer) const;
     QStringList keys(const QString& section) const;
 
-private:
+  private:
     std::shared_ptr<const detail::Doc> doc_;
 };
 
@@ -99,4 +97,4 @@ bool replaceFile(const QString& file, const QByteArray& bytes);
 // Drops every cached parse (tests use it to measure a cold read).
 void clearCache();
 
-}  // namespace ini
+} // namespace ini

@@ -19,8 +19,9 @@ int exec(QMessageBox& box) {
     std::fflush(stderr);
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue(kAutoCloseEnv, &ok);
-    if (ok && ms >= 0) QTimer::singleShot(ms, &box, &QMessageBox::reject);
+    if (ok && ms >= 0)
+        QTimer::singleShot(ms, &box, &QMessageBox::reject);
     return box.exec();
 }
 
-}  // namespace notice
+} // namespace notice

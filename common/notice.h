@@ -24,4 +24,4 @@ void warn(QWidget* parent, const QString& text);
 // question, OK for a notice). Returns what QMessageBox::exec returns.
 int exec(QMessageBox& box);
 
-}  // namespace notice
+} // namespace notice

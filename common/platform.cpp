@@ -23,34 +23,47 @@ namespace platform {
 
 QString windowsDirectory() {
     const QByteArray windir = qgetenv("WINDIR");
-    if (!windir.isEmpty()) return QDir::cleanPath(QFile::decodeName(windir));
+    if (!windir.isEmpty())
+        return QDir::cleanPath(QFile::decodeName(windir));
     QString base = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
-    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    if (base.isEmpty())
+        base = QDir::homePath() + "/.local/share";
     return QDir::cleanPath(base + "/radio6347");
 }
 
-QString systemFolder() { return windowsDirectory() + "/system32"; }
+QString systemFolder() {
+    return windowsDirectory() + "/system32";
+}
 
-QString dataFolder() { return systemFolder() + "/mirvo/"; }
+QString dataFolder() {
+    return systemFolder() + "/mirvo/";
+}
 
-QString dataFile(const QString& name) { return dataFolder() + name; }
+QString dataFile(const QString& name) {
+    return dataFolder() + name;
+}
 
 QString resolveProgram(const QString& path) {
-    if (path.isEmpty()) return QString();
+    if (path.isEmpty())
+        return QString();
     const QFileInfo fi(path);
-    if (fi.isFile()) return fi.absoluteFilePath();
+    if (fi.isFile())
+        return fi.absoluteFilePath();
     if (path.endsWith(".exe", Qt::CaseInsensitive)) {
         const QFileInfo bare(path.left(path.size() - 4));
-        if (bare.isFile()) return bare.absoluteFilePath();
+        if (bare.isFile())
+            return bare.absoluteFilePath();
     }
     return QString();
 }
 
 QString serialPortDevice(int n) {
-    if (n < 1 || n > 16) return QString();
+    if (n < 1 || n > 16)
+        return QString();
     const QString mapped = ini::read(dataFile(kSerialPortsFile), "SerialPorts",
                                      QStringLiteral("COM%1").arg(n), QString(), 4096);
-    if (!mapped.isEmpty()) return mapped;
+    if (!mapped.isEmpty())
+        return mapped;
     // Listing the system's ports walks the device tree; a probe of all sixteen ports asks
     // sixteen times in a row, so the list is kept for a moment.
     static QStringList devices;
@@ -63,36 +76,48 @@ QString serialPortDevice(int n) {
                       return a.portName() < b.portName();
                   });
         devices.clear();
-        for (const QSerialPortInfo& p : ports) devices << p.systemLocation();
+        for (const QSerialPortInfo& p : ports)
+            devices << p.systemLocation();
         listedAt = tickCount();
         listed = true;
     }
     return n <= devices.size() ? devices[n - 1] : QString();
 }
 
-int systemLcid() { return lcidFor(QLocale::system()); }
+int systemLcid() {
+    return lcidFor(QLocale::system());
+}
 
 int lcidFor(const QLocale& loc) {
-    if (loc.language() == QLocale::Chinese && loc.territory() == QLocale::China) return 2052;
+    if (loc.language() == QLocale::Chinese && loc.territory() == QLocale::China)
+        return 2052;
     if (loc.language() == QLocale::English && loc.territory() == QLocale::UnitedStates)
         return 1033;
-    if (loc.language() == QLocale::Chinese) return 1028;  // another Chinese locale
-    if (loc.language() == QLocale::English) return 2057;  // another English locale
-    return 1024;                                          // any other locale
+    if (loc.language() == QLocale::Chinese)
+        return 1028; // another Chinese locale
+    if (loc.language() == QLocale::English)
+        return 2057; // another English locale
+    return 1024;     // any other locale
 }
 
 double twipsPerPixel() {
     double dpi = 96.0;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (QScreen* s = app->primaryScreen()) dpi = s->logicalDotsPerInch();
+        if (QScreen* s = app->primaryScreen())
+            dpi = s->logicalDotsPerInch();
     }
-    if (dpi <= 0) dpi = 96.0;
+    if (dpi <= 0)
+        dpi = 96.0;
     return 1440.0 / dpi;
 }
 
-int twipsToPixels(int twips) { return int(twips / twipsPerPixel() + 0.5); }
+int twipsToPixels(int twips) {
+    return int(twips / twipsPerPixel() + 0.5);
+}
 
-int pixelsToTwips(int pixels) { return int(pixels * twipsPerPixel() + 0.5); }
+int pixelsToTwips(int pixels) {
+    return int(pixels * twipsPerPixel() + 0.5);
+}
 
 quint32 tickCount() {
     using namespace std::chrono;
@@ -106,25 +131,28 @@ void DelayNms(int ms) {
     // the wait costs no CPU. The loop repeats if a timer fires early.
     while (ms > 0 && ticksSince(start) < quint32(ms)) {
         QEventLoop loop;
-        QTimer::singleShot(ms - int(ticksSince(start)), Qt::PreciseTimer, &loop,
-                           &QEventLoop::quit);
+        QTimer::singleShot(ms - int(ticksSince(start)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
 
 void DelayNmsDisabled(int ms, QWidget* window) {
-    if (window) window->setEnabled(false);
+    if (window)
+        window->setEnabled(false);
     DelayNms(ms);
-    if (window) window->setEnabled(true);
+    if (window)
+        window->setEnabled(true);
 }
 
 void DelayNmsSleep(int ms) {
-    if (ms > 0) QThread::msleep(ulong(ms));
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
 }
 
 int LaunchWaitExe(const QString& path) {
     const QString program = resolveProgram(path);
-    if (program.isEmpty()) return -1;
+    if (program.isEmpty())
+        return -1;
     QProcess proc;
     proc.setProgram(program);
     proc.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -142,22 +170,28 @@ int LaunchWaitExe(const QString& path) {
         }
     });
     proc.start();
-    if (!ended) loop.exec();
-    if (proc.error() == QProcess::FailedToStart) return -1;
-    if (proc.state() != QProcess::NotRunning) proc.waitForFinished(-1);
-    if (proc.exitStatus() != QProcess::NormalExit) return -1;
+    if (!ended)
+        loop.exec();
+    if (proc.error() == QProcess::FailedToStart)
+        return -1;
+    if (proc.state() != QProcess::NotRunning)
+        proc.waitForFinished(-1);
+    if (proc.exitStatus() != QProcess::NormalExit)
+        return -1;
     return proc.exitCode();
 }
 
 void bringToFront(QWidget* w, bool stayOnTop) {
-    if (!w) return;
+    if (!w)
+        return;
     if (stayOnTop && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
         const bool visible = w->isVisible();
         w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (visible) w->show();
+        if (visible)
+            w->show();
     }
     w->raise();
     w->activateWindow();
 }
 
-}  // namespace platform
+} // namespace platform

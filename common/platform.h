@@ -40,9 +40,15 @@ inline constexpr const char* kActiveExeIni = "ActiveExe.ini";
 inline constexpr const char* kActiveExe = "ActiveExe.exe";
 inline constexpr const char* kSerialPortsFile = "SerialPorts.ini";
 
-inline QString confPath() { return dataFile(QString::fromLatin1(kConfFile)); }
-inline QString qtdqtPath() { return dataFile(QString::fromLatin1(kQtDqtFile)); }
-inline QString testPath() { return dataFile(QString::fromLatin1(kTestFile)); }
+inline QString confPath() {
+    return dataFile(QString::fromLatin1(kConfFile));
+}
+inline QString qtdqtPath() {
+    return dataFile(QString::fromLatin1(kQtDqtFile));
+}
+inline QString testPath() {
+    return dataFile(QString::fromLatin1(kTestFile));
+}
 
 // The file that starting program `path` ("X.exe") runs: X.exe when it exists, else X
 // (same folder, without the extension). Empty when neither exists.
@@ -72,7 +78,9 @@ int pixelsToTwips(int pixels);
 // Milliseconds of a monotonic clock, as an unsigned 32-bit counter that wraps like the
 // multimedia timer; elapsed times are computed modulo 2^32 so a wrap never lengthens a wait.
 quint32 tickCount();
-inline quint32 ticksSince(quint32 start) { return tickCount() - start; }
+inline quint32 ticksSince(quint32 start) {
+    return tickCount() - start;
+}
 
 // Waits `ms` milliseconds while the program's windows keep processing events. Sleeps in
 // the event loop instead of spinning.
@@ -92,4 +100,4 @@ int LaunchWaitExe(const QString& path);
 // otherwise it is raised once (the main program after a started program ends).
 void bringToFront(QWidget* w, bool stayOnTop);
 
-}  // namespace platform
+} // namespace platform

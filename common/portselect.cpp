@@ -16,33 +16,38 @@
 namespace ports {
 
 bool PortProbe::VerdictCom(int n) {
-    if (n < 1 || n > kPortCount) return false;
+    if (n < 1 || n > kPortCount)
+        return false;
     bool ok = false;
     const QString device = platform::serialPortDevice(n);
     if (!device.isEmpty()) {
         QSerialPort port;
         port.setPortName(device);
         ok = port.open(QIODevice::ReadWrite);
-        if (ok) port.close();
+        if (ok)
+            port.close();
     }
     usable[n] = ok ? 1 : -1;
     return ok;
 }
 
 void PortProbe::EnableCOM() {
-    for (int n = 1; n <= kPortCount; ++n) VerdictCom(n);
+    for (int n = 1; n <= kPortCount; ++n)
+        VerdictCom(n);
 }
 
 int PortProbe::firstUsable() {
     EnableCOM();
     for (int n = 1; n <= kPortCount; ++n)
-        if (usable[n] == 1) return n;
+        if (usable[n] == 1)
+            return n;
     return 0;
 }
 
 int PortProbe::AutoSetPort(const QString& confFile) {
     const int n = firstUsable();
-    if (n > 0) config::writeSetting("COM", long(n), confFile);
+    if (n > 0)
+        config::writeSetting("COM", long(n), confFile);
     return n;
 }
 
@@ -59,8 +64,8 @@ ToolComTexts ToolComTexts::testTool() {
             QStringLiteral("Cancel")};
 }
 
-frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font,
-                       QWidget* parent, const QString& writeOnOk)
+frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font, QWidget* parent,
+                       const QString& writeOnOk)
     : QDialog(parent), port_(port), restore_(port), writeOnOk_(writeOnOk) {
     setObjectName(QStringLiteral("frmToolCom"));
     setModal(true);
@@ -87,8 +92,10 @@ frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font
         grid->addWidget(COM[i], i / 4, i % 4);
     }
     auto* frame = new QVBoxLayout(fraToolCom);
-    if (!texts.label.isEmpty()) frame->addWidget(lblToolCom);
-    else lblToolCom->hide();
+    if (!texts.label.isEmpty())
+        frame->addWidget(lblToolCom);
+    else
+        lblToolCom->hide();
     frame->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -102,22 +109,26 @@ frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font
         QFont f = this->font();
         f.setFamily(font);
         setFont(f);
-        for (QWidget* w : findChildren<QWidget*>()) w->setFont(f);
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setFont(f);
     }
 
     // Probe every port with an open and a close; a port that fails is disabled. The
     // caller's own availability table is left as it is.
     PortProbe probe;
-    for (int n = 1; n <= kPortCount; ++n) COM[n - 1]->setEnabled(probe.VerdictCom(n));
+    for (int n = 1; n <= kPortCount; ++n)
+        COM[n - 1]->setEnabled(probe.VerdictCom(n));
     // The current port is shown selected even when its probe failed.
-    if (restore_ >= 1 && restore_ <= kPortCount) COM[restore_ - 1]->setChecked(true);
+    if (restore_ >= 1 && restore_ <= kPortCount)
+        COM[restore_ - 1]->setChecked(true);
 }
 
 void frmToolCom::accept() {
     for (int n = 1; n <= kPortCount; ++n) {
         if (COM[n - 1]->isChecked()) {
             port_ = restore_ = n;
-            if (!writeOnOk_.isEmpty()) config::writeSetting("COM", long(n), writeOnOk_);
+            if (!writeOnOk_.isEmpty())
+                config::writeSetting("COM", long(n), writeOnOk_);
             break;
         }
     }
@@ -129,4 +140,4 @@ void frmToolCom::reject() {
     QDialog::reject();
 }
 
-}  // namespace ports
+} // namespace ports

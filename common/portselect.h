@@ -54,7 +54,7 @@ struct ToolComTexts {
 // configuration file, in which case OK writes the chosen port to its [Setting] COM.
 class frmToolCom : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `port`: the caller's current port, changed by OK and restored by Cancel; `font`:
     // the interface font family (empty: fonts unchanged).
     frmToolCom(int& port, const ToolComTexts& texts, const QString& font = QString(),
@@ -62,19 +62,19 @@ public:
 
     QGroupBox* fraToolCom;
     QLabel* lblToolCom;
-    std::array<QRadioButton*, kPortCount> COM{};  // group index 0..15 = port 1..16
+    std::array<QRadioButton*, kPortCount> COM{}; // group index 0..15 = port 1..16
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-public slots:
-    void accept() override;  // cmdOK
-    void reject() override;  // cmdCancel
+  public slots:
+    void accept() override; // cmdOK
+    void reject() override; // cmdCancel
 
-private:
+  private:
     int& port_;
     int restore_;
     QString writeOnOk_;
     QButtonGroup* group_;
 };
 
-}  // namespace ports
+} // namespace ports

@@ -41,7 +41,8 @@ QString OpenFailure::message() const {
         const QByteArray path = device.toLocal8Bit();
         if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
             QString group = QFileInfo(device).group();
-            if (group.isEmpty()) group = QStringLiteral("dialout");
+            if (group.isEmpty())
+                group = QStringLiteral("dialout");
             return QStringLiteral("%1: permission denied. Your user must belong to the "
                                   "group \"%2\" that owns the device (typically "
                                   "\"dialout\"): sudo usermod -aG %2 $USER, then log in "
@@ -60,13 +61,15 @@ QString OpenFailure::message() const {
 }
 
 bool openCom(QSerialPort& port, int com, OpenFailure* why) {
-    if (port.isOpen()) port.close();
+    if (port.isOpen())
+        port.close();
     OpenFailure f;
     f.com = com;
     f.device = (com >= 1 && com <= 16) ? platform::serialPortDevice(com) : QString();
     if (f.device.isEmpty()) {
         f.error = QSerialPort::DeviceNotFoundError;
-        if (why) *why = f;
+        if (why)
+            *why = f;
         return false;
     }
     port.setPortName(f.device);
@@ -74,13 +77,16 @@ bool openCom(QSerialPort& port, int com, OpenFailure* why) {
     port.setReadBufferSize(0);
     if (!port.open(QIODevice::ReadWrite)) {
         f.error = port.error();
-        if (f.error == QSerialPort::NoError) f.error = QSerialPort::UnknownError;
+        if (f.error == QSerialPort::NoError)
+            f.error = QSerialPort::UnknownError;
         port.clearError();
-        if (why) *why = f;
+        if (why)
+            *why = f;
         return false;
     }
-    applyLineSettings(port);  // some drivers only take the settings once open
-    if (why) *why = f;
+    applyLineSettings(port); // some drivers only take the settings once open
+    if (why)
+        *why = f;
     return true;
 }
 
@@ -98,28 +104,33 @@ QString traceLine(bool received, const QByteArray& bytes) {
 }
 
 namespace {
-constexpr qint64 kWakeMargin = 3;  // bytes awaited event-driven at the end of a frame
+constexpr qint64 kWakeMargin = 3; // bytes awaited event-driven at the end of a frame
 bool portFailed(const QSerialPort& port) {
     const auto e = port.error();
     return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
 }
-}  // namespace
+} // namespace
 
 bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
                   qint64 justSent) {
-    if (port.bytesAvailable() >= count) return true;
-    if (!port.isOpen()) return false;
+    if (port.bytesAvailable() >= count)
+        return true;
+    if (!port.isOpen())
+        return false;
     QDeadlineTimer deadline(std::max(polls, 1), Qt::PreciseTimer);
     if (!keepWindowsAlive) {
         const qint64 baud = port.baudRate() > 0 ? port.baudRate() : kBaud;
-        auto pull = [&] {  // take what the driver holds, without waiting
+        auto pull = [&] { // take what the driver holds, without waiting
             port.waitForReadyRead(0);
-            if (port.error() == QSerialPort::TimeoutError) port.clearError();
+            if (port.error() == QSerialPort::TimeoutError)
+                port.clearError();
         };
-        if (count > kWakeMargin) pull();  // only needed to size the first sleep
+        if (count > kWakeMargin)
+            pull(); // only needed to size the first sleep
         bool first = true;
         while (port.bytesAvailable() < count) {
-            if (portFailed(port) || !port.isOpen() || deadline.hasExpired()) return false;
+            if (portFailed(port) || !port.isOpen() || deadline.hasExpired())
+                return false;
             // Before anything has come, the request itself is still crossing the line.
             const qint64 ahead = (first && port.bytesAvailable() == 0) ? justSent : 0;
             first = false;
@@ -135,8 +146,10 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
                 continue;
             }
             if (!port.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
-                if (portFailed(port)) return false;
-                if (port.error() == QSerialPort::TimeoutError) port.clearError();
+                if (portFailed(port))
+                    return false;
+                if (port.error() == QSerialPort::TimeoutError)
+                    port.clearError();
             }
         }
         return true;
@@ -150,7 +163,8 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     auto check = [&] {
-        if (port.bytesAvailable() >= count || portFailed(port) || !port.isOpen()) loop.quit();
+        if (port.bytesAvailable() >= count || portFailed(port) || !port.isOpen())
+            loop.quit();
     };
     const auto c1 = QObject::connect(&port, &QSerialPort::readyRead, &loop, check);
     const auto c2 = QObject::connect(&port, &QSerialPort::errorOccurred, &loop, check);
@@ -161,7 +175,8 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
         c3 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop,
                               [&] { blockedSince.start(); });
         c4 = QObject::connect(d, &QAbstractEventDispatcher::awake, &loop, [&] {
-            if (blockedSince.isValid()) waitedNs += blockedSince.nsecsElapsed();
+            if (blockedSince.isValid())
+                waitedNs += blockedSince.nsecsElapsed();
             blockedSince.invalidate();
         });
     }
@@ -171,16 +186,19 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
         // Every round counts as at least one poll, so the wait ends even when the thread
         // never blocks.
         const qint64 used = std::max(waitedNs, qint64(rounds) * 1000000);
-        if (used >= budgetNs) break;
+        if (used >= budgetNs)
+            break;
         timer.start(int(std::max<qint64>((budgetNs - used) / 1000000, 1)));
         loop.exec();
         ++rounds;
     }
     QObject::disconnect(c1);
     QObject::disconnect(c2);
-    if (c3) QObject::disconnect(c3);
-    if (c4) QObject::disconnect(c4);
+    if (c3)
+        QObject::disconnect(c3);
+    if (c4)
+        QObject::disconnect(c4);
     return port.bytesAvailable() >= count;
 }
 
-}  // namespace serial
+} // namespace serial

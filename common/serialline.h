@@ -18,7 +18,7 @@ void applyLineSettings(QSerialPort& port);
 // "dialout"). Empty when `error` is NoError.
 struct OpenFailure {
     int com = 0;
-    QString device;  // empty when COMn is mapped to nothing
+    QString device; // empty when COMn is mapped to nothing
     QSerialPort::SerialPortError error = QSerialPort::NoError;
     QString message() const;
 };
@@ -42,4 +42,4 @@ QString traceLine(bool received, const QByteArray& bytes);
 bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
                   qint64 justSent = 0);
 
-}  // namespace serial
+} // namespace serial

@@ -9,13 +9,15 @@ UnloadMe::UnloadMe(QWidget* window, int intervalMs) : window_(window) {
     tmrUnloadMe.setInterval(intervalMs);
     tmrUnloadMe.setSingleShot(true);
     connect(&tmrUnloadMe, &QTimer::timeout, this, [this] {
-        if (window_) window_->close();
+        if (window_)
+            window_->close();
         QCoreApplication::exit(exitCode_);
     });
 }
 
 void UnloadMe::SetUnloadMe(bool blnFalse, const QString& text, int exitCode) {
-    if (blnFalse) notice::warn(window_, text);
+    if (blnFalse)
+        notice::warn(window_, text);
     exitCode_ = exitCode;
     tmrUnloadMe.stop();
     tmrUnloadMe.start();

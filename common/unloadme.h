@@ -11,7 +11,7 @@
 class QWidget;
 
 class UnloadMe : public QObject {
-public:
+  public:
     UnloadMe(QWidget* window, int intervalMs);
 
     // With `blnFalse`, first shows `text` in a warning box titled "Notice".
@@ -19,7 +19,7 @@ public:
 
     QTimer tmrUnloadMe;
 
-private:
+  private:
     QWidget* window_;
     int exitCode_ = 0;
 };

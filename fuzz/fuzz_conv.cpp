@@ -23,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > n + 1) {
         const QByteArray rest(reinterpret_cast<const char*>(data) + n + 1, int(size - n - 1));
         for (const QByteArray& t : rest.split('\n')) {
-            if (int(texts.size()) > codetable::kConverterMax) break;
+            if (int(texts.size()) > codetable::kConverterMax)
+                break;
             texts.push_back(QString::fromLatin1(t.left(codetable::kCodeRoom)).trimmed());
         }
     }
-    if (texts.empty()) texts.push_back(QStringLiteral("0000"));
+    if (texts.empty())
+        texts.push_back(QStringLiteral("0000"));
     const codetable::CodeTable codes(texts);
 
     conv::Settings s;
@@ -40,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ftod::Result r = ftod::decode(img, s, codes);
     for (int c = 1; c <= s.chNumMax; ++c)
         for (int i : {conv::item::RxCode, conv::item::TxCode})
-            if (r.channels[c][i] != -1 && !codes.contains(r.channels[c][i])) std::abort();
-    if (!r.warnings.isEmpty()) return 0;
+            if (r.channels[c][i] != -1 && !codes.contains(r.channels[c][i]))
+                std::abort();
+    if (!r.warnings.isEmpty())
+        return 0;
 
     // Back into the image: every decoded channel marked changed.
     dtof::Input in;
@@ -53,18 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         in.channels[c][conv::item::Mark] = c <= s.chNumMax ? 1 : -1;
         in.tests[c][conv::item::Mark] = c <= s.testChNum ? 1 : -1;
     }
-    for (int k = 1; k <= image::kOptionDecoded; ++k) in.options[k] = r.options[k];
-    for (int k = 1; k <= image::kModelParamCount; ++k) in.modelParams[k] = img[image::modelParam(k)];
-    if (!dtof::check(in)) return 0;  // e.g. a frequency below 8 digits or a bad code text
+    for (int k = 1; k <= image::kOptionDecoded; ++k)
+        in.options[k] = r.options[k];
+    for (int k = 1; k <= image::kModelParamCount; ++k)
+        in.modelParams[k] = img[image::modelParam(k)];
+    if (!dtof::check(in))
+        return 0; // e.g. a frequency below 8 digits or a bad code text
     image::Image again = img;
     dtof::patch(again, in);
     const ftod::Result r2 = ftod::decode(again, s, codes);
     // Channels whose codes are in the table in upper case come back exactly.
     for (int c = 1; c <= s.chNumMax; ++c)
         for (int i : {conv::item::RxFreq, conv::item::TxFreq, conv::item::Option})
-            if (r2.channels[c][i] != r.channels[c][i]) std::abort();
+            if (r2.channels[c][i] != r.channels[c][i])
+                std::abort();
     for (int t = 1; t <= s.testChNum; ++t)
-        if (r2.tests[t] != r.tests[t]) std::abort();
-    if (r2.options != r.options) std::abort();
+        if (r2.tests[t] != r.tests[t])
+            std::abort();
+    if (r2.options != r.options)
+        std::abort();
     return 0;
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     {
         QFile f(file);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
         f.write(bytes);
     }
     ini::clearCache();
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList keys = ini::keys(file, section);
     const QString key = keys.isEmpty() ? QStringLiteral("k") : keys.first();
     const QString value = QStringLiteral("written value");
-    if (!ini::write(file, section, key, value)) return 0;
+    if (!ini::write(file, section, key, value))
+        return 0;
 
     ini::clearCache();
     if (ini::read(file, section, key, "", 1000) != value) {

@@ -12,13 +12,14 @@ FrmFtod::FrmFtod(conv::Files files) : job_(std::move(files)) {
 }
 
 void FrmFtod::tmrReadConvSave_Timer() {
-    tmrReadConvSave_.stop();  // run once
+    tmrReadConvSave_.stop(); // run once
     ftod::Outcome outcome = job_.decodeImage();
     if (outcome == ftod::Outcome::Ok) {
         // Damaged frequencies were replaced by defaults; the user is told about each.
-        for (const QString& w : job_.warnings()) notice::warn(this, w);
+        for (const QString& w : job_.warnings())
+            notice::warn(this, w);
         outcome = job_.saveTables();
     }
     unload_.SetUnloadMe(outcome != ftod::Outcome::Ok, QString::fromLatin1(notice::kOccurError),
-                        int(outcome));  // 0 for Ok
+                        int(outcome)); // 0 for Ok
 }

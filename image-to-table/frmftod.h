@@ -11,10 +11,10 @@
 
 class FrmFtod : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FrmFtod(conv::Files files);
 
-private:
+  private:
     void tmrReadConvSave_Timer();
 
     ftod::Job job_;

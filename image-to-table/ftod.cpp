@@ -45,8 +45,10 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
 
     const Byte flags = img[image::kOptionFlagByte];
     for (int i = 0; i < image::kOptionBitsDecoded; ++i)
-        r.options[image::kOptionBits[i].option] = image::decodeOptionBit(flags, image::kOptionBits[i]);
-    for (const auto& byte : image::kOptionBytes) r.options[byte.option] = img[byte.index];
+        r.options[image::kOptionBits[i].option] =
+            image::decodeOptionBit(flags, image::kOptionBits[i]);
+    for (const auto& byte : image::kOptionBytes)
+        r.options[byte.option] = img[byte.index];
 
     // Test channels: an undecodable frequency ends the decoding; that test channel and the
     // ones after it are written as empty.
@@ -55,11 +57,13 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
         conv::Row& row = r.tests[t];
         const int b = image::testChannelBlock(t);
         row[item::RxFreq] = conv::kNone;
-        if (stopped || !image::freqPresent(img[b + field::freqTop(field::RxFreq)])) continue;
+        if (stopped || !image::freqPresent(img[b + field::freqTop(field::RxFreq)]))
+            continue;
         const auto rx = image::decodeFreq(&img[b + field::RxFreq]);
         std::optional<long> tx;
         const bool noTx = img[b + field::freqTop(field::TxFreq)] == image::kBlank;
-        if (!noTx) tx = image::decodeFreq(&img[b + field::TxFreq]);
+        if (!noTx)
+            tx = image::decodeFreq(&img[b + field::TxFreq]);
         if (!rx || (!noTx && !tx)) {
             stopped = true;
             continue;
@@ -86,7 +90,7 @@ void writeTable(ini::Batch& batch, const char* section, const conv::Table& t, in
             batch.write(sec, conv::tableKey(i, c), QString::number(t[c][i]));
     }
 }
-}  // namespace
+} // namespace
 
 bool save(const Result& r, const conv::Settings& s, const conv::Files& files) {
     ini::Batch conf(files.conf);
@@ -97,7 +101,8 @@ bool save(const Result& r, const conv::Settings& s, const conv::Files& files) {
     conf.write(QStringLiteral("Setting"), QStringLiteral("ModelFreFlag"),
                QString::number(r.modelFreFlag));
     writeTable(conf, conv::kChannelSection, r.channels, s.chNumMax, s.chItemMax);
-    if (!conf.commit()) return false;
+    if (!conf.commit())
+        return false;
 
     ini::Batch test(files.test);
     writeTable(test, conv::kTestSection, r.tests, s.testChNum, s.testItemNum);
@@ -113,10 +118,13 @@ void Job::load() {
 
 Outcome Job::decodeImage() {
     QFile file(files_.data);
-    if (!file.open(QIODevice::ReadOnly)) return Outcome::ImageUnreadable;
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::ImageUnreadable;
     const QByteArray bytes = file.read(image::kSize);
-    if (bytes.size() < image::kSize) return Outcome::ImageUnreadable;
-    if (!settings_.withinLimits()) return Outcome::Refused;
+    if (bytes.size() < image::kSize)
+        return Outcome::ImageUnreadable;
+    if (!settings_.withinLimits())
+        return Outcome::Refused;
     result_ = decode(std::span<const Byte, image::kSize>(
                          reinterpret_cast<const Byte*>(bytes.constData()), image::kSize),
                      settings_, codes_);
@@ -127,4 +135,4 @@ Outcome Job::saveTables() {
     return save(result_, settings_, files_) ? Outcome::Ok : Outcome::TablesUnwritable;
 }
 
-}  // namespace ftod
+} // namespace ftod

@@ -21,11 +21,11 @@ inline constexpr const char* kTxWarning = "Tx frequency occur error and set a de
 inline constexpr qint32 kDefaultFreq = image::kFreqMin;
 
 struct Result {
-    conv::Table channels;  // items 1..5 of rows 1..ChNumMax; item 0 is never set
-    conv::Table tests;     // items 1, 2 and 4 of rows 1..TestChNum
-    std::array<int, image::kOptionDecoded + 1> options{};  // 1..9
+    conv::Table channels; // items 1..5 of rows 1..ChNumMax; item 0 is never set
+    conv::Table tests;    // items 1, 2 and 4 of rows 1..TestChNum
+    std::array<int, image::kOptionDecoded + 1> options{}; // 1..9
     int modelFreFlag = 0;
-    QStringList warnings;  // texts of the warning boxes, in order
+    QStringList warnings; // texts of the warning boxes, in order
 };
 
 // Pure decoding of `img` for the counts of `s` (which must be within limits).
@@ -37,24 +37,24 @@ Result decode(std::span<const image::Byte, image::kSize> img, const conv::Settin
 // items 1..ChItemMax, an empty one only item 1 = -1 (its other keys stay as they are).
 bool save(const Result& r, const conv::Settings& s, const conv::Files& files);
 
-enum class Outcome { Ok = 0, ImageUnreadable, Refused, TablesUnwritable };  // = exit status
+enum class Outcome { Ok = 0, ImageUnreadable, Refused, TablesUnwritable }; // = exit status
 
 // The program's job: load() reads the settings and the code texts; run() reads the
 // image, decodes it (warnings() then lists the boxes to show) and save() writes.
 class Job {
-public:
+  public:
     explicit Job(conv::Files files);
     void load();
-    Outcome decodeImage();     // read and decode; nothing written yet
+    Outcome decodeImage(); // read and decode; nothing written yet
     const QStringList& warnings() const { return result_.warnings; }
-    Outcome saveTables();      // write what decodeImage() produced
+    Outcome saveTables(); // write what decodeImage() produced
     const Result& result() const { return result_; }
 
-private:
+  private:
     conv::Files files_;
     conv::Settings settings_;
     codetable::CodeTable codes_;
     Result result_;
 };
 
-}  // namespace ftod
+} // namespace ftod

@@ -22,7 +22,7 @@ namespace {
 // Opens a drop-down list for the columns that have one and a text field for the others,
 // and hands the committed value to the grid editor.
 class CellDelegate : public QStyledItemDelegate {
-public:
+  public:
     CellDelegate(Program& p, GridEditor& e, QObject* parent)
         : QStyledItemDelegate(parent), p_(p), e_(e) {}
 
@@ -35,8 +35,10 @@ public:
             box->setFont(parent->font());
             return box;
         }
-        auto* line = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, opt, index));
-        if (line) line->setAlignment(Qt::AlignCenter);
+        auto* line =
+            qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, opt, index));
+        if (line)
+            line->setAlignment(Qt::AlignCenter);
         return line;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -47,7 +49,8 @@ public:
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel*,
+                      const QModelIndex& index) const override {
         const int r = index.row() + 1, c = index.column() + 1;
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             e_.afterEdit(r, c, box->currentText(), box->currentIndex());
@@ -56,12 +59,12 @@ public:
         }
     }
 
-private:
+  private:
     Program& p_;
     GridEditor& e_;
 };
 
-}  // namespace
+} // namespace
 
 ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent)
     : QTableView(parent), p_(p), editor_(editor) {
@@ -84,15 +87,15 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
     corner_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(&p.grid, &ChannelGridModel::currentChanged, this, [this](int r, int c) {
-        if (syncing_) return;
+        if (syncing_)
+            return;
         syncing_ = true;
         setCurrentIndex(model()->index(r - 1, c - 1));
         syncing_ = false;
     });
     connect(&p.grid, &ChannelGridModel::layoutApplied, this, &ChannelGridView::applyLayout);
-    connect(&p.grid, &ChannelGridModel::editorRequested, this, [this](int r, int c) {
-        edit(model()->index(r - 1, c - 1), AllEditTriggers, nullptr);
-    });
+    connect(&p.grid, &ChannelGridModel::editorRequested, this,
+            [this](int r, int c) { edit(model()->index(r - 1, c - 1), AllEditTriggers, nullptr); });
 }
 
 void ChannelGridView::applyLayout() {
@@ -116,7 +119,8 @@ void ChannelGridView::applyLayout() {
 
 void ChannelGridView::updateGeometries() {
     QTableView::updateGeometries();
-    if (!corner_) return;
+    if (!corner_)
+        return;
     const int fw = frameWidth();
     corner_->setGeometry(fw, fw, verticalHeader()->width(), horizontalHeader()->height());
     corner_->raise();
@@ -135,7 +139,8 @@ void ChannelGridView::setBackgroundPicture(const QString& path) {
 
 QPair<int, int> ChannelGridView::cellAt(const QPoint& pos) const {
     const QModelIndex i = indexAt(pos);
-    if (!i.isValid() || !viewport()->rect().contains(pos)) return {0, 0};
+    if (!i.isValid() || !viewport()->rect().contains(pos))
+        return {0, 0};
     return {i.row() + 1, i.column() + 1};
 }
 
@@ -145,23 +150,30 @@ QPoint ChannelGridView::cellCentre(int r, int c) const {
 }
 
 bool ChannelGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (!index.isValid()) return false;
-    if (state() == EditingState) return QTableView::edit(index, trigger, event);
+    if (!index.isValid())
+        return false;
+    if (state() == EditingState)
+        return QTableView::edit(index, trigger, event);
     const int r = index.row() + 1, c = index.column() + 1;
-    if (p_.locked()) return false;
+    if (p_.locked())
+        return false;
     // Columns 1 and 2 open their editor by keyboard or mouse, the others by keyboard only.
-    if ((trigger == SelectedClicked || trigger == DoubleClicked) && !GridEditor::mouseOpensEditor(c))
+    if ((trigger == SelectedClicked || trigger == DoubleClicked) &&
+        !GridEditor::mouseOpensEditor(c))
         return false;
     if (trigger != AllEditTriggers && !(trigger & editTriggers()))
         return QTableView::edit(index, trigger, event);
-    if (editor_.beforeEdit(r, c)) return false;
+    if (editor_.beforeEdit(r, c))
+        return false;
     return QTableView::edit(index, trigger, event);
 }
 
 void ChannelGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (syncing_) return;
-    if (previous.isValid()) editor_.currentCellChanged(previous.column() + 1);
+    if (syncing_)
+        return;
+    if (previous.isValid())
+        editor_.currentCellChanged(previous.column() + 1);
     if (current.isValid()) {
         syncing_ = true;
         p_.grid.select(current.row() + 1, current.column() + 1);
@@ -172,7 +184,8 @@ void ChannelGridView::currentChanged(const QModelIndex& current, const QModelInd
 void ChannelGridView::mousePressEvent(QMouseEvent* e) {
     const auto [r, c] = cellAt(e->position().toPoint());
     if (e->button() == Qt::RightButton) {
-        if (r > 0 && popupRequested) popupRequested(r, e->globalPosition().toPoint());
+        if (r > 0 && popupRequested)
+            popupRequested(r, e->globalPosition().toPoint());
         return;
     }
     QTableView::mousePressEvent(e);
@@ -180,9 +193,11 @@ void ChannelGridView::mousePressEvent(QMouseEvent* e) {
 
 void ChannelGridView::mouseReleaseEvent(QMouseEvent* e) {
     QTableView::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton) return;
+    if (e->button() != Qt::LeftButton)
+        return;
     const auto [r, c] = cellAt(e->position().toPoint());
-    if (r == 0) return;
+    if (r == 0)
+        return;
     if (editor_.click(r, c)) {
         edit(model()->index(r - 1, 0), AllEditTriggers, nullptr);
         QCursor::setPos(QPoint(cellCentre(r, 1).x(), QCursor::pos().y()));
@@ -192,27 +207,33 @@ void ChannelGridView::mouseReleaseEvent(QMouseEvent* e) {
 void ChannelGridView::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
     const auto [r, c] = cellAt(e->position().toPoint());
-    if (r > 0) editor_.doubleClick(r, c);
+    if (r > 0)
+        editor_.doubleClick(r, c);
 }
 
 void ChannelGridView::mouseMoveEvent(QMouseEvent* e) {
     QTableView::mouseMoveEvent(e);
-    if (p_.canGridMouseMove == QLatin1String("no")) return;
-    if (isForeground && !isForeground()) return;
+    if (p_.canGridMouseMove == QLatin1String("no"))
+        return;
+    if (isForeground && !isForeground())
+        return;
     setFocus();
     p_.grid.setHighlighted(0);
     const auto [r, c] = cellAt(e->position().toPoint());
-    if (r == 0) return;
+    if (r == 0)
+        return;
     p_.grid.setHighlighted(r);
     // While a cell is being typed into, the pointer does not take the cell away.
-    if (state() != EditingState) p_.grid.select(r, c);
+    if (state() != EditingState)
+        p_.grid.select(r, c);
 }
 
 void ChannelGridView::moveArrow(int key) {
     const QPoint local = viewport()->mapFromGlobal(QCursor::pos());
     const auto [r, c] = cellAt(local);
     const int rows = p_.grid.rows(), cols = p_.grid.cols();
-    if (rows < 1 || cols < 1) return;
+    if (rows < 1 || cols < 1)
+        return;
     QPoint target = QCursor::pos();
     if (r == 0) {
         const int row = qBound(1, p_.grid.row(), rows);
@@ -231,15 +252,15 @@ void ChannelGridView::moveArrow(int key) {
 
 void ChannelGridView::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
-    if (!p_.locked() && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right))
+    if (!p_.locked() &&
+        (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right))
         moveArrow(k);
     QTableView::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- the window
 
-ChannelWindow::ChannelWindow(Program& p, QWidget* parent)
-    : QWidget(parent), p_(p), editor_(p) {
+ChannelWindow::ChannelWindow(Program& p, QWidget* parent) : QWidget(parent), p_(p), editor_(p) {
     setObjectName(QStringLiteral("mdifrmChanInfo"));
     view_ = new ChannelGridView(p, editor_, this);
     view_->popupRequested = [this](int r, const QPoint& g) { showPopup(r, g); };
@@ -252,7 +273,8 @@ ChannelWindow::ChannelWindow(Program& p, QWidget* parent)
     mnuDelAll_ = popup_->addAction(QString(), [this] { p_.mnuDelAll(); });
     sepPopChLock_ = popup_->addSeparator();
     mnuPopChLock_ = popup_->addAction(QString(), [this] {
-        if (lockCommand) lockCommand();
+        if (lockCommand)
+            lockCommand();
     });
     mnuPopChLock_->setCheckable(true);
     mnuOpenCh_->setObjectName(QStringLiteral("mnuOpenCh"));
@@ -262,8 +284,8 @@ ChannelWindow::ChannelWindow(Program& p, QWidget* parent)
     mnuPopChLock_->setObjectName(QStringLiteral("mnuPopChLock"));
 
     p.SetGrid();
-    const QString picture = p.mainFolder + QStringLiteral("/Image/") +
-                            p.params.slot(config::slot::GridPicture);
+    const QString picture =
+        p.mainFolder + QStringLiteral("/Image/") + p.params.slot(config::slot::GridPicture);
     view_->setBackgroundPicture(picture);
 }
 
@@ -289,7 +311,9 @@ void ChannelWindow::showPopup(int r, const QPoint& global) {
     popup_->exec(global);
 }
 
-void ChannelWindow::refreshTexts() { view_->applyLayout(); }
+void ChannelWindow::refreshTexts() {
+    view_->applyLayout();
+}
 
 void ChannelWindow::closeEvent(QCloseEvent* e) {
     if (p_.unloading)
@@ -305,4 +329,4 @@ void ChannelWindow::resizeEvent(QResizeEvent* e) {
     view_->setGeometry(0, 0, width(), height());
 }
 
-}  // namespace progmain
+} // namespace progmain

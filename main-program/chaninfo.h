@@ -8,8 +8,8 @@
 #include <QPixmap>
 #include <QTableView>
 
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class QMenu;
 class QLabel;
@@ -21,7 +21,7 @@ class Program;
 
 class ChannelGridView : public QTableView {
     Q_OBJECT
-public:
+  public:
     ChannelGridView(Program& p, GridEditor& editor, QWidget* parent);
     using QTableView::edit;
     // Cell (row, column) of the grid under a point of the viewport; 0 when outside.
@@ -31,13 +31,13 @@ public:
     void applyLayout();
     void setBackgroundPicture(const QString& path);
     bool hasPicture() const { return !picture_.isNull(); }
-    void moveArrow(int key);  // the arrow-key rule: the pointer moves, the cell follows
+    void moveArrow(int key); // the arrow-key rule: the pointer moves, the cell follows
 
     // Set by the main window: whether it is the foreground window (pointer-follow).
     std::function<bool()> isForeground;
     std::function<void(int r, const QPoint& global)> popupRequested;
 
-protected:
+  protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -47,7 +47,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void updateGeometries() override;
 
-private:
+  private:
     Program& p_;
     GridEditor& editor_;
     QPixmap picture_;
@@ -58,7 +58,7 @@ private:
 
 class ChannelWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ChannelWindow(Program& p, QWidget* parent = nullptr);
     ChannelGridView* grid() const { return view_; }
     GridEditor& editor() { return editor_; }
@@ -69,19 +69,20 @@ public:
     // The popup menu as last shown (tests read its entries).
     QMenu* popupMenu() const { return popup_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     Program& p_;
     GridEditor editor_;
     ChannelGridView* view_;
     QMenu* popup_;
     QAction *mnuOpenCh_, *mnuSaveDef_, *mnuDelOne_, *mnuDelAll_, *sepPopChLock_, *mnuPopChLock_;
-public:
+
+  public:
     // Runs the lock command of the main window (set by it).
     std::function<void()> lockCommand;
 };
 
-}  // namespace progmain
+} // namespace progmain

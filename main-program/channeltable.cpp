@@ -13,10 +13,12 @@ bool loadTable(ChannelTable& table, int chCount, int itemCount, const QString& f
     for (int ch = 1; ch <= chCount; ++ch) {
         const long rx = ini::readLong(file, sec, QString::number(tableKey(1, ch)), -1, 10);
         table.set(ch, 1, qint32(rx));
-        if (rx == kNone) continue;
+        if (rx == kNone)
+            continue;
         used = true;
         for (int k = 2; k <= itemCount; ++k)
-            table.set(ch, k, qint32(ini::readLong(file, sec, QString::number(tableKey(k, ch)), 0, 10)));
+            table.set(ch, k,
+                      qint32(ini::readLong(file, sec, QString::number(tableKey(k, ch)), 0, 10)));
     }
     return used;
 }
@@ -28,10 +30,12 @@ bool saveTable(const ChannelTable& table, int chCount, int itemCount, const QStr
     for (int ch = 1; ch <= chCount; ++ch) {
         const qint32 mark = table.at(ch, 0);
         batch.write(sec, QString::number(tableKey(0, ch)), QString::number(mark));
-        if (mark == kNone) continue;
+        if (mark == kNone)
+            continue;
         if (table.at(ch, 1) != kNone) {
             for (int k = 1; k <= itemCount; ++k)
-                batch.write(sec, QString::number(tableKey(k, ch)), QString::number(table.at(ch, k)));
+                batch.write(sec, QString::number(tableKey(k, ch)),
+                            QString::number(table.at(ch, k)));
         } else {
             batch.write(sec, QString::number(tableKey(1, ch)), QStringLiteral("-1"));
         }
@@ -64,8 +68,9 @@ void CodeList::setNoneText(const QString& none) {
 }
 
 QString CodeList::entry(long i) const {
-    if (i < 0 || i >= entries_.size()) return QString();
+    if (i < 0 || i >= entries_.size())
+        return QString();
     return entries_[int(i)];
 }
 
-}  // namespace progmain
+} // namespace progmain

@@ -12,34 +12,36 @@
 
 namespace progmain {
 
-inline constexpr qint32 kNone = -1;  // empty channel, no transmit frequency, empty item
+inline constexpr qint32 kNone = -1; // empty channel, no transmit frequency, empty item
 inline constexpr int kTableChannels = 100;
 inline constexpr int kTableItems = 10;
 
 // Channels 1..100 by items 0..10 (item 0 = change mark). Indexes outside read as kNone
 // and are not written, so a count from the configuration can never reach past the array.
 class ChannelTable {
-public:
+  public:
     ChannelTable() { fill(kNone); }
-    qint32 at(int ch, int item) const {
-        return valid(ch, item) ? v_[ch][item] : kNone;
-    }
+    qint32 at(int ch, int item) const { return valid(ch, item) ? v_[ch][item] : kNone; }
     void set(int ch, int item, qint32 value) {
-        if (valid(ch, item)) v_[ch][item] = value;
+        if (valid(ch, item))
+            v_[ch][item] = value;
     }
     void fill(qint32 value) {
-        for (auto& row : v_) row.fill(value);
+        for (auto& row : v_)
+            row.fill(value);
     }
     static bool valid(int ch, int item) {
         return ch >= 1 && ch <= kTableChannels && item >= 0 && item <= kTableItems;
     }
     bool operator==(const ChannelTable&) const = default;
 
-private:
+  private:
     std::array<std::array<qint32, kTableItems + 1>, kTableChannels + 1> v_{};
 };
 
-inline int tableKey(int item, int ch) { return 100000 + item * 1000 + ch; }
+inline int tableKey(int item, int ch) {
+    return 100000 + item * 1000 + ch;
+}
 
 inline constexpr const char* kChannelSection = "ChannelTable";
 inline constexpr const char* kTestChannelSection = "TestChTable";
@@ -64,7 +66,7 @@ QColor configColor(const QString& decimal);
 
 // The texts shown for tone values: entry 0 is "无"/"None", 1..count the code texts.
 class CodeList {
-public:
+  public:
     // Reads keys "0".."count" of `section` in `file` (default the key itself, buffer 6).
     void load(const QString& file, const QString& section, int count);
     void setNoneText(const QString& none);
@@ -73,8 +75,8 @@ public:
     int size() const { return int(entries_.size()); }
     const QStringList& entries() const { return entries_; }
 
-private:
+  private:
     QStringList entries_;
 };
 
-}  // namespace progmain
+} // namespace progmain

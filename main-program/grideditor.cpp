@@ -14,14 +14,16 @@ namespace slot = config::slot;
 
 namespace {
 // Rounds halves to even, like the conversions of the grid control's language.
-double roundEven(double x) { return std::nearbyint(x); }
+double roundEven(double x) {
+    return std::nearbyint(x);
+}
 
 bool toNumber(const QString& text, double& out) {
     bool ok = false;
     out = QLocale::c().toDouble(text.trimmed(), &ok);
     return ok;
 }
-}  // namespace
+} // namespace
 
 qint32 ModifyTxRxFre(qint32 f) {
     const double a5 = roundEven(f / 500.0);
@@ -38,19 +40,24 @@ qint32 ModifyTxRxFre(qint32 f) {
 
 FreqText frequencyFromText(const QString& text, qint32& f) {
     double number = 0;
-    if (!toNumber(text, number)) return FreqText::NotANumber;
-    if (!std::isfinite(number)) return FreqText::Invalid;
+    if (!toNumber(text, number))
+        return FreqText::NotANumber;
+    if (!std::isfinite(number))
+        return FreqText::Invalid;
     const double scaled = roundEven(number * 100000.0);
     f = 1000;
-    if (scaled >= std::numeric_limits<qint32>::min() && scaled <= std::numeric_limits<qint32>::max())
+    if (scaled >= std::numeric_limits<qint32>::min() &&
+        scaled <= std::numeric_limits<qint32>::max())
         f = qint32(scaled);
     return FreqText::Number;
 }
 
 qint32 acceptFrequency(qint32 f, qint32 columnDefault, long freMin, long freMax, long freLow) {
     qint32 w = ModifyTxRxFre(f);
-    if (w < 10000000 || w > 99900000) w = columnDefault;
-    if (w > freMax || w < freMin) w = qint32(freLow);
+    if (w < 10000000 || w > 99900000)
+        w = columnDefault;
+    if (w > freMax || w < freMin)
+        w = qint32(freLow);
     return w;
 }
 
@@ -59,7 +66,8 @@ bool GridEditor::active(int r, int c) const {
 }
 
 void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
-    if (!active(r, c)) return;
+    if (!active(r, c))
+        return;
     ChannelGridModel& g = p_.grid;
     ChannelTable& t = p_.table;
     p_.modified = true;
@@ -109,7 +117,8 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
             g.setText(r, 3, p_.itemText(r, 3));
         }
         for (int i = 5; i <= p_.itemNum; ++i) {
-            if (t.at(r, i) != kNone) continue;
+            if (t.at(r, i) != kNone)
+                continue;
             t.set(r, i, qint32(p_.params.number(slot::itemBase(i) + 2)));
             g.setText(r, i, p_.itemText(r, i));
         }
@@ -127,40 +136,51 @@ QString GridEditor::itemCombo(int c) const {
     const QString word = p_.params.slot(slot::itemBase(c));
     if (word == QLatin1String("CtcssDcsDec") || word == QLatin1String("CtcssDcsEnc"))
         return p_.codeList.entries().join(QLatin1Char('|'));
-    if (word == QLatin1String("RxFre") || word == QLatin1String("TxFre")) return QString();
+    if (word == QLatin1String("RxFre") || word == QLatin1String("TxFre"))
+        return QString();
     return word;
 }
 
 bool GridEditor::beforeEdit(int r, int c) {
-    if (!active(r, c)) return true;
+    if (!active(r, c))
+        return true;
     const ChannelTable& t = p_.table;
-    if (t.at(r, 1) == kNone && c != 1) return true;
-    if (c == 4 && t.at(r, 2) == kNone) return true;
+    if (t.at(r, 1) == kNone && c != 1)
+        return true;
+    if (c == 4 && t.at(r, 2) == kNone)
+        return true;
     p_.grid.setComboList(itemCombo(c));
     return false;
 }
 
 void GridEditor::currentCellChanged(int oldCol) {
-    if (p_.locked()) return;
-    if (oldCol > 2) p_.grid.setComboList(QString());
+    if (p_.locked())
+        return;
+    if (oldCol > 2)
+        p_.grid.setComboList(QString());
 }
 
 bool GridEditor::click(int r, int c) {
-    if (!active(r, c)) return false;
-    if (p_.table.at(r, 1) != kNone) return false;
+    if (!active(r, c))
+        return false;
+    if (p_.table.at(r, 1) != kNone)
+        return false;
     p_.grid.select(r, 1);
     return true;
 }
 
 void GridEditor::doubleClick(int r, int c) {
-    if (!active(r, c) || c < 2) return;
+    if (!active(r, c) || c < 2)
+        return;
     ChannelTable& t = p_.table;
     ChannelGridModel& g = p_.grid;
-    if (t.at(r, 1) == kNone) return;
+    if (t.at(r, 1) == kNone)
+        return;
     t.set(r, 0, 1);
     const bool hasTx = t.at(r, 2) != kNone;
     if (c == 2) {
-        if (hasTx) return;
+        if (hasTx)
+            return;
         t.set(r, 2, t.at(r, 1));
         g.setText(r, 2, g.text(r, 1));
         g.select(r, 2);
@@ -168,16 +188,19 @@ void GridEditor::doubleClick(int r, int c) {
         t.set(r, 4, t.at(r, 3));
         g.setText(r, 4, g.text(r, 3));
     } else if (c == 3) {
-        if (!hasTx) return;
+        if (!hasTx)
+            return;
         t.set(r, 3, t.at(r, 4));
         g.setText(r, 3, g.text(r, 4));
     } else if (c == 4) {
-        if (!hasTx) return;
+        if (!hasTx)
+            return;
         t.set(r, 4, t.at(r, 3));
         g.setText(r, 4, g.text(r, 3));
     } else {
         const qint32 v = t.at(r, c);
-        if (v == kNone) return;
+        if (v == kNone)
+            return;
         const long n = p_.params.number(slot::itemBase(c) + 1);
         t.set(r, c, v >= n - 1 ? 0 : v + 1);
         g.setText(r, c, p_.itemText(r, c));
@@ -202,8 +225,9 @@ PopupState GridEditor::popup(int r) {
     s.delAllEnabled = true;
     s.lockShown = p_.lockMenuShown();
     s.lockChecked = s.lockShown && p_.locked();
-    if (s.lockChecked) s.openEnabled = s.saveDefEnabled = s.delOneEnabled = s.delAllEnabled = false;
+    if (s.lockChecked)
+        s.openEnabled = s.saveDefEnabled = s.delOneEnabled = s.delAllEnabled = false;
     return s;
 }
 
-}  // namespace progmain
+} // namespace progmain

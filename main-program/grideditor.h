@@ -30,7 +30,7 @@ struct PopupState {
 };
 
 class GridEditor {
-public:
+  public:
     explicit GridEditor(Program& p) : p_(p) {}
 
     // After-edit of cell (r, c): `text` is the committed text; `comboIndex` the index of
@@ -50,10 +50,10 @@ public:
     // the keyboard.
     static bool mouseOpensEditor(int c) { return c == 1 || c == 2; }
 
-private:
+  private:
     bool active(int r, int c) const;
     QString itemCombo(int c) const;
     Program& p_;
 };
 
-}  // namespace progmain
+} // namespace progmain

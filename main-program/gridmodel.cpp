@@ -45,7 +45,8 @@ void ChannelGridModel::reset(int rows, int cols, const QString& format) {
 
 void ChannelGridModel::setHeadings(const QString& format) {
     headings_ = parseGridFormat(format);
-    if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+    if (cols_ > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
 }
 
 QString ChannelGridModel::text(int r, int c) const {
@@ -53,7 +54,8 @@ QString ChannelGridModel::text(int r, int c) const {
 }
 
 void ChannelGridModel::setText(int r, int c, const QString& text) {
-    if (!isDataCell(r, c) || texts_[idx(r, c)] == text) return;
+    if (!isDataCell(r, c) || texts_[idx(r, c)] == text)
+        return;
     texts_[idx(r, c)] = text;
     const QModelIndex i = index(r - 1, c - 1);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
@@ -64,7 +66,8 @@ QColor ChannelGridModel::textColor(int r, int c) const {
 }
 
 void ChannelGridModel::setTextColor(int r, int c, const QColor& color) {
-    if (!isDataCell(r, c) || colors_[idx(r, c)] == color) return;
+    if (!isDataCell(r, c) || colors_[idx(r, c)] == color)
+        return;
     colors_[idx(r, c)] = color;
     const QModelIndex i = index(r - 1, c - 1);
     emit dataChanged(i, i, {Qt::ForegroundRole});
@@ -75,14 +78,16 @@ QString ChannelGridModel::heading(int c) const {
 }
 
 void ChannelGridModel::select(int r, int c) {
-    if (r == row_ && c == col_) return;
+    if (r == row_ && c == col_)
+        return;
     row_ = r;
     col_ = c;
     emit currentChanged(r, c);
 }
 
 void ChannelGridModel::setHighlighted(int r) {
-    if (r == highlighted_) return;
+    if (r == highlighted_)
+        return;
     const int old = highlighted_;
     highlighted_ = (r >= 1 && r <= rows_) ? r : 0;
     for (int row : {old, highlighted_})
@@ -99,7 +104,8 @@ int ChannelGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
+    if (!index.isValid())
+        return {};
     const int r = index.row() + 1, c = index.column() + 1;
     switch (role) {
     case Qt::DisplayRole:
@@ -121,16 +127,19 @@ QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant ChannelGridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role == Qt::DisplayRole) {
-        if (o == Qt::Horizontal) return heading(section + 1);
+        if (o == Qt::Horizontal)
+            return heading(section + 1);
         return QString::number(section + 1);
     }
-    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
     return {};
 }
 
 Qt::ItemFlags ChannelGridModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-}  // namespace progmain
+} // namespace progmain

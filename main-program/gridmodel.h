@@ -21,7 +21,7 @@ QVector<GridHeading> parseGridFormat(const QString& format);
 
 class ChannelGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Rebuilds an empty grid of `rows` channels and `cols` items.
@@ -56,8 +56,8 @@ public:
         int col0Width = 600;
         int headRowHeight = 300;
         int rowHeight = 300;
-        QVector<int> colWidths;   // 1..N (index 0 unused)
-        QVector<Qt::Alignment> colAlign;  // 0..N
+        QVector<int> colWidths;          // 1..N (index 0 unused)
+        QVector<Qt::Alignment> colAlign; // 0..N
         int fontSize = 10;
     };
     Layout layout;
@@ -66,7 +66,7 @@ public:
     // Asks the window to open the editor of (r, c).
     void requestEditor(int r, int c) { emit editorRequested(r, c); }
 
-    static const QColor kHighlight;  // RGB(216, 228, 248)
+    static const QColor kHighlight; // RGB(216, 228, 248)
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -74,12 +74,12 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-signals:
+  signals:
     void currentChanged(int r, int c);
     void layoutApplied();
     void editorRequested(int r, int c);
 
-private:
+  private:
     int idx(int r, int c) const { return (r - 1) * cols_ + (c - 1); }
     int rows_ = 0;
     int cols_ = 0;
@@ -92,4 +92,4 @@ private:
     QString comboList_;
 };
 
-}  // namespace progmain
+} // namespace progmain

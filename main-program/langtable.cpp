@@ -124,26 +124,30 @@ constexpr Entry kEntries[] = {
     {157, "成功次数", "Times"},
 };
 
-}  // namespace
+} // namespace
 
 QString langText(int language, int n) {
     for (const Entry& e : kEntries)
-        if (e.n == n) return QString::fromUtf8(language == kLangChinese ? e.chinese : e.english);
+        if (e.n == n)
+            return QString::fromUtf8(language == kLangChinese ? e.chinese : e.english);
     return QString();
 }
 
 void LangTable::fill(int& language) {
-    if (language != kLangChinese && language != kLangEnglish) language = kLangEnglish;
+    if (language != kLangChinese && language != kLangEnglish)
+        language = kLangEnglish;
     language_ = language;
-    for (QString& t : texts_) t.clear();
+    for (QString& t : texts_)
+        t.clear();
     for (const Entry& e : kEntries)
         texts_[e.n] = QString::fromUtf8(language == kLangChinese ? e.chinese : e.english);
 }
 
 const QString& LangTable::operator[](int n) const {
     static const QString empty;
-    if (n < 0 || n >= kLangEntries) return empty;
+    if (n < 0 || n >= kLangEntries)
+        return empty;
     return texts_[n];
 }
 
-}  // namespace progmain
+} // namespace progmain

@@ -22,7 +22,7 @@ inline constexpr int DeleteChannel = 110, DeleteAll = 112, SaveDefault = 113, Op
 inline constexpr int ModelType = 120, Frequency = 121, ModelOk = 122, ModelCaption = 123;
 inline constexpr int AskModelChange = 124, OccurError = 140, AlreadyRunning = 141;
 inline constexpr int MakerTarmela = 55, MakerHalvern = 56;
-}  // namespace lang
+} // namespace lang
 
 // The text of entry `n` in `language` (any value but 1 counts as English). Empty for
 // entries that the program does not show and for numbers outside 0..169.
@@ -30,15 +30,15 @@ QString langText(int language, int n);
 
 // The table filled for one language (`modSoftFace`).
 class LangTable {
-public:
+  public:
     // Fills every entry for `language`; a language other than 1 or 2 becomes 2.
     void fill(int& language);
     const QString& operator[](int n) const;
     int language() const { return language_; }
 
-private:
+  private:
     int language_ = kLangEnglish;
     QString texts_[kLangEntries];
 };
 
-}  // namespace progmain
+} // namespace progmain

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     progmain::MainWindow w(QCoreApplication::applicationDirPath());
-    if (w.start() != progmain::Program::Start::Run) return 0;
+    if (w.start() != progmain::Program::Start::Run)
+        return 0;
     w.show();
     return app.exec();
 }

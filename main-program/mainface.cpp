@@ -333,7 +333,8 @@ bool MainFace::SoftDisplay() {
 void MainFace::readSucceeded() {
     // A read that brought used test channels also counts as test frequencies in the radio.
     for (int ch = 1; ch <= p_.testChNum; ++ch)
-        if (p_.testTable.at(ch, 1) != kNone) testFreInRadio = true;
+        if (p_.testTable.at(ch, 1) != kNone)
+            testFreInRadio = true;
     p_.modified = true;
     p_.radioContacted = true;
     p_.currentFile = p_.tempDataPath;

@@ -31,16 +31,16 @@ struct Caption {
     int entry;
 };
 constexpr Caption kCaptions[] = {
-    {"mnuFile", 20},        {"mnuFileNew", 21},     {"mnuFileOpen", 22},    {"mnuFileSave", 23},
-    {"mnuFileSaveAs", 24},  {"mnuPrintFile", 43},   {"mnuExit", 25},        {"mnuProgram", 26},
-    {"mnuReadFre", 27},     {"mnuWriteFre", 28},    {"mnuReadWriteFre", 48}, {"mnuAddFre", 44},
-    {"mnuTestMode", 40},    {"mnuTestFre", 41},     {"mnuBatchTestVal", 42}, {"mnuOption", 29},
-    {"mnuModel", 39},       {"mnuFunc", 30},        {"mnuDtmf", 45},        {"mnuKeySet", 46},
-    {"mnuMcuVer", 49},      {"mnuChLock", 47},      {"mnuSet", 31},         {"mnuCommunicate", 32},
-    {"mnuLangSetting", 33}, {"mnuLangSel0", 34},    {"mnuLangSel1", 35},    {"mnuHelp", 36},
+    {"mnuFile", 20},        {"mnuFileNew", 21},   {"mnuFileOpen", 22},     {"mnuFileSave", 23},
+    {"mnuFileSaveAs", 24},  {"mnuPrintFile", 43}, {"mnuExit", 25},         {"mnuProgram", 26},
+    {"mnuReadFre", 27},     {"mnuWriteFre", 28},  {"mnuReadWriteFre", 48}, {"mnuAddFre", 44},
+    {"mnuTestMode", 40},    {"mnuTestFre", 41},   {"mnuBatchTestVal", 42}, {"mnuOption", 29},
+    {"mnuModel", 39},       {"mnuFunc", 30},      {"mnuDtmf", 45},         {"mnuKeySet", 46},
+    {"mnuMcuVer", 49},      {"mnuChLock", 47},    {"mnuSet", 31},          {"mnuCommunicate", 32},
+    {"mnuLangSetting", 33}, {"mnuLangSel0", 34},  {"mnuLangSel1", 35},     {"mnuHelp", 36},
     {"mnuHelpTopic", 37},   {"mnuAboutSoft", 38},
 };
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     : QMainWindow(parent), program_(*this, mainFolder) {
@@ -80,7 +80,8 @@ QMenu* MainWindow::addMenu(const char* name) {
 QAction* MainWindow::addEntry(QMenu* m, const char* name, const QKeySequence& key) {
     QAction* a = m->addAction(QString());
     a->setObjectName(QLatin1String(name));
-    if (!key.isEmpty()) a->setShortcut(key);
+    if (!key.isEmpty())
+        a->setShortcut(key);
     actions_.insert(QLatin1String(name), a);
     return a;
 }
@@ -170,9 +171,9 @@ void MainWindow::wireCommands() {
     on("mnuHelpTopic", [this] { Help(); });
     // Commands of the windows that join later (read/write jobs, printing, test mode,
     // port dialog, lock, About box) stay disabled until they are wired.
-    for (const char* name : {"mnuPrintFile", "mnuReadFre", "mnuWriteFre", "mnuReadWriteFre",
-                             "mnuTestMode", "mnuTestFre", "mnuBatchTestVal", "mnuChLock",
-                             "mnuCommunicate", "mnuAboutSoft"})
+    for (const char* name :
+         {"mnuPrintFile", "mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuTestMode",
+          "mnuTestFre", "mnuBatchTestVal", "mnuChLock", "mnuCommunicate", "mnuAboutSoft"})
         action(QLatin1String(name))->setEnabled(false);
 }
 
@@ -206,14 +207,16 @@ QString MainWindow::chooseSaveFile(const QString& initialDir) {
     QFileDialog dlg(this, QString(), initialDir, QStringLiteral("Data File(*.dat)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("dat"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
     return dlg.selectedFiles().first();
 }
 
 void MainWindow::setSoftFace() {
     Program& p = program_;
     for (const Caption& c : kCaptions)
-        if (QAction* a = action(QLatin1String(c.name))) a->setText(p.text(c.entry));
+        if (QAction* a = action(QLatin1String(c.name)))
+            a->setText(p.text(c.entry));
     setWindowTitle(p.captionText());
     panels_[0]->setText(p.text(lang::Ready));
     panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port));
@@ -222,14 +225,16 @@ void MainWindow::setSoftFace() {
     action("mnuLangSel1")->setChecked(p.language != kLangChinese);
 
     auto show = [this](std::initializer_list<const char*> names, bool on) {
-        for (const char* n : names) action(QLatin1String(n))->setVisible(on);
+        for (const char* n : names)
+            action(QLatin1String(n))->setVisible(on);
     };
     const auto& s = p.params;
     show({"sepTestMode", "mnuTestMode", "mnuTestFre"}, p.testModeShown);
     show({"mnuHelpTopic", "sepHelpTopic"}, s.feature(slot::ShowHelpTopic, "ShowHelpTopic"));
     show({"sepPrintFile", "mnuPrintFile"}, s.feature(slot::ShowPrintFile, "ShowPrintFile"));
     show({"sepAddFre", "mnuAddFre"}, s.feature(slot::ShowExpandFre, "ShowExpandFre"));
-    show({"sepBatchTestVal", "mnuBatchTestVal"}, s.feature(slot::ShowBatchTestVal, "ShowBatchTestVal"));
+    show({"sepBatchTestVal", "mnuBatchTestVal"},
+         s.feature(slot::ShowBatchTestVal, "ShowBatchTestVal"));
     show({"mnuDtmf"}, s.feature(slot::ShowDTMF, "ShowDTMF"));
     show({"sepOptOthers", "mnuKeySet"}, s.feature(slot::ShowKeyAssign, "ShowKeyAssign"));
     show({"sepLockCh", "mnuChLock"}, p.lockMenuShown());
@@ -238,16 +243,19 @@ void MainWindow::setSoftFace() {
 
     const QFont f(p.currentFont);
     menuBar()->setFont(f);
-    for (QMenu* m : std::as_const(menus_)) m->setFont(f);
+    for (QMenu* m : std::as_const(menus_))
+        m->setFont(f);
     statusBar()->setFont(f);
-    if (face_) face_->applySoftFace();
+    if (face_)
+        face_->applySoftFace();
 }
 
 void MainWindow::setMainWh() {
     const auto& s = program_.params;
     const int h = platform::twipsToPixels(int(s.number(slot::MainHeight)));
     const int w = platform::twipsToPixels(int(s.number(slot::MainWidth)));
-    if (w > 0 && h > 0) resize(w, h);
+    if (w > 0 && h > 0)
+        resize(w, h);
     const long left = s.number(slot::MainLeft), top = s.number(slot::MainTop);
     if (left != 0 && top != 0 && !program_.firstWorkingStart) {
         move(platform::twipsToPixels(int(left)), platform::twipsToPixels(int(top)));
@@ -261,7 +269,8 @@ void MainWindow::forbidMaxForm() {
     if (windowFlags() & Qt::WindowMaximizeButtonHint) {
         const bool visible = isVisible();
         setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        if (visible) show();
+        if (visible)
+            show();
     }
 }
 
@@ -273,24 +282,32 @@ void MainWindow::showChannelWindow() {
     }
     chanSub_->show();
     fitChannelWindow();
-    if (face_) face_->channelWindowShown();
+    if (face_)
+        face_->channelWindowShown();
 }
 
 void MainWindow::fitChannelWindow() {
-    if (chanSub_) chanSub_->setGeometry(mdi_->viewport()->rect());
+    if (chanSub_)
+        chanSub_->setGeometry(mdi_->viewport()->rect());
 }
 
 void MainWindow::statusFileChanged() {
-    if (panels_[2]) panels_[2]->setText(program_.statusFileText());
+    if (panels_[2])
+        panels_[2]->setText(program_.statusFileText());
 }
 
-void MainWindow::setMainEnabled(bool enabled) { setEnabled(enabled); }
+void MainWindow::setMainEnabled(bool enabled) {
+    setEnabled(enabled);
+}
 
 void MainWindow::imageShown() {
-    if (face_) face_->imageShown();
+    if (face_)
+        face_->imageShown();
 }
 
-void MainWindow::bringToFront() { platform::bringToFront(this, false); }
+void MainWindow::bringToFront() {
+    platform::bringToFront(this, false);
+}
 
 QRect MainWindow::geometryTwips() const {
     return QRect(platform::pixelsToTwips(pos().x()), platform::pixelsToTwips(pos().y()),
@@ -302,7 +319,8 @@ QRect MainWindow::geometryTwips() const {
 void MainWindow::mnuModel_Click() {
     frmSelModel dlg(program_, this);
     dlg.exec();
-    if (!dlg.modelChanged()) return;
+    if (!dlg.modelChanged())
+        return;
     program_.applyModelChange();
 }
 
@@ -335,8 +353,9 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == mdi_->viewport() && e->type() == QEvent::Resize) fitChannelWindow();
+    if (watched == mdi_->viewport() && e->type() == QEvent::Resize)
+        fitChannelWindow();
     return QMainWindow::eventFilter(watched, e);
 }
 
-}  // namespace progmain
+} // namespace progmain

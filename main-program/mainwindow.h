@@ -23,7 +23,7 @@ class MainFace;
 
 class MainWindow : public QMainWindow, public ProgramUi {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(const QString& mainFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -62,12 +62,12 @@ public:
     QRect geometryTwips() const override;
     void imageShown() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     QMenu* addMenu(const char* name);
     QAction* addEntry(QMenu* m, const char* name, const QKeySequence& key = {});
     QAction* addSeparator(QMenu* m, const char* name);
@@ -85,4 +85,4 @@ private:
     std::unique_ptr<MainFace> face_;
 };
 
-}  // namespace progmain
+} // namespace progmain

@@ -16,4 +16,4 @@ struct PortProbe : ports::PortProbe {
     int autoChoose() { return firstUsable(); }
 };
 
-}  // namespace progmain
+} // namespace progmain

@@ -19,12 +19,16 @@ namespace setting = config::setting;
 namespace {
 constexpr int kYes = 6;
 constexpr int kNo = 7;
-constexpr int kOptionSlotsReread = 49;  // slots 551..599, whatever the option count
+constexpr int kOptionSlotsReread = 49; // slots 551..599, whatever the option count
 constexpr const char* kLockName = "PROGMAIN.lock";
 
-QString readSetting(const config::Key& key) { return config::read(key); }
-long readSettingLong(const config::Key& key) { return config::readLong(key); }
-}  // namespace
+QString readSetting(const config::Key& key) {
+    return config::read(key);
+}
+long readSettingLong(const config::Key& key) {
+    return config::readLong(key);
+}
+} // namespace
 
 Program::Program(ProgramUi& u, QString folder, QObject* parent)
     : QObject(parent), ui(u), mainFolder(std::move(folder)) {
@@ -75,7 +79,8 @@ Program::Start Program::load() {
     freMin = readSettingLong(setting::FreMin);
     freMax = readSettingLong(setting::FreMax);
     initDtmfPara = readSetting(setting::InitDtmfPara);
-    if (initDtmfPara == QLatin1String("yes")) dtmf = config::Dtmf::read(conf);
+    if (initDtmfPara == QLatin1String("yes"))
+        dtmf = config::Dtmf::read(conf);
     engFont = readSetting(setting::EngFont);
     chsFont = readSetting(setting::ChsFont);
     gridFontSize = int(bounded(readSettingLong(setting::GridChFontSize), 1, 72));
@@ -98,12 +103,14 @@ Program::Start Program::load() {
         ini::write(platform::dataFile(platform::kActiveExeIni), "Setting", "ExeTitle",
                    ui.caption());
         const QString helper = platform::resolveProgram(platform::dataFile(platform::kActiveExe));
-        if (!helper.isEmpty()) QProcess::startDetached(helper, {});
+        if (!helper.isEmpty())
+            QProcess::startDetached(helper, {});
         SetUnloadMe(false, lang[lang::AlreadyRunning]);
         return Start::SecondInstance;
     }
 
-    if (testModeShown) TestFreDef();
+    if (testModeShown)
+        TestFreDef();
     currentFile = tempDataPath;
     ui.statusFileChanged();
     OptDefNow(0);
@@ -120,20 +127,23 @@ bool Program::holdInstanceLock() {
     // releases it with the process, so a crashed copy never blocks the next start.
     instanceLock_ = std::make_unique<QLockFile>(platform::dataFile(kLockName));
     instanceLock_->setStaleLockTime(0);
-    if (instanceLock_->tryLock(0)) return true;
+    if (instanceLock_->tryLock(0))
+        return true;
     const bool otherCopy = instanceLock_->error() == QLockFile::LockFailedError;
     instanceLock_.reset();
-    return !otherCopy;  // without a data folder there is nothing to guard
+    return !otherCopy; // without a data folder there is nothing to guard
 }
 
 void Program::GetSysLang() {
-    if (readSettingLong(setting::FirRunLangCheck) == 0) return;
+    if (readSettingLong(setting::FirRunLangCheck) == 0)
+        return;
     config::writeSetting("FirRun", QStringLiteral("0"));
     const int lcid = platform::systemLcid();
     config::writeSetting("Language", QString::number(lcid == 2052 ? 1 : 2));
     firstWorkingStart = true;
     const int n = ports.autoChoose();
-    if (n > 0) config::writeSetting("COM", long(n));
+    if (n > 0)
+        config::writeSetting("COM", long(n));
 }
 
 void Program::ReadModeInfo(bool) {
@@ -192,7 +202,8 @@ void Program::ReadModeInfo(bool) {
 
 void Program::ReadTestPara() {
     const QString file = platform::testPath();
-    for (auto& s : testSlots) s.clear();
+    for (auto& s : testSlots)
+        s.clear();
     for (int n = 700; n <= 899; ++n)
         testSlots[n] = ini::read(file, "Model", QString::number(freParaFir + n), "0", 50);
 }
@@ -225,7 +236,8 @@ void Program::SetGrid() {
     l.rowHeight = int(params.number(slot::RowHeight));
     l.colWidths.resize(itemNum + 1);
     l.colAlign.fill(Qt::AlignCenter, itemNum + 1);
-    for (int i = 1; i <= itemNum; ++i) l.colWidths[i] = int(params.number(slot::itemColumnWidth(i)));
+    for (int i = 1; i <= itemNum; ++i)
+        l.colWidths[i] = int(params.number(slot::itemColumnWidth(i)));
     l.fontSize = gridFontSize;
     grid.layout = l;
     grid.select(chNum >= 1 ? 1 : 0, itemNum >= 1 ? 1 : 0);
@@ -234,16 +246,20 @@ void Program::SetGrid() {
 
 QString Program::captionText() const {
     const QString gap = QStringLiteral("   ");
-    return modelList.entry(modelType, modelRange, 4) + gap + modelList.entry(modelType, modelRange, 1) +
-           gap + modelList.entry(modelType, modelRange, 2);
+    return modelList.entry(modelType, modelRange, 4) + gap +
+           modelList.entry(modelType, modelRange, 1) + gap +
+           modelList.entry(modelType, modelRange, 2);
 }
 
-QString Program::statusFileText() const { return lang[lang::FileName] + currentFile; }
+QString Program::statusFileText() const {
+    return lang[lang::FileName] + currentFile;
+}
 
 // ---------------------------------------------------------------- language
 
 void Program::selectLanguage(int newLanguage) {
-    if (newLanguage == language) return;
+    if (newLanguage == language)
+        return;
     language = newLanguage;
     SwiLangFace(newLanguage);
 }
@@ -270,9 +286,11 @@ void Program::ExitSoft(bool) {
     if (lastAnswer == kYes && modified && ui.askYesNo(lang[lang::AskSaveChanged])) {
         // A cancelled dialog still exits; a save that failed keeps the program running
         // so that the changes are not lost.
-        if (SaveAsFile() == SaveResult::Failed) lastAnswer = kNo;
+        if (SaveAsFile() == SaveResult::Failed)
+            lastAnswer = kNo;
     }
-    if (lastAnswer != kYes) return;
+    if (lastAnswer != kYes)
+        return;
     const QRect g = ui.geometryTwips();
     if (g.isValid()) {
         ini::Batch b(platform::confPath());
@@ -287,9 +305,11 @@ void Program::ExitSoft(bool) {
 }
 
 bool Program::queryUnload() {
-    if (!startupCompleted) return true;
+    if (!startupCompleted)
+        return true;
     unloading = true;
-    if (unloadRequested) return true;
+    if (unloadRequested)
+        return true;
     ExitSoft(true);
     if (lastAnswer == kNo) {
         unloading = false;
@@ -299,7 +319,8 @@ bool Program::queryUnload() {
 }
 
 void Program::SetUnloadMe(bool showMessage, const QString& text) {
-    if (showMessage) ui.warn(text);
+    if (showMessage)
+        ui.warn(text);
     unloadRequested = true;
     unloading = true;
     emit unloadNow();
@@ -312,15 +333,17 @@ void Program::GetChTable() {
     loadTable(table, chNum, itemNum, platform::confPath(), kChannelSection);
     if (testModeShown) {
         InitTestTable();
-        testDataLoaded = loadTable(testTable, testChNum, testItemNum, platform::testPath(),
-                                   kTestChannelSection);
+        testDataLoaded =
+            loadTable(testTable, testChNum, testItemNum, platform::testPath(), kTestChannelSection);
     }
 }
 
 bool Program::SaveChTable() {
     bool ok = saveTable(table, chNum, itemNum, platform::confPath(), kChannelSection);
     if (testModeShown)
-        ok = saveTable(testTable, testChNum, testItemNum, platform::testPath(), kTestChannelSection) && ok;
+        ok = saveTable(testTable, testChNum, testItemNum, platform::testPath(),
+                       kTestChannelSection) &&
+             ok;
     return ok;
 }
 
@@ -340,28 +363,34 @@ QString Program::itemText(int ch, int item) const {
         return v < 0 ? QString() : codeList.entry(v);
     default:
         // Value texts are base + 3 + v for v = 0..16; anything else has no text.
-        if (v < 0 || v > 16) return QString();
+        if (v < 0 || v > 16)
+            return QString();
         return params.slot(slot::itemBase(item) + 3 + v);
     }
 }
 
 void Program::showChannel(int ch) {
     const qint32 rx = table.at(ch, 1);
-    if (rx == kNone) return;
-    if (rx < freLow || rx > freHigh) grid.setTextColor(ch, 1, configColor(overColor));
+    if (rx == kNone)
+        return;
+    if (rx < freLow || rx > freHigh)
+        grid.setTextColor(ch, 1, configColor(overColor));
     grid.setText(ch, 1, freqText(rx));
     const qint32 tx = table.at(ch, 2);
     if (tx == kNone) {
         grid.setText(ch, 2, QString());
     } else {
-        if (tx < freLow || tx > freHigh) grid.setTextColor(ch, 2, configColor(overColor));
+        if (tx < freLow || tx > freHigh)
+            grid.setTextColor(ch, 2, configColor(overColor));
         grid.setText(ch, 2, freqText(tx));
     }
-    for (int k = 3; k <= itemNum; ++k) grid.setText(ch, k, itemText(ch, k));
+    for (int k = 3; k <= itemNum; ++k)
+        grid.setText(ch, k, itemText(ch, k));
 }
 
 void Program::ChTableShow() {
-    for (int ch = 1; ch <= chNum; ++ch) showChannel(ch);
+    for (int ch = 1; ch <= chNum; ++ch)
+        showChannel(ch);
 }
 
 void Program::DelOneChannel(int row) {
@@ -375,11 +404,13 @@ void Program::DelOneChannel(int row) {
 }
 
 void Program::InitChTable() {
-    for (int ch = 1; ch <= chNum; ++ch) DelOneChannel(ch);
+    for (int ch = 1; ch <= chNum; ++ch)
+        DelOneChannel(ch);
 }
 
 void Program::ChModifyFlag(int flag) {
-    for (int ch = 1; ch <= kTableChannels; ++ch) table.set(ch, 0, flag);
+    for (int ch = 1; ch <= kTableChannels; ++ch)
+        table.set(ch, 0, flag);
 }
 
 void Program::InitDisConv() {
@@ -401,7 +432,8 @@ void Program::InitDisConv() {
 
 void Program::mnuOpenCh() {
     const int r = popupRow;
-    if (r < 1 || r > chNum) return;
+    if (r < 1 || r > chNum)
+        return;
     modified = true;
     const qint32 rx = qint32(params.number(slot::itemBase(1) + 2));
     grid.setText(r, 1, freqText(rx));
@@ -425,7 +457,8 @@ void Program::mnuOpenCh() {
 
 void Program::mnuSaveDef() {
     const int r = popupRow;
-    if (r < 1 || r > chNum) return;
+    if (r < 1 || r > chNum)
+        return;
     ini::Batch b(platform::confPath());
     for (int k = 1; k <= itemNum; ++k) {
         const int s = slot::itemBase(k) + 2;
@@ -439,7 +472,8 @@ void Program::mnuSaveDef() {
 
 void Program::mnuDelOne() {
     const int r = popupRow;
-    if (r < 1 || r > chNum) return;
+    if (r < 1 || r > chNum)
+        return;
     modified = true;
     DelOneChannel(r);
     table.set(r, 0, 1);
@@ -457,7 +491,8 @@ void Program::mnuDelAll() {
 
 void Program::InitTestTable() {
     for (int t = 1; t <= kTableChannels; ++t)
-        for (int i = 0; i <= testItemNum; ++i) testTable.set(t, i, kNone);
+        for (int i = 0; i <= testItemNum; ++i)
+            testTable.set(t, i, kNone);
     testDataLoaded = false;
 }
 
@@ -477,13 +512,18 @@ void Program::TestFreDef() {
 
 // ---------------------------------------------------------------- data files
 
-int Program::imageSize() const { return datNum + 1; }
+int Program::imageSize() const {
+    return datNum + 1;
+}
 
-QString Program::imageFilePath() const { return platform::dataFile(params.slot(slot::ImageFile)); }
+QString Program::imageFilePath() const {
+    return platform::dataFile(params.slot(slot::ImageFile));
+}
 
 bool Program::storeImage() {
     QSaveFile f(imageFilePath());
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
     if (f.write(image) != image.size()) {
         f.cancelWriting();
         return false;
@@ -514,7 +554,8 @@ bool Program::SoftDisplay() {
     SetGrid();
     InitDisConv();
     bool ok = storeImage();
-    if (ok) ok = platform::LaunchWaitExe(platform::dataFile(params.slot(slot::FtodProgram))) == 0;
+    if (ok)
+        ok = platform::LaunchWaitExe(platform::dataFile(params.slot(slot::FtodProgram))) == 0;
     if (!ok) {
         // The tables in memory still hold the previous data: go back to the range they
         // belong to (a later save would otherwise stamp the new range's model bytes onto
@@ -540,12 +581,14 @@ bool Program::SoftDisplay() {
 
 bool Program::SetConvert() {
     InitDisConv();
-    if (!SaveChTable()) return false;
+    if (!SaveChTable())
+        return false;
     return platform::LaunchWaitExe(platform::dataFile(params.slot(slot::DtofProgram))) == 0;
 }
 
 void Program::NewFile() {
-    if (!ui.askYesNo(lang[lang::AskClearAll])) return;
+    if (!ui.askYesNo(lang[lang::AskClearAll]))
+        return;
     InitChTable();
     ChModifyFlag(1);
     OptDefNow(0);
@@ -555,15 +598,18 @@ void Program::NewFile() {
     InitTempArray();
     ChModifyFlag(-1);
     radioContacted = false;
-    if (testModeShown) TestFreDef();
+    if (testModeShown)
+        TestFreDef();
 }
 
 void Program::OpenFile() {
     if (modified && ui.askYesNo(lang[lang::AskSaveChanged])) {
-        if (SaveAsFile() == SaveResult::Failed) return;
+        if (SaveAsFile() == SaveResult::Failed)
+            return;
     }
     const QString path = ui.chooseOpenFile(QFileInfo(currentFile).absolutePath());
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     openDataFile(path);
 }
 
@@ -585,7 +631,8 @@ bool Program::openDataFile(const QString& path) {
     std::copy(bytes.begin(), bytes.end(), image.begin());
     std::fill(image.begin() + bytes.size(), image.end(), char(image::kBlank));
     if (!SoftDisplay()) {
-        if (previous.size() == image.size()) image = previous;
+        if (previous.size() == image.size())
+            image = previous;
         storeImage();
         currentFile = previousFile;
         ui.statusFileChanged();
@@ -597,24 +644,29 @@ bool Program::openDataFile(const QString& path) {
     currentFile = path;
     ui.statusFileChanged();
     SavePara();
-    if (shortFile) ui.warn(lang[lang::FileShort]);
+    if (shortFile)
+        ui.warn(lang[lang::FileShort]);
     return true;
 }
 
 Program::SaveResult Program::SaveFile() {
     if (modified) {
-        if (!ui.askYesNo(lang[lang::AskSaveChanged])) return SaveResult::Cancelled;
+        if (!ui.askYesNo(lang[lang::AskSaveChanged]))
+            return SaveResult::Cancelled;
         return SaveAsFile();
     }
-    if (!SaveDatFile()) return SaveResult::Failed;
+    if (!SaveDatFile())
+        return SaveResult::Failed;
     ChModifyFlag(-1);
     return SaveResult::Saved;
 }
 
 Program::SaveResult Program::SaveAsFile() {
     QString path = ui.chooseSaveFile(QFileInfo(currentFile).absolutePath());
-    if (path.isEmpty()) return SaveResult::Cancelled;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".dat");
+    if (path.isEmpty())
+        return SaveResult::Cancelled;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".dat");
     const QString previous = currentFile;
     currentFile = path;
     if (!SaveDatFile()) {
@@ -635,7 +687,8 @@ bool Program::SaveDatFile() {
         if (ok) {
             const QByteArray bytes = img.read(image.size());
             ok = bytes.size() == image.size();
-            if (ok) image = bytes;
+            if (ok)
+                image = bytes;
         }
     }
     if (ok) {
@@ -698,7 +751,8 @@ void Program::runEditor(int programSlot) {
     platform::LaunchWaitExe(platform::dataFile(params.slot(programSlot)));
     ReadOptItem();
     for (int i = 0; i < kOptionSlotsReread; ++i)
-        if (params.slot(slot::OptCurrent + 1 + i) != before[i]) modified = true;
+        if (params.slot(slot::OptCurrent + 1 + i) != before[i])
+            modified = true;
     ui.setMainEnabled(true);
     ui.bringToFront();
 }
@@ -706,8 +760,10 @@ void Program::runEditor(int programSlot) {
 // ---------------------------------------------------------------- model and range
 
 bool Program::confirmModel(int m, int r) {
-    if (m == modelType && r == modelRange) return false;
-    if (!ui.askYesNo(lang[lang::AskModelChange])) return false;
+    if (m == modelType && r == modelRange)
+        return false;
+    if (!ui.askYesNo(lang[lang::AskModelChange]))
+        return false;
     modelType = int(bounded(m, 0, config::kMaxModels - 1));
     modelRange = int(bounded(r, 0, config::kMaxRanges - 1));
     freParaFir = modelList.block(modelType, modelRange);
@@ -722,13 +778,15 @@ void Program::applyModelChange() {
     SetGrid();
     InitChTable();
     radioContacted = false;
-    if (testModeShown) TestFreDef();
+    if (testModeShown)
+        TestFreDef();
 }
 
 void Program::GetModelType() {
     const QString code = QString::number(modelFreFlag, 16).toUpper();
     for (int r = 0; r < config::kMaxRanges; ++r) {
-        if (modelList.entry(modelType, r, 5) != code) continue;
+        if (modelList.entry(modelType, r, 5) != code)
+            continue;
         if (r != modelRange) {
             modelRange = r;
             ReadModeInfo(true);
@@ -746,4 +804,4 @@ void Program::mnuAddFre() {
     ui.bringToFront();
 }
 
-}  // namespace progmain
+} // namespace progmain

@@ -23,7 +23,7 @@ namespace progmain {
 
 class Program : public QObject {
     Q_OBJECT
-public:
+  public:
     // `mainFolder`: the folder of the main program (working folders, Image/).
     Program(ProgramUi& ui, QString mainFolder, QObject* parent = nullptr);
     ~Program() override;
@@ -40,11 +40,11 @@ public:
     void ReadTestPara();
     void SetGrid();
     QString captionText() const;
-    QString statusFileText() const;  // "文件名:"/"File Name:" + current file
+    QString statusFileText() const; // "文件名:"/"File Name:" + current file
     QString text(int entry) const { return lang[entry]; }
 
     // ---- language ----
-    void selectLanguage(int language);  // the menu entries Chinese and English
+    void selectLanguage(int language); // the menu entries Chinese and English
     void SwiLangFace(int language);
     void LangItemSwi();
 
@@ -62,9 +62,9 @@ public:
     void DelOneChannel(int row);
     void ChModifyFlag(int flag);
     void InitDisConv();
-    void showChannel(int ch);  // writes one used channel into the grid
+    void showChannel(int ch); // writes one used channel into the grid
     QString itemText(int ch, int item) const;
-    QColor freqColor(qint32 f) const;  // out-of-band or normal colour
+    QColor freqColor(qint32 f) const; // out-of-band or normal colour
     // The popup commands on `popupRow`.
     void mnuOpenCh();
     void mnuSaveDef();
@@ -120,7 +120,7 @@ public:
     long freLow = 0, freHigh = 0;
     QString overColor, defColor;
     int datNum = 0, ctcDcsMax = 0;
-    int modelNumber = 0, readSeq = 0, writeSeq = 0;  // handed to the link
+    int modelNumber = 0, readSeq = 0, writeSeq = 0; // handed to the link
     QByteArray image;
     QString currentFile, tempDataPath;
     bool modified = false;
@@ -148,23 +148,23 @@ public:
     CodeList codeList;
     QString lastQtDqt, lastQtDqtList;
     ChannelGridModel grid;
-    int popupRow = 0;  // the channel the popup menu acts on
+    int popupRow = 0; // the channel the popup menu acts on
 
     bool locked() const { return channelLock == QLatin1String("ShowLock"); }
     bool lockMenuShown() const {
         return channelLock == QLatin1String("ShowLock") || channelLock == QLatin1String("ShowNo");
     }
 
-signals:
+  signals:
     // The main window closes itself (SetUnloadMe).
     void unloadNow();
     // The language changed: windows set their texts again.
     void languageChanged();
 
-private:
+  private:
     bool holdInstanceLock();
     int imageSize() const;
     std::unique_ptr<QLockFile> instanceLock_;
 };
 
-}  // namespace progmain
+} // namespace progmain

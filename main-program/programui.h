@@ -9,7 +9,7 @@
 namespace progmain {
 
 class ProgramUi {
-public:
+  public:
     virtual ~ProgramUi() = default;
 
     // Message box with the question icon, Yes/No, title "提示"/"Notice". True = Yes.
@@ -37,4 +37,4 @@ public:
     virtual void imageShown() {}
 };
 
-}  // namespace progmain
+} // namespace progmain

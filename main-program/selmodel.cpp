@@ -58,13 +58,15 @@ void frmSelModel::FetchModelInfo() {
     GetFreRange();
     cboFreRange->setCurrentIndex(p_.modelRange < cboFreRange->count() ? p_.modelRange : -1);
     if (cboFreRange->currentIndex() >= 0)
-        lblShowRange->setText(p_.modelList.entry(cboModel->currentIndex(), cboFreRange->currentIndex(), 2));
+        lblShowRange->setText(
+            p_.modelList.entry(cboModel->currentIndex(), cboFreRange->currentIndex(), 2));
 }
 
 void frmSelModel::GetFreRange() {
     const int m = cboModel->currentIndex();
     cboFreRange->clear();
-    if (m < 0) return;
+    if (m < 0)
+        return;
     cboFreRange->addItems(p_.modelList.ranges(m));
     cboFreRange->setCurrentIndex(cboFreRange->count() > 0 ? 0 : -1);
     lblShowRange->setText(p_.modelList.entry(m, 0, 2));
@@ -72,8 +74,9 @@ void frmSelModel::GetFreRange() {
 
 void frmSelModel::cmdOK_Click() {
     const int m = cboModel->currentIndex(), r = cboFreRange->currentIndex();
-    if (m >= 0 && r >= 0) changed_ = p_.confirmModel(m, r);
+    if (m >= 0 && r >= 0)
+        changed_ = p_.confirmModel(m, r);
     close();
 }
 
-}  // namespace progmain
+} // namespace progmain

@@ -14,7 +14,7 @@ class Program;
 
 class frmSelModel : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmSelModel(Program& p, QWidget* parent = nullptr);
     bool modelChanged() const { return changed_; }
 
@@ -29,9 +29,9 @@ public:
     QLabel* lblFreRange;
     QPushButton* cmdOK;
 
-private:
+  private:
     Program& p_;
     bool changed_ = false;
 };
 
-}  // namespace progmain
+} // namespace progmain

@@ -10,7 +10,7 @@ namespace progmain {
 
 class frmToolCom : public ports::frmToolCom {
     Q_OBJECT
-public:
+  public:
     // `port`: the program's current port, changed by OK (and restored by Cancel);
     // `text`: the language table; `font`: the interface font.
     frmToolCom(int& port, std::function<QString(int)> text, const QString& font,
@@ -19,4 +19,4 @@ public:
                             parent) {}
 };
 
-}  // namespace progmain
+} // namespace progmain

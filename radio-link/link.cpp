@@ -115,7 +115,8 @@ void Link::tmrLanuchCom() {
 bool Link::OpenCom() {
     port_ = int(orders_.comPort - handshake::kPortOffset);
     w_->lblNowPort->setText(QStringLiteral("COM%1").arg(port_));
-    if (port_ < 1 || port_ > 16) return false;
+    if (port_ < 1 || port_ > 16)
+        return false;
     if (!serial::openCom(comCommun_, port_)) {
         AutoCloseForm();
         return false;
@@ -129,8 +130,10 @@ void Link::ProgressCom() {
         SetSendSeq(true);
         InitMatrixCode(false);
         SendLeadCode();
-        if (!failed_) ReadFreCom();
-        if (!failed_) WriteFreDat();
+        if (!failed_)
+            ReadFreCom();
+        if (!failed_)
+            WriteFreDat();
         if (!failed_ && !ended_) {
             handshake::writeStatus(handshake::kSuccess);
             succeeded_ = true;
@@ -138,27 +141,33 @@ void Link::ProgressCom() {
     } else if (orders_.com == handshake::kWrite) {
         SetSendSeq(false);
         ReadFreDat();
-        if (!failed_) InitMatrixCode(true);
-        if (!failed_) SendLeadCode();
-        if (!failed_) SendRece06H();
-        if (!failed_) WriteFreCom();
+        if (!failed_)
+            InitMatrixCode(true);
+        if (!failed_)
+            SendLeadCode();
+        if (!failed_)
+            SendRece06H();
+        if (!failed_)
+            WriteFreCom();
         if (!failed_ && !ended_) {
             handshake::writeStatus(handshake::kSuccess);
             succeeded_ = true;
         }
     } else {
-        ended_ = true;  // any other direction: the program ends at once
+        ended_ = true; // any other direction: the program ends at once
     }
 }
 
 void Link::AutoCloseForm() {
-    if (ended_) return;
+    if (ended_)
+        return;
     if (!visible_ || w_->chkAutoClose->isChecked()) {
         ended_ = true;
         return;
     }
     // Wait for the user to tick "Auto Close" (closing the window also ends the program).
-    while (!ended_ && !w_->chkAutoClose->isChecked()) platform::DelayNms(250);
+    while (!ended_ && !w_->chkAutoClose->isChecked())
+        platform::DelayNms(250);
     ended_ = true;
 }
 
@@ -166,7 +175,8 @@ void Link::tmrUnloadMe() {
     // The watchdog: a job still running now is cut off without the success code.
     AutoCloseForm();
     failed_ = true;
-    if (ended_) emit finished();
+    if (ended_)
+        emit finished();
 }
 
 // ---------------------------------------------------------------- protocol
@@ -176,7 +186,8 @@ void Link::SetSendSeq(bool read) {
     total_ = seq - profile_.totalOffset;
     // A total of zero or below would divide by zero or give negative percentages: count
     // the blocks the job really transfers instead.
-    if (total_ <= 0) total_ = transferredBlocks(profile_, seq);
+    if (total_ <= 0)
+        total_ = transferredBlocks(profile_, seq);
     counter_ = 0;
 }
 
@@ -195,14 +206,18 @@ void Link::InitMatrixCode(bool write) {
 
 void Link::SendLeadCode() {
     for (int attempt = 1;; ++attempt) {
-        if (SolveLeadCode()) return;
-        if (ended_) break;
+        if (SolveLeadCode())
+            return;
+        if (ended_)
+            break;
         if (autoRw_) {
             // Auto-repeat: go on while the main program keeps AutoRw at "yes".
-            if (handshake::readAutoRw()) continue;
+            if (handshake::readAutoRw())
+                continue;
             break;
         }
-        if (attempt >= 4) break;
+        if (attempt >= 4)
+            break;
     }
     failed_ = true;
 }
@@ -223,9 +238,11 @@ bool Link::SolveLeadCode() {
         comCommun_.clear(QSerialPort::Output);
         send(entry);
     }
-    if (!waitFor(1, kLeadPolls)) return false;
+    if (!waitFor(1, kLeadPolls))
+        return false;
     const QByteArray r = receive();
-    if (r.isEmpty() || quint8(r[0]) != 0x06) return false;
+    if (r.isEmpty() || quint8(r[0]) != 0x06)
+        return false;
     comCommun_.clear(QSerialPort::AllDirections);
     send(QByteArray(1, '\x02'));
     // The 8 identification bytes are not examined; the next send clears them away.
@@ -244,7 +261,8 @@ void Link::SendRece06H() {
 }
 
 int Link::InitSendData(int n, QByteArray* frame) {
-    if (profile_.skipFirst >= 0 && n == profile_.skipFirst) n = profile_.skipLast + 1;
+    if (profile_.skipFirst >= 0 && n == profile_.skipFirst)
+        n = profile_.skipLast + 1;
     counter_ = std::min(counter_ + 1, total_);
     percent_ = double(counter_) / double(total_) * 100.0;
     QByteArray f(4, '\0');
@@ -261,7 +279,8 @@ void Link::ReadFreCom() {
     const int seq = int(orders_.readSeq);
     for (int n = 0; n <= seq; ++n) {
         SendRece06H();
-        if (failed_) return;
+        if (failed_)
+            return;
         QByteArray frame;
         n = InitSendData(n, &frame);
         QByteArray cmd(4, '\0');
@@ -287,7 +306,8 @@ void Link::ReadFreCom() {
     switch (profile_.readEnd) {
     case ReadEnd::AckThenE:
         SendRece06H();
-        if (failed_) return;
+        if (failed_)
+            return;
         comCommun_.clear(QSerialPort::Output);
         send(QByteArray(1, 0x45));
         break;
@@ -348,15 +368,18 @@ void Link::WriteFreDat() {
 // ---------------------------------------------------------------- line
 
 void Link::send(const QByteArray& bytes) {
-    if (ended_ || !comCommun_.isOpen()) return;
+    if (ended_ || !comCommun_.isOpen())
+        return;
     comCommun_.write(bytes);
     comCommun_.flush();
-    if (comCommun_.bytesToWrite() > 0) comCommun_.waitForBytesWritten(100);
+    if (comCommun_.bytesToWrite() > 0)
+        comCommun_.waitForBytesWritten(100);
     ComDataShow(false, bytes);
 }
 
 bool Link::waitFor(int count, int polls, int justSent) {
-    if (ended_) return false;
+    if (ended_)
+        return false;
     const bool ok = serial::waitForBytes(comCommun_, count, polls, visible_, justSent);
     return ok && !ended_;
 }
@@ -368,7 +391,8 @@ QByteArray Link::receive() {
 }
 
 void Link::ComDataShow(bool received, const QByteArray& bytes) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     w_->listRtData->insertItem(traceCount_, serial::traceLine(received, bytes));
     w_->listRtData->setCurrentRow(traceCount_);
     ++traceCount_;
@@ -378,8 +402,10 @@ void Link::ComDataShow(bool received, const QByteArray& bytes) {
 // line: replacing the handshake file takes about a millisecond of file-system time, which
 // then overlaps the wire time instead of adding to it.
 void Link::writePercent() {
-    if (percent_ < 0) return;
-    if (percent_ != written_) handshake::writePercent(percent_);  // unchanged once capped
+    if (percent_ < 0)
+        return;
+    if (percent_ != written_)
+        handshake::writePercent(percent_); // unchanged once capped
     written_ = percent_;
     percent_ = -1;
 }
@@ -391,4 +417,4 @@ void Link::DelayNms(int ms) {
         platform::DelayNmsSleep(ms);
 }
 
-}  // namespace radiolink
+} // namespace radiolink

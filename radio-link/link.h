@@ -17,36 +17,35 @@
 #include <QTimer>
 #include <QWidget>
 
-
 namespace radiolink {
 
 // The link window: caption "Communication", at the top-left corner of the screen.
 class frmMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmMain(QWidget* parent = nullptr);
     QListWidget* listRtData;
     QCheckBox* chkAutoClose;
     QLabel* lblUsingCom;
     QLabel* lblNowPort;
     QLabel* lblComProgress;
-signals:
+  signals:
     void closing();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
 };
 
 class Link : public QObject {
     Q_OBJECT
-public:
+  public:
     // Wait limits in polls of 1 ms.
     static constexpr int kLeadPolls = 50;
     static constexpr int kReplyPolls = 350;
     static constexpr int kReplyPollsAuto = 125;
     static constexpr int kWatchdogMs = 35000;
-    static constexpr int kMaxBlock = 255;  // block numbers fit the two-byte address
+    static constexpr int kMaxBlock = 255; // block numbers fit the two-byte address
 
     explicit Link(frmMain* window);
 
@@ -55,10 +54,10 @@ public:
     void start();
     int exitCode() const { return succeeded_ ? 0 : 1; }
 
-signals:
+  signals:
     void finished();
 
-private:
+  private:
     // job
     void tmrLanuchCom();
     bool OpenCom();
@@ -97,14 +96,14 @@ private:
     int replyPolls_ = kReplyPolls;
     int port_ = 0;
     bool failed_ = false;
-    bool ended_ = false;     // the program is ending: no further step may run
+    bool ended_ = false; // the program is ending: no further step may run
     bool succeeded_ = false;
     int traceCount_ = 0;
     int total_ = 0;
     int counter_ = 0;
     QByteArray image_;
-    double percent_ = -1;  // progress of the block being transferred, not yet written
-    double written_ = -1;  // the value last written
+    double percent_ = -1; // progress of the block being transferred, not yet written
+    double written_ = -1; // the value last written
 };
 
-}  // namespace radiolink
+} // namespace radiolink

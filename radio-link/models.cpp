@@ -12,7 +12,7 @@ const QByteArray kZeros(2, '\0');
 // Model 7527 keeps its programming date beyond the 6347 layout, at radio address 0x685.
 constexpr int kDate7527 = image::indexOf(0x685);
 static_assert(kDate7527 == 1719);
-}  // namespace
+} // namespace
 
 ModelProfile profileFor(long code) {
     ModelProfile p;
@@ -49,10 +49,17 @@ ModelProfile profileFor(long code) {
         p.entry = kQuarven;
         p.dateIndex = kDate7527;
         break;
-    case 6357: case 6367: case 6377: case 6381: case 6383: case 6395: case 6397: case 7537:
+    case 6357:
+    case 6367:
+    case 6377:
+    case 6381:
+    case 6383:
+    case 6395:
+    case 6397:
+    case 7537:
         p.oneBytePerPoll = true;
         break;
-    default:  // 1917, 1413 and any other code
+    default: // 1917, 1413 and any other code
         break;
     }
     return p;
@@ -61,10 +68,11 @@ ModelProfile profileFor(long code) {
 int transferredBlocks(const ModelProfile& p, int seq) {
     int count = 0;
     for (int n = 0; n <= seq; ++n) {
-        if (p.skipFirst >= 0 && n == p.skipFirst) n = p.skipLast + 1;
+        if (p.skipFirst >= 0 && n == p.skipFirst)
+            n = p.skipLast + 1;
         ++count;
     }
     return count;
 }
 
-}  // namespace radiolink
+} // namespace radiolink

@@ -20,7 +20,7 @@ void onSignal(int) {
     const char c = 1;
     [[maybe_unused]] auto n = ::write(sigPipe[1], &c, 1);
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -29,13 +29,15 @@ int main(int argc, char** argv) {
     p.setApplicationDescription("Simulated radio of model 6347 on a pseudo-terminal.");
     p.addHelpOption();
     p.addOption({"com", "Write the device path into SerialPorts.ini as COM<n> (1..16).", "n"});
-    p.addOption({"image", "Radio memory file (2048 bytes), loaded at start, saved at exit.",
-                 "file"});
+    p.addOption(
+        {"image", "Radio memory file (2048 bytes), loaded at start, saved at exit.", "file"});
     p.addOption({"baud", "Pace the bytes at this baud rate (0: no pacing).", "baud", "9600"});
-    p.addOption({"fault", "Inject a fault: silent, wrong, short, long, noise or hangup, "
-                          "optionally :N (after block N).", "kind[:n]"});
-    p.addOption({"model", "Model code of the radio (entry sequence, identification).", "code",
-                 "6347"});
+    p.addOption({"fault",
+                 "Inject a fault: silent, wrong, short, long, noise or hangup, "
+                 "optionally :N (after block N).",
+                 "kind[:n]"});
+    p.addOption(
+        {"model", "Model code of the radio (entry sequence, identification).", "code", "6347"});
     p.process(app);
 
     QTextStream err(stderr);
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
     // A Hangup fault ends the radio: the line is gone.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &app, [&] {
-        if (sim.lineGone()) QCoreApplication::quit();
+        if (sim.lineGone())
+            QCoreApplication::quit();
     });
     watch.start(50);
 
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
     app.exec();
 
     sim.stop();
-    if (com) sim.unpublish(com);
+    if (com)
+        sim.unpublish(com);
     if (!imagePath.isEmpty() && !radiosim::saveMemory(imagePath, sim.memory())) {
         err << "radio-sim: cannot save " << imagePath << "\n";
         return 1;

@@ -28,12 +28,12 @@ using Memory = std::array<std::uint8_t, kMemorySize>;
 // `afterBlocks`-th answered block frame on (0: from the very first answer).
 enum class FaultKind {
     None,
-    Silent,  // no answer at all
-    Wrong,   // a wrong byte (15) comes first, before the real answer ("15 06")
-    Short,   // each answer of more than one byte lacks its last byte (block answer: 11)
-    Long,    // each answer of more than one byte has one more byte, 00 (block answer: 13)
-    Noise,   // three noise bytes (AA 55 AA) come before each answer
-    Hangup,  // the line goes away instead of the answer
+    Silent, // no answer at all
+    Wrong,  // a wrong byte (15) comes first, before the real answer ("15 06")
+    Short,  // each answer of more than one byte lacks its last byte (block answer: 11)
+    Long,   // each answer of more than one byte has one more byte, 00 (block answer: 13)
+    Noise,  // three noise bytes (AA 55 AA) come before each answer
+    Hangup, // the line goes away instead of the answer
 };
 struct Fault {
     FaultKind kind = FaultKind::None;
@@ -58,7 +58,7 @@ struct Frame {
 };
 
 class Radio {
-public:
+  public:
     explicit Radio(int model = 6347);
 
     // One byte from the PC. `arrivedMs` is when its last bit was on the wire (pacing
@@ -88,9 +88,9 @@ public:
     void clearLog() { log_.clear(); }
     int model() const { return model_; }
 
-private:
+  private:
     void startFrame(std::uint8_t b, double at, double taken);
-    int frameLength() const;  // expected length of pending_, 0 = not known yet
+    int frameLength() const; // expected length of pending_, 0 = not known yet
     void complete(double at);
     void handle(const QByteArray& f, double at);
     void handleEntry(const QByteArray& f, double at);
@@ -111,12 +111,12 @@ private:
     int blocks_ = 0;
     bool hangup_ = false;
 
-    QByteArray pending_;       // bytes of the frame being collected
-    double pendingFirst_ = 0;  // taken time of its first byte
-    double lastArrival_ = -1;  // arrival of the last byte of pending_
-    bool discarding_ = false;  // dropping bytes until the 20 ms gap
+    QByteArray pending_;      // bytes of the frame being collected
+    double pendingFirst_ = 0; // taken time of its first byte
+    double lastArrival_ = -1; // arrival of the last byte of pending_
+    bool discarding_ = false; // dropping bytes until the 20 ms gap
     double discardSince_ = 0;
-    bool loneStx_ = false;     // programming mode: 02 waiting to see whether an entry follows
+    bool loneStx_ = false; // programming mode: 02 waiting to see whether an entry follows
     double loneStxAt_ = 0;
 
     QByteArray out_;
@@ -128,4 +128,4 @@ private:
 // and date and the alignment values; every other byte 0xFF.
 Memory defaultMemory();
 
-}  // namespace radiosim
+} // namespace radiosim

@@ -29,22 +29,29 @@ Simulator::Simulator(const Options& options) : opt_(options), radio_(options.mod
     radio_.fault = options.fault;
 }
 
-Simulator::~Simulator() { stop(); }
+Simulator::~Simulator() {
+    stop();
+}
 
 bool Simulator::start(QString* error) {
     auto fail = [&](const char* what) {
-        if (error) *error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(errno)));
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(errno)));
         closeLine();
         return false;
     };
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0) return fail("posix_openpt");
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return fail("unlockpt");
+    if (master_ < 0)
+        return fail("posix_openpt");
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+        return fail("unlockpt");
     char name[128] = {};
-    if (::ptsname_r(master_, name, sizeof name) != 0) return fail("ptsname");
+    if (::ptsname_r(master_, name, sizeof name) != 0)
+        return fail("ptsname");
     slave_ = QString::fromLocal8Bit(name);
     slaveHold_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slaveHold_ < 0) return fail("open slave");
+    if (slaveHold_ < 0)
+        return fail("open slave");
     termios t{};
     if (::tcgetattr(slaveHold_, &t) == 0) {
         ::cfmakeraw(&t);
@@ -52,7 +59,8 @@ bool Simulator::start(QString* error) {
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_ < 0) return fail("eventfd");
+    if (wake_ < 0)
+        return fail("eventfd");
     stop_ = false;
     thread_ = std::thread([this] { run(); });
     return true;
@@ -66,13 +74,16 @@ void Simulator::stop() {
         thread_.join();
     }
     closeLine();
-    if (wake_ >= 0) ::close(wake_);
+    if (wake_ >= 0)
+        ::close(wake_);
     wake_ = -1;
 }
 
 void Simulator::closeLine() {
-    if (master_ >= 0) ::close(master_);
-    if (slaveHold_ >= 0) ::close(slaveHold_);
+    if (master_ >= 0)
+        ::close(master_);
+    if (slaveHold_ >= 0)
+        ::close(slaveHold_);
     master_ = slaveHold_ = -1;
 }
 
@@ -183,15 +194,19 @@ void Simulator::run() {
             out_ += long(n);
             const ssize_t w = ::write(master_, buf, size_t(n));
             out_ -= long(n) - long(std::max<ssize_t>(w, 0));
-            if (w > 0) outq.erase(outq.begin(), outq.begin() + w);
+            if (w > 0)
+                outq.erase(outq.begin(), outq.begin() + w);
         }
         // Sleep until the next thing to do.
         double next = -1;
         auto consider = [&](double t) {
-            if (t >= 0 && (next < 0 || t < next)) next = t;
+            if (t >= 0 && (next < 0 || t < next))
+                next = t;
         };
-        if (!inq.empty()) consider(inq.front().arrives);
-        if (!outq.empty()) consider(outq.front().due);
+        if (!inq.empty())
+            consider(inq.front().arrives);
+        if (!outq.empty())
+            consider(outq.front().due);
         {
             std::lock_guard l(mu_);
             consider(radio_.nextDeadline());
@@ -202,7 +217,8 @@ void Simulator::run() {
         if (next >= 0) {
             double wait = std::max(0.0, next - nowMs());
             // A byte the master could not take yet is retried after a millisecond.
-            if (n > 0 && !outq.empty() && outq.front().due <= now) wait = 1.0;
+            if (n > 0 && !outq.empty() && outq.front().due <= now)
+                wait = 1.0;
             ts.tv_sec = time_t(wait / 1000.0);
             ts.tv_nsec = long((wait - ts.tv_sec * 1000.0) * 1e6);
             tsp = &ts;
@@ -224,7 +240,8 @@ void Simulator::run() {
                 lastIn = std::max(taken, lastIn) + byteMs;
                 inq.push_back({buf[i], taken, byteMs > 0 ? lastIn : taken});
             }
-            if (got > 0) in_ += long(got);
+            if (got > 0)
+                in_ += long(got);
         }
     }
 }
@@ -236,7 +253,8 @@ bool loadMemory(const QString& path, Memory* m, QString* error) {
         return true;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error)
+            *error = f.errorString();
         return false;
     }
     m->fill(0xFF);
@@ -247,9 +265,10 @@ bool loadMemory(const QString& path, Memory* m, QString* error) {
 
 bool saveMemory(const QString& path, const Memory& m) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
     f.write(reinterpret_cast<const char*>(m.data()), kMemorySize);
     return f.commit();
 }
 
-}  // namespace radiosim
+} // namespace radiosim

@@ -21,13 +21,13 @@
 namespace radiosim {
 
 struct Options {
-    int baud = 9600;  // 0: no pacing
+    int baud = 9600; // 0: no pacing
     int model = 6347;
     Fault fault;
 };
 
 class Simulator {
-public:
+  public:
     explicit Simulator(const Options& options = {});
     ~Simulator();
     Simulator(const Simulator&) = delete;
@@ -62,7 +62,7 @@ public:
     // Milliseconds of the simulator's clock (the time base of the log).
     static double nowMs();
 
-private:
+  private:
     void run();
     void closeLine();
 
@@ -70,8 +70,8 @@ private:
     mutable std::mutex mu_;
     Radio radio_;
     int master_ = -1;
-    int slaveHold_ = -1;  // keeps the slave open so the master never sees a hang-up
-    int wake_ = -1;       // eventfd that interrupts the thread's wait
+    int slaveHold_ = -1; // keeps the slave open so the master never sees a hang-up
+    int wake_ = -1;      // eventfd that interrupts the thread's wait
     QString slave_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
@@ -85,4 +85,4 @@ private:
 bool loadMemory(const QString& path, Memory* m, QString* error = nullptr);
 bool saveMemory(const QString& path, const Memory& m);
 
-}  // namespace radiosim
+} // namespace radiosim

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the programs need (once).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev qt6-base-dev qt6-serialport-dev xvfb xauth
-      fonts-noto-cjk poppler-utils)
+      fonts-noto-cjk poppler-utils clang-format)
 if [ "${1:-}" = "--fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do

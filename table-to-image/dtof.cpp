@@ -14,13 +14,16 @@ namespace item = conv::item;
 
 conv::Table unchangedTable() {
     conv::Table t;
-    for (auto& row : t.rows) row[item::Mark] = conv::kUnchanged;
+    for (auto& row : t.rows)
+        row[item::Mark] = conv::kUnchanged;
     return t;
 }
 
 namespace {
 
-bool fitsByte(long v) { return v >= 0 && v <= 0xFF; }
+bool fitsByte(long v) {
+    return v >= 0 && v <= 0xFF;
+}
 
 bool rowNeedsFreq(const conv::Row& r) {
     return r[item::Mark] != conv::kUnchanged && r[item::RxFreq] != conv::kNone;
@@ -49,24 +52,32 @@ void patchFreqs(std::span<Byte, image::kSize> img, int s, const conv::Row& r) {
     img[s + field::TxStep] = image::stepFlag(r[item::TxFreq]);
 }
 
-}  // namespace
+} // namespace
 
 bool check(const Input& in) {
     const conv::Settings& s = in.settings;
-    if (!s.withinLimits() || !in.numbersOk) return false;
-    if (in.codes.max() != s.ctcDcsMax) return false;
+    if (!s.withinLimits() || !in.numbersOk)
+        return false;
+    if (in.codes.max() != s.ctcDcsMax)
+        return false;
     for (int n = 1; n <= image::kOptionCount; ++n)
-        if (!fitsByte(in.options[n])) return false;
+        if (!fitsByte(in.options[n]))
+            return false;
     for (int k = 1; k <= image::kModelParamCount; ++k)
-        if (!fitsByte(in.modelParams[k])) return false;
+        if (!fitsByte(in.modelParams[k]))
+            return false;
     for (int c = 1; c <= s.chNumMax; ++c) {
         const conv::Row& r = in.channels[c];
-        if (!rowNeedsFreq(r)) continue;
-        if (!freqsOk(r) || !in.codes.code(r[item::RxCode])) return false;
-        if (r[item::TxFreq] != conv::kNone && !in.codes.code(r[item::TxCode])) return false;
+        if (!rowNeedsFreq(r))
+            continue;
+        if (!freqsOk(r) || !in.codes.code(r[item::RxCode]))
+            return false;
+        if (r[item::TxFreq] != conv::kNone && !in.codes.code(r[item::TxCode]))
+            return false;
     }
     for (int t = 1; t <= s.testChNum; ++t)
-        if (rowNeedsFreq(in.tests[t]) && !freqsOk(in.tests[t])) return false;
+        if (rowNeedsFreq(in.tests[t]) && !freqsOk(in.tests[t]))
+            return false;
     return true;
 }
 
@@ -76,7 +87,8 @@ void patch(std::span<Byte, image::kSize> img, const Input& in) {
     for (int c = 1; c <= s.chNumMax; ++c) {
         const conv::Row& r = in.channels[c];
         const int b = image::channelBlock(c);
-        if (r[item::Mark] == conv::kUnchanged) continue;
+        if (r[item::Mark] == conv::kUnchanged)
+            continue;
         if (r[item::RxFreq] == conv::kNone) {
             fillBlank(img, b);
             continue;
@@ -93,12 +105,14 @@ void patch(std::span<Byte, image::kSize> img, const Input& in) {
     Byte& flags = img[image::kOptionFlagByte];
     for (const auto& bit : image::kOptionBits)
         flags = image::applyOptionBit(flags, bit, in.options[bit.option]);
-    for (const auto& byte : image::kOptionBytes) img[byte.index] = Byte(in.options[byte.option]);
+    for (const auto& byte : image::kOptionBytes)
+        img[byte.index] = Byte(in.options[byte.option]);
 
     for (int t = 1; t <= s.testChNum; ++t) {
         const conv::Row& r = in.tests[t];
         const int b = image::testChannelBlock(t);
-        if (r[item::Mark] == conv::kUnchanged) continue;
+        if (r[item::Mark] == conv::kUnchanged)
+            continue;
         if (r[item::RxFreq] == conv::kNone) {
             fillBlank(img, b);
             continue;
@@ -113,11 +127,11 @@ void patch(std::span<Byte, image::kSize> img, const Input& in) {
 // ---- files ----
 
 namespace {
-constexpr int kTableBuffer = 9 + 1;    // room 9 for every table value
-constexpr int kOptionBuffer = 3 + 1;   // room 3: a byte of 255 survives a round trip
+constexpr int kTableBuffer = 9 + 1;  // room 9 for every table value
+constexpr int kOptionBuffer = 3 + 1; // room 3: a byte of 255 survives a round trip
 constexpr int kParamBuffer = 3 + 1;
 const QString kModel = QStringLiteral("Model");
-}  // namespace
+} // namespace
 
 bool readTable(const ini::Snapshot& file, const char* section, int count, int itemMax,
                conv::Table& out) {
@@ -130,16 +144,19 @@ bool readTable(const ini::Snapshot& file, const char* section, int count, int it
     for (int c = 1; c <= count; ++c) {
         conv::Row row{};
         const auto mark = value(item::Mark, c, "-1");
-        if (!mark) return false;
+        if (!mark)
+            return false;
         row[item::Mark] = qint32(*mark);
         if (*mark != conv::kUnchanged) {
             const auto rx = value(item::RxFreq, c, "-1");
-            if (!rx) return false;
+            if (!rx)
+                return false;
             row[item::RxFreq] = qint32(*rx);
             if (*rx != conv::kNone) {
                 for (int i = 2; i <= itemMax; ++i) {
                     const auto v = value(i, c, "0");
-                    if (!v) return false;
+                    if (!v)
+                        return false;
                     row[i] = qint32(*v);
                 }
             }
@@ -154,26 +171,30 @@ Job::Job(conv::Files files) : files_(std::move(files)) {}
 void Job::load() {
     const ini::Snapshot conf(files_.conf);
     in_.settings = conv::Settings::read(conf);
-    in_.codes = codetable::CodeTable::load(files_.qtdqt, in_.settings.qtdqt,
-                                           in_.settings.ctcDcsMax);
+    in_.codes =
+        codetable::CodeTable::load(files_.qtdqt, in_.settings.qtdqt, in_.settings.ctcDcsMax);
     for (int n = 1; n <= image::kOptionCount; ++n) {
         const auto v = conv::wholeNumber(
-            conf.read(kModel, QString::number(in_.settings.freParaFir + conv::kOptionSlot + n),
-                      "0", kOptionBuffer));
-        if (!v) in_.numbersOk = false;
+            conf.read(kModel, QString::number(in_.settings.freParaFir + conv::kOptionSlot + n), "0",
+                      kOptionBuffer));
+        if (!v)
+            in_.numbersOk = false;
         in_.options[n] = v.value_or(0);
     }
 }
 
 Outcome Job::run() {
     QFile file(files_.data);
-    if (!file.open(QIODevice::ReadOnly)) return Outcome::ImageUnreadable;
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::ImageUnreadable;
     QByteArray bytes = file.readAll();
     file.close();
-    if (bytes.size() < image::kSize) return Outcome::ImageUnreadable;
+    if (bytes.size() < image::kSize)
+        return Outcome::ImageUnreadable;
 
     const conv::Settings& s = in_.settings;
-    if (!s.withinLimits()) return Outcome::Refused;
+    if (!s.withinLimits())
+        return Outcome::Refused;
 
     // Reading stops at a value that is not a whole number; what was not read stays as
     // it is in the image.
@@ -188,18 +209,19 @@ Outcome Job::run() {
         const auto v = conv::wholeNumber(
             conf.read(kModel, QString::number(s.freParaFir + conv::kModelParamSlot + k), "255",
                       kParamBuffer));
-        if (!v) in_.numbersOk = false;
+        if (!v)
+            in_.numbersOk = false;
         in_.modelParams[k] = v.value_or(0);
     }
 
-    if (!check(in_)) return Outcome::Refused;
+    if (!check(in_))
+        return Outcome::Refused;
 
-    patch(std::span<Byte, image::kSize>(reinterpret_cast<Byte*>(bytes.data()), image::kSize),
-          in_);
+    patch(std::span<Byte, image::kSize>(reinterpret_cast<Byte*>(bytes.data()), image::kSize), in_);
 
     // Replaced whole like the INI files (temporary file and rename), so a failed write
     // leaves the old image intact.
     return ini::replaceFile(files_.data, bytes) ? Outcome::Ok : Outcome::ImageUnwritable;
 }
 
-}  // namespace dtof
+} // namespace dtof

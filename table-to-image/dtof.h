@@ -21,11 +21,11 @@ namespace dtof {
 struct Input {
     conv::Settings settings;
     codetable::CodeTable codes;
-    conv::Table channels;  // rows not read from the tables hold mark -1
+    conv::Table channels; // rows not read from the tables hold mark -1
     conv::Table tests;
-    std::array<long, image::kOptionCount + 1> options{};          // 1..11
-    std::array<long, image::kModelParamCount + 1> modelParams{};  // 1..8
-    bool numbersOk = true;  // every option value and model parameter was a whole number
+    std::array<long, image::kOptionCount + 1> options{};         // 1..11
+    std::array<long, image::kModelParamCount + 1> modelParams{}; // 1..8
+    bool numbersOk = true; // every option value and model parameter was a whole number
 };
 
 // Fresh tables: every row unchanged.
@@ -49,21 +49,21 @@ void patch(std::span<image::Byte, image::kSize> img, const Input& in);
 bool readTable(const ini::Snapshot& file, const char* section, int count, int itemMax,
                conv::Table& out);
 
-enum class Outcome { Ok = 0, ImageUnreadable, Refused, ImageUnwritable };  // = exit status
+enum class Outcome { Ok = 0, ImageUnreadable, Refused, ImageUnwritable }; // = exit status
 
 // The program's job: Form_Load reads the settings, the code texts and the option values;
 // run() reads the image and the tables, checks, patches and writes the image back whole
 // (atomically; a longer file keeps its tail). On any outcome but Ok nothing is written.
 class Job {
-public:
+  public:
     explicit Job(conv::Files files);
     void load();
     Outcome run();
     const Input& input() const { return in_; }
 
-private:
+  private:
     conv::Files files_;
     Input in_;
 };
 
-}  // namespace dtof
+} // namespace dtof

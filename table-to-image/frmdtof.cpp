@@ -12,8 +12,8 @@ FrmDtof::FrmDtof(conv::Files files) : job_(std::move(files)) {
 }
 
 void FrmDtof::tmrLaunchDatSol_Timer() {
-    tmrLaunchDatSol_.stop();  // run once
+    tmrLaunchDatSol_.stop(); // run once
     const dtof::Outcome outcome = job_.run();
     unload_.SetUnloadMe(outcome != dtof::Outcome::Ok, QString::fromLatin1(notice::kOccurError),
-                        int(outcome));  // 0 for Ok
+                        int(outcome)); // 0 for Ok
 }

@@ -11,10 +11,10 @@
 
 class FrmDtof : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FrmDtof(conv::Files files);
 
-private:
+  private:
     void tmrLaunchDatSol_Timer();
 
     dtof::Job job_;

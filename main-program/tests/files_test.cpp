@@ -26,7 +26,7 @@ const QByteArray kFtodChannel1 =
 
 struct Files : Started {
     Files() {
-        GridEditor(*p).afterEdit(1, 1, "145");  // something on the screen before
+        GridEditor(*p).afterEdit(1, 1, "145"); // something on the screen before
         p->modified = false;
     }
     QString file(const char* name) const { return folder.windir + "/" + name; }
@@ -50,25 +50,28 @@ TEST(Files, OpenShowsTheConvertedTables) {
     EXPECT_EQ(s.p->currentFile, s.file("radio.dat"));
     EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), bytes);
     EXPECT_EQ(s.folder.setting("ModelFreFlag"), "241");
-    EXPECT_EQ(s.folder.setting("ChNumMax"), "8");  // conversion keys written before
+    EXPECT_EQ(s.folder.setting("ChNumMax"), "8"); // conversion keys written before
 }
 
 TEST(Files, OpenThatFailsKeepsEverything) {
     struct Case {
         const char* name;
-        const char* converter;  // nullptr: no converter at all
+        const char* converter; // nullptr: no converter at all
         bool fileExists;
         const char* warning;
     } cases[] = {
         {"converter fails", "exit 3", true, "Data conversion failed; the data are unchanged!"},
-        {"converter crashes", "kill -SEGV $$", true, "Data conversion failed; the data are unchanged!"},
+        {"converter crashes", "kill -SEGV $$", true,
+         "Data conversion failed; the data are unchanged!"},
         {"converter missing", nullptr, true, "Data conversion failed; the data are unchanged!"},
         {"file unreadable", kFtodChannel1.constData(), false, "Open file failed!"},
     };
     for (const Case& c : cases) {
         Files s;
-        if (c.converter) writeProgram("FTOD_6347", c.converter);
-        if (c.fileExists) fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
+        if (c.converter)
+            writeProgram("FTOD_6347", c.converter);
+        if (c.fileExists)
+            fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
         const QString before = s.p->currentFile;
         s.ui.openPath = s.file("radio.dat");
         s.p->OpenFile();
@@ -77,7 +80,8 @@ TEST(Files, OpenThatFailsKeepsEverything) {
         EXPECT_EQ(s.p->table.at(1, 1), 14500000) << c.name;
         EXPECT_EQ(s.p->currentFile, before) << c.name;
         EXPECT_EQ(s.p->image, QByteArray(1074, char(0xFF))) << c.name;
-        EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), QByteArray(1074, char(0xFF))) << c.name;
+        EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), QByteArray(1074, char(0xFF)))
+            << c.name;
     }
 }
 
@@ -87,7 +91,7 @@ TEST(Files, FailedOpenGoesBackToTheTablesRange) {
     Files s;
     writeProgram("FTOD_6347", "exit 3");
     QByteArray bytes(1074, 0);
-    bytes[image::indexOf(978)] = char(0x0A);  // range 1 in the fixture
+    bytes[image::indexOf(978)] = char(0x0A); // range 1 in the fixture
     fixture::writeFile(s.file("other.dat"), bytes);
     const int range = s.p->modelRange;
     const long block = s.p->freParaFir;
@@ -110,8 +114,9 @@ TEST(Files, ShortFileIsFilledWithBlankBytes) {
     ASSERT_EQ(img.size(), 1074);
     EXPECT_EQ(img.left(100), QByteArray(100, 0x33));
     EXPECT_EQ(img.mid(100), QByteArray(974, char(0xFF)));
-    EXPECT_EQ(s.ui.warnings,
-              QStringList({"The file is shorter than a radio image; the missing bytes are blank (FF)."}));
+    EXPECT_EQ(
+        s.ui.warnings,
+        QStringList({"The file is shorter than a radio image; the missing bytes are blank (FF)."}));
 }
 
 TEST(Files, OpenWithUnsavedChangesAsksFirst) {
@@ -177,12 +182,14 @@ TEST(Files, FailedSaveKeepsTheOldFileAndTheChanges) {
     } cases[] = {
         {"converter fails", "exit 1", "old.dat"},
         {"converter missing", nullptr, "old.dat"},
-        {"converter leaves a short image", "head -c 10 /dev/zero > \"$WINDIR/system32/mirvo/DATA_6347.dat\"", "old.dat"},
+        {"converter leaves a short image",
+         "head -c 10 /dev/zero > \"$WINDIR/system32/mirvo/DATA_6347.dat\"", "old.dat"},
         {"folder missing", "exit 0", "nofolder/x.dat"},
     };
     for (const Case& c : cases) {
         Files s;
-        if (c.converter) writeProgram("DTOF_6347", c.converter);
+        if (c.converter)
+            writeProgram("DTOF_6347", c.converter);
         fixture::writeFile(s.file("old.dat"), "old contents");
         const QString before = s.p->currentFile;
         s.p->modified = true;
@@ -218,10 +225,10 @@ TEST(Options, EditorCommandsRereadAndMarkChanges) {
     s.p->runEditor(config::slot::OptionsProgram);
     EXPECT_EQ(s.p->params.slot(551), "4");
     EXPECT_TRUE(s.p->modified);
-    EXPECT_EQ(s.folder.setting("COM"), "1");  // settings saved before the start
+    EXPECT_EQ(s.folder.setting("COM"), "1"); // settings saved before the start
 
     s.p->modified = false;
-    s.p->runEditor(config::slot::DtmfProgram);  // not installed: skipped, nothing changed
+    s.p->runEditor(config::slot::DtmfProgram); // not installed: skipped, nothing changed
     EXPECT_FALSE(s.p->modified);
     EXPECT_EQ(s.p->params.slot(551), "4");
 }
@@ -251,7 +258,7 @@ TEST(Options, DtmfOnlyWithInitDtmfPara) {
 
 TEST(Model, ChangeAsksAndResets) {
     Files s;
-    EXPECT_FALSE(s.p->confirmModel(0, 0));  // the same: no question
+    EXPECT_FALSE(s.p->confirmModel(0, 0)); // the same: no question
     EXPECT_TRUE(s.ui.questions.isEmpty());
     s.ui.answers = {false};
     EXPECT_FALSE(s.p->confirmModel(0, 1));
@@ -284,7 +291,8 @@ struct RealData {
         for (const char* name : {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"}) {
             QFile::remove(platform::dataFile(name));
             QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + name, platform::dataFile(name));
-            QFile::setPermissions(platform::dataFile(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::setPermissions(platform::dataFile(name),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         ini::write(platform::confPath(), "Setting", "FirRun", "0");
         for (const char* prog : {"DTOF_6347", "FTOD_6347"})
@@ -293,7 +301,8 @@ struct RealData {
 };
 
 TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
-    if (!QFile::exists(QStringLiteral(RADIO_BIN_DIR "/FTOD_6347"))) GTEST_SKIP() << "converters not built";
+    if (!QFile::exists(QStringLiteral(RADIO_BIN_DIR "/FTOD_6347")))
+        GTEST_SKIP() << "converters not built";
     RealData d;
     fixture::FakeUi ui;
     Program p(ui, d.f.mainFolder);
@@ -333,7 +342,8 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
     const QByteArray second = readAll(d.f.windir + "/second.dat");
     ASSERT_EQ(second.size(), image::kSize);
     for (int i = 0; i < image::kSize; ++i) {
-        const bool inChannel2 = i >= image::channelBlock(2) && i < image::channelBlock(2) + image::kBlockSize;
+        const bool inChannel2 =
+            i >= image::channelBlock(2) && i < image::channelBlock(2) + image::kBlockSize;
         if (!inChannel2) {
             EXPECT_EQ(second[i], first[i]) << "byte " << i;
         }
@@ -342,4 +352,4 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
     p.unloading = true;
 }
 
-}  // namespace
+} // namespace

@@ -51,49 +51,95 @@ struct Folder {
     }
 
     QString conf() const { return platform::confPath(); }
-    QString setting(const char* key) const { return ini::read(conf(), "Setting", key, "<none>", 200); }
-    QString model(long key) const { return ini::read(conf(), "Model", QString::number(key), "<none>", 200); }
+    QString setting(const char* key) const {
+        return ini::read(conf(), "Setting", key, "<none>", 200);
+    }
+    QString model(long key) const {
+        return ini::read(conf(), "Model", QString::number(key), "<none>", 200);
+    }
 
     static void block(QByteArray& out, long base, bool chinese, const QByteArray& code, long low,
                       long high) {
         std::map<int, QByteArray> s = {
-            {3, QByteArray::number(qlonglong(low))}, {4, QByteArray::number(qlonglong(high))},
-            {20, "QT"}, {21, "QTL"}, {24, "grid.png"}, {26, "5"}, {27, "DATA_6347.dat"},
-            {28, "8"}, {29, "600"}, {30, "330"}, {31, "300"}, {34, "6000"}, {35, "8000"},
+            {3, QByteArray::number(qlonglong(low))},
+            {4, QByteArray::number(qlonglong(high))},
+            {20, "QT"},
+            {21, "QTL"},
+            {24, "grid.png"},
+            {26, "5"},
+            {27, "DATA_6347.dat"},
+            {28, "8"},
+            {29, "600"},
+            {30, "330"},
+            {31, "300"},
+            {34, "6000"},
+            {35, "8000"},
             {40, chinese ? "^信道|^接收|^发射|^解码|^编码|^宽窄" : "^Ch|^Rx|^Tx|^Dec|^Enc|<W/N"},
-            {45, "255"}, {46, "0"}, {47, "OPTI_6347.exe"}, {48, "FTOD_6347.exe"},
-            {49, "DTOF_6347.exe"}, {53, "1073"}, {54, "WF_" + code}, {59, "ADDF.exe"},
-            {57, "ShowExpandFre"}, {65, "DTMF.exe"}, {64, "ShowDTMF"},
-            {70, "5"}, {71, "1200"}, {72, "1200"}, {73, "1000"}, {74, "1000"}, {75, "900"},
-            {100, "RxFre"}, {102, "14500000"}, {120, "TxFre"}, {122, "0"},
-            {140, "CtcssDcsDec"}, {142, "1"}, {160, "CtcssDcsEnc"}, {162, "0"},
-            {180, chinese ? "宽|窄|中" : "Wide|Narrow|Mid"}, {181, "3"}, {182, "0"},
-            {183, chinese ? "宽" : "Wide"}, {184, chinese ? "窄" : "Narrow"}, {185, chinese ? "中" : "Mid"},
-            {501, "1"}, {502, "2"}, {503, "3"}, {551, "0"}, {552, "0"}, {553, "0"},
+            {45, "255"},
+            {46, "0"},
+            {47, "OPTI_6347.exe"},
+            {48, "FTOD_6347.exe"},
+            {49, "DTOF_6347.exe"},
+            {53, "1073"},
+            {54, "WF_" + code},
+            {59, "ADDF.exe"},
+            {57, "ShowExpandFre"},
+            {65, "DTMF.exe"},
+            {64, "ShowDTMF"},
+            {70, "5"},
+            {71, "1200"},
+            {72, "1200"},
+            {73, "1000"},
+            {74, "1000"},
+            {75, "900"},
+            {100, "RxFre"},
+            {102, "14500000"},
+            {120, "TxFre"},
+            {122, "0"},
+            {140, "CtcssDcsDec"},
+            {142, "1"},
+            {160, "CtcssDcsEnc"},
+            {162, "0"},
+            {180, chinese ? "宽|窄|中" : "Wide|Narrow|Mid"},
+            {181, "3"},
+            {182, "0"},
+            {183, chinese ? "宽" : "Wide"},
+            {184, chinese ? "窄" : "Narrow"},
+            {185, chinese ? "中" : "Mid"},
+            {501, "1"},
+            {502, "2"},
+            {503, "3"},
+            {551, "0"},
+            {552, "0"},
+            {553, "0"},
         };
-        for (auto& [k, v] : s) out += QByteArray::number(qlonglong(base + k)) + "=" + v + "\n";
+        for (auto& [k, v] : s)
+            out += QByteArray::number(qlonglong(base + k)) + "=" + v + "\n";
     }
 
     void writeConf(const std::map<QString, QString>& settings) {
-        std::map<QString, QString> st = {{"FirRun", "0"}, {"Language", "2"}, {"COM", "1"},
-                                         {"ModelType", "0"}, {"ModelRange", "0"},
-                                         {"OptNumMax", "3"}, {"ChannelLock", "ShowNo"}};
-        for (auto& [k, v] : settings) st[k] = v;
+        std::map<QString, QString> st = {
+            {"FirRun", "0"},          {"Language", "2"},   {"COM", "1"},
+            {"ModelType", "0"},       {"ModelRange", "0"}, {"OptNumMax", "3"},
+            {"ChannelLock", "ShowNo"}};
+        for (auto& [k, v] : settings)
+            st[k] = v;
         QByteArray out = "[Setting]\n";
         for (auto& [k, v] : st)
-            if (v != "<absent>") out += k.toUtf8() + "=" + v.toUtf8() + "\n";
+            if (v != "<absent>")
+                out += k.toUtf8() + "=" + v.toUtf8() + "\n";
         out += "[Model]\nModelListNum=300\n";
         for (int lang : {1, 2}) {
             const QByteArray b = lang == 1 ? "1000" : "2000";
             const QByteArray blk = lang == 1 ? "1000" : "2000";
             const bool cn = lang == 1;
             out += b + "00=M1\n";
-            out += b + "01=" + (cn ? "范围0" : "Range 0") + "\n" + b + "02=" + (cn ? "描述0" : "Desc 0") +
-                   "\n" + b + "03=" + blk + "0000\n" + b + "04=" + (cn ? "标题" : "Caption") + "\n" +
-                   b + "05=F1\n";
-            out += b + "11=" + (cn ? "范围1" : "Range 1") + "\n" + b + "12=" + (cn ? "描述1" : "Desc 1") +
-                   "\n" + b + "13=" + blk + "1000\n" + b + "14=" + (cn ? "标题" : "Caption") + "\n" +
-                   b + "15=A\n";
+            out += b + "01=" + (cn ? "范围0" : "Range 0") + "\n" + b +
+                   "02=" + (cn ? "描述0" : "Desc 0") + "\n" + b + "03=" + blk + "0000\n" + b +
+                   "04=" + (cn ? "标题" : "Caption") + "\n" + b + "05=F1\n";
+            out += b + "11=" + (cn ? "范围1" : "Range 1") + "\n" + b +
+                   "12=" + (cn ? "描述1" : "Desc 1") + "\n" + b + "13=" + blk + "1000\n" + b +
+                   "14=" + (cn ? "标题" : "Caption") + "\n" + b + "15=A\n";
             out += b + "21=None\n" + b.left(3) + "100=None\n";
         }
         block(out, 10000000, true, "F1", 13600000, 17400000);
@@ -115,8 +161,10 @@ struct Folder {
             out += QByteArray::number(qlonglong(base + 701)) + "=2\n";
             out += QByteArray::number(qlonglong(base + 702)) + "=2\n";
             for (int t = 1; t <= 2; ++t) {
-                out += QByteArray::number(qlonglong(base + 709 + 2 * t)) + "=1450" + QByteArray::number(t) + "000\n";
-                out += QByteArray::number(qlonglong(base + 710 + 2 * t)) + "=1460" + QByteArray::number(t) + "000\n";
+                out += QByteArray::number(qlonglong(base + 709 + 2 * t)) + "=1450" +
+                       QByteArray::number(t) + "000\n";
+                out += QByteArray::number(qlonglong(base + 710 + 2 * t)) + "=1460" +
+                       QByteArray::number(t) + "000\n";
             }
         }
         writeFile(platform::testPath(), out);
@@ -125,7 +173,7 @@ struct Folder {
 
 // Scripted answers for the questions and dialogs of the main program.
 struct FakeUi : progmain::ProgramUi {
-    std::deque<bool> answers;     // Yes/No answers in order; No when empty
+    std::deque<bool> answers; // Yes/No answers in order; No when empty
     QStringList questions, warnings;
     QString openPath, savePath;
     int saveDialogs = 0;
@@ -133,7 +181,8 @@ struct FakeUi : progmain::ProgramUi {
 
     bool askYesNo(const QString& text) override {
         questions << text;
-        if (answers.empty()) return false;
+        if (answers.empty())
+            return false;
         const bool a = answers.front();
         answers.pop_front();
         return a;
@@ -159,4 +208,4 @@ struct Started {
     }
 };
 
-}  // namespace fixture
+} // namespace fixture

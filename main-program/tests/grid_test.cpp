@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,15 +31,15 @@ TEST(ModifyTxRxFre, NearestRasterTiesToSixPointTwoFive) {
     struct Case {
         qint32 in, out;
     } cases[] = {
-        {14500250, 14500000},  // both rasters 2.5 kHz away: 6.25 kHz wins
-        {14500625, 14500625},  // on the 6.25 kHz raster
-        {14500550, 14500500},  // 5 kHz raster nearer
-        {14501200, 14501250},  // 6.25 kHz raster nearer
-        {14500000, 14500000},
-        {43502130, 43502000},  // 5 kHz raster 1.3 kHz away, 6.25 kHz 2.55 kHz
+        {14500250, 14500000},                       // both rasters 2.5 kHz away: 6.25 kHz wins
+        {14500625, 14500625},                       // on the 6.25 kHz raster
+        {14500550, 14500500},                       // 5 kHz raster nearer
+        {14501200, 14501250},                       // 6.25 kHz raster nearer
+        {14500000, 14500000}, {43502130, 43502000}, // 5 kHz raster 1.3 kHz away, 6.25 kHz 2.55 kHz
         {14512345, 14512500},
     };
-    for (const Case& c : cases) EXPECT_EQ(ModifyTxRxFre(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(ModifyTxRxFre(c.in), c.out) << c.in;
 }
 
 TEST(GridEditor, ReceiveFrequencyCommitRules) {
@@ -53,19 +53,20 @@ TEST(GridEditor, ReceiveFrequencyCommitRules) {
         {"145.0025", {}, 14500000, "145", false},
         {"145.00625", {}, 14500625, "145.00625", false},
         {"145.0055", {}, 14500500, "145.005", false},
-        {"99.5", {}, 14500000, "145", false},     // below 100 MHz: the column's default
-        {"1200", {}, 14500000, "145", false},     // above 999 MHz: the default
-        {"99999999999", {}, 14500000, "145", false},  // overflow: the default
-        {"450", {}, 45000000, "450", true},       // outside the range: kept, coloured
-        {"150", {{"FreMin", "15500000"}}, 13600000, "136", false},  // below FreMin: FreLow
-        {"170", {{"FreMax", "16000000"}}, 13600000, "136", false},  // above FreMax: FreLow
+        {"99.5", {}, 14500000, "145", false},        // below 100 MHz: the column's default
+        {"1200", {}, 14500000, "145", false},        // above 999 MHz: the default
+        {"99999999999", {}, 14500000, "145", false}, // overflow: the default
+        {"450", {}, 45000000, "450", true},          // outside the range: kept, coloured
+        {"150", {{"FreMin", "15500000"}}, 13600000, "136", false}, // below FreMin: FreLow
+        {"170", {{"FreMax", "16000000"}}, 13600000, "136", false}, // above FreMax: FreLow
     };
     for (const Case& c : cases) {
         Editor e(c.settings);
         e.ed.afterEdit(3, 1, c.text);
         EXPECT_EQ(e.t().at(3, 1), c.item) << c.text;
         EXPECT_EQ(e.g().text(3, 1), c.shown) << c.text;
-        EXPECT_EQ(e.g().textColor(3, 1), c.outOfBand ? QColor(255, 0, 0) : QColor(0, 0, 0)) << c.text;
+        EXPECT_EQ(e.g().textColor(3, 1), c.outOfBand ? QColor(255, 0, 0) : QColor(0, 0, 0))
+            << c.text;
         EXPECT_TRUE(e.p->modified);
         EXPECT_EQ(e.t().at(3, 0), 1);
     }
@@ -74,9 +75,9 @@ TEST(GridEditor, ReceiveFrequencyCommitRules) {
 TEST(GridEditor, OpeningAChannelFillsDefaultsAndMovesToTransmit) {
     Editor e;
     e.open(2);
-    EXPECT_EQ(e.t().at(2, 3), 1);  // slot 142
+    EXPECT_EQ(e.t().at(2, 3), 1); // slot 142
     EXPECT_EQ(e.g().text(2, 3), "67.0");
-    EXPECT_EQ(e.t().at(2, 5), 0);  // slot 182
+    EXPECT_EQ(e.t().at(2, 5), 0); // slot 182
     EXPECT_EQ(e.g().text(2, 5), "Wide");
     EXPECT_EQ(e.t().at(2, 2), kNone);
     EXPECT_EQ(e.t().at(2, 4), kNone);
@@ -132,11 +133,12 @@ TEST(GridEditor, NumberThatCannotBeAppliedBlanksTheCell) {
 
 TEST(GridEditor, BeforeEditCancellations) {
     Editor e;
-    for (int c = 2; c <= 5; ++c) EXPECT_TRUE(e.ed.beforeEdit(1, c)) << c;
+    for (int c = 2; c <= 5; ++c)
+        EXPECT_TRUE(e.ed.beforeEdit(1, c)) << c;
     EXPECT_FALSE(e.ed.beforeEdit(1, 1));
     EXPECT_EQ(e.g().comboList(), "");
     e.open(1);
-    EXPECT_TRUE(e.ed.beforeEdit(1, 4));  // no transmit frequency: no encode
+    EXPECT_TRUE(e.ed.beforeEdit(1, 4)); // no transmit frequency: no encode
     EXPECT_FALSE(e.ed.beforeEdit(1, 3));
     EXPECT_EQ(e.g().comboList(), "None|67.0|71.9|74.4|D023N|D025N");
     EXPECT_FALSE(e.ed.beforeEdit(1, 5));
@@ -151,7 +153,7 @@ TEST(GridEditor, DoubleClickCopiesAndCycles) {
     Editor e;
     e.open(1);
     e.p->modified = false;
-    e.ed.doubleClick(1, 2);  // no transmit: copy receive side
+    e.ed.doubleClick(1, 2); // no transmit: copy receive side
     EXPECT_EQ(e.t().at(1, 2), 14500000);
     EXPECT_EQ(e.g().text(1, 2), "145");
     EXPECT_EQ(e.t().at(1, 4), 1);
@@ -159,7 +161,7 @@ TEST(GridEditor, DoubleClickCopiesAndCycles) {
     EXPECT_TRUE(e.p->modified);
 
     e.ed.afterEdit(1, 2, "146");
-    e.ed.doubleClick(1, 2);  // a transmit frequency is there: nothing
+    e.ed.doubleClick(1, 2); // a transmit frequency is there: nothing
     EXPECT_EQ(e.t().at(1, 2), 14600000);
 
     e.ed.afterEdit(1, 4, "D025N", 5);
@@ -187,8 +189,8 @@ TEST(GridEditor, DoubleClickCopiesAndCycles) {
 TEST(GridEditor, OutOfRangeStoredValuesShowEmptyCells) {
     Editor e;
     e.open(1);
-    e.t().set(1, 3, 77);   // beyond the code list
-    e.t().set(1, 5, 40);   // beyond the value texts
+    e.t().set(1, 3, 77); // beyond the code list
+    e.t().set(1, 5, 40); // beyond the value texts
     e.p->ChTableShow();
     EXPECT_EQ(e.g().text(1, 3), "");
     EXPECT_EQ(e.g().text(1, 5), "");
@@ -239,7 +241,7 @@ TEST(PopupCommands, OpenSaveDefaultDelete) {
     e.p->popupRow = 2;
     e.p->mnuOpenCh();
     EXPECT_EQ(e.t().at(2, 1), 14500000);
-    EXPECT_EQ(e.t().at(2, 2), kNone);  // slot 122 = 0
+    EXPECT_EQ(e.t().at(2, 2), kNone); // slot 122 = 0
     EXPECT_EQ(e.g().text(2, 2), "");
     EXPECT_EQ(e.g().text(2, 3), "67.0");
     EXPECT_EQ(e.t().at(2, 4), 0);
@@ -282,10 +284,10 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     line->setText("145.00625");
     ASSERT_EQ(line->text(), "145.00625");
     QTest::keyClick(line, Qt::Key_Return);
-    QApplication::processEvents();  // the delegate commits from the event loop
+    QApplication::processEvents(); // the delegate commits from the event loop
     EXPECT_EQ(s.p->table.at(1, 1), 14500625);
     EXPECT_EQ(s.p->grid.text(1, 1), "145.00625");
-    EXPECT_EQ(v->currentIndex().column(), 1);  // moved to the transmit column
+    EXPECT_EQ(v->currentIndex().column(), 1); // moved to the transmit column
 
     // Column 4 of a channel without transmit frequency does not open.
     v->setCurrentIndex(v->model()->index(0, 3));
@@ -325,14 +327,15 @@ TEST(ChannelWindow, ArrowKeysMoveThePointerUnlessLocked) {
         const bool locked = QString(lock) == "ShowLock";
         struct Step {
             Qt::Key key;
-            int row, col;  // cell under the pointer afterwards (unlocked)
+            int row, col; // cell under the pointer afterwards (unlocked)
         } steps[] = {{Qt::Key_Down, 3, 2}, {Qt::Key_Right, 3, 3}, {Qt::Key_Up, 2, 3},
-                     {Qt::Key_Left, 2, 2}, {Qt::Key_Left, 2, 1}, {Qt::Key_Left, 2, 1}};
+                     {Qt::Key_Left, 2, 2}, {Qt::Key_Left, 2, 1},  {Qt::Key_Left, 2, 1}};
         QCursor::setPos(v->cellCentre(2, 2));
         for (const Step& st : steps) {
             QTest::keyClick(v, st.key);
             const auto cell = v->cellAt(v->viewport()->mapFromGlobal(QCursor::pos()));
-            EXPECT_EQ(cell, locked ? qMakePair(2, 2) : qMakePair(st.row, st.col)) << lock << " " << st.key;
+            EXPECT_EQ(cell, locked ? qMakePair(2, 2) : qMakePair(st.row, st.col))
+                << lock << " " << st.key;
         }
         s.p->unloading = true;
     }
@@ -380,4 +383,4 @@ TEST(ChannelWindow, MissingPictureGivesThePlainBackground) {
     s.p->unloading = true;
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,8 @@
 #include "selmodel.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -44,8 +44,9 @@ TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     EXPECT_EQ(w.statusPanel(2)->text(), "COM" + QString::number(w.program().port));
     EXPECT_EQ(w.statusPanel(3)->text(), "File Name:" + f.mainFolder + "/WF_F1/TempData.dat");
     // Every command of this window is reachable.
-    for (const char* name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuExit",
-                             "mnuModel", "mnuFunc", "mnuLangSel0", "mnuLangSel1", "mnuAddFre", "mnuDtmf"}) {
+    for (const char* name :
+         {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuExit", "mnuModel",
+          "mnuFunc", "mnuLangSel0", "mnuLangSel1", "mnuAddFre", "mnuDtmf"}) {
         EXPECT_TRUE(w.action(name)->isVisible() && w.action(name)->isEnabled()) << name;
     }
     // Switches of the fixture's block: DTMF and additional ranges on, key assignment,
@@ -92,14 +93,16 @@ TEST(MainWindow, SavedPositionUnlessFirstWorkingStartOrZero) {
         const char* left;
         const char* top;
         bool saved;
-    } cases[] = {{"0", "1500", "1500", true}, {"1", "1500", "1500", false}, {"0", "0", "500", false}};
+    } cases[] = {
+        {"0", "1500", "1500", true}, {"1", "1500", "1500", false}, {"0", "0", "500", false}};
     for (const Case& c : cases) {
         fixture::Folder f(fixture::Settings{{"FirRun", c.firRun}});
         ini::write(f.conf(), "Model", "20000060", c.left);
         ini::write(f.conf(), "Model", "20000061", c.top);
         MainWindow w(f.mainFolder);
         ASSERT_EQ(w.start(), Program::Start::Run);
-        const QPoint saved(platform::twipsToPixels(atoi(c.left)), platform::twipsToPixels(atoi(c.top)));
+        const QPoint saved(platform::twipsToPixels(atoi(c.left)),
+                           platform::twipsToPixels(atoi(c.top)));
         const QRect screen = w.screen()->availableGeometry();
         const QPoint centred(screen.left() + (screen.width() - w.width()) / 2,
                              screen.top() + (screen.height() - w.height()) / 2);
@@ -141,4 +144,4 @@ TEST(ModelDialog, ListsModelsAndRangesUpToTheFirstNone) {
     EXPECT_TRUE(ui.questions.isEmpty());
 }
 
-}  // namespace
+} // namespace

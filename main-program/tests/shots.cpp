@@ -18,11 +18,13 @@ using namespace progmain;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) return 2;
+    if (argc < 3)
+        return 2;
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
     MainWindow w(QString::fromLocal8Bit(argv[1]));
-    if (w.start() != Program::Start::Run) return 1;
+    if (w.start() != Program::Start::Run)
+        return 1;
     w.show();
     Program& p = w.program();
     if (argc > 3) {

@@ -17,10 +17,10 @@ namespace {
 const QString kProgram = QStringLiteral(RADIO_BIN_DIR "/PROGMAIN");
 
 // Waits up to `ms` for `pred`, letting events run.
-template <class Pred>
-bool waitFor(Pred pred, int ms = 10000) {
+template <class Pred> bool waitFor(Pred pred, int ms = 10000) {
     for (int waited = 0; waited < ms; waited += 20) {
-        if (pred()) return true;
+        if (pred())
+            return true;
         QThread::msleep(20);
     }
     return pred();
@@ -35,7 +35,7 @@ TEST(Startup, FirstStartAfterInstallationRecordsThePathAndEnds) {
         EXPECT_EQ(f.setting("FirRun"), "1");
         EXPECT_EQ(f.setting("Path"), f.mainFolder);
         EXPECT_FALSE(QFile::exists(platform::dataFile("DATA_6347.dat")));
-        EXPECT_TRUE(p.queryUnload());  // a close is allowed without a question
+        EXPECT_TRUE(p.queryUnload()); // a close is allowed without a question
         EXPECT_TRUE(ui.questions.isEmpty());
     }
 }
@@ -52,7 +52,7 @@ TEST(Startup, NormalStartBlanksTheImageAndResetsOptions) {
     QFile img(platform::dataFile("DATA_6347.dat"));
     ASSERT_TRUE(img.open(QIODevice::ReadOnly));
     EXPECT_EQ(img.readAll(), QByteArray(1074, char(0xFF)));
-    EXPECT_EQ(f.model(20000552), "2");  // current option = default
+    EXPECT_EQ(f.model(20000552), "2"); // current option = default
     EXPECT_EQ(p.currentFile, f.mainFolder + "/WF_F1/TempData.dat");
     EXPECT_TRUE(QFileInfo(f.mainFolder + "/WF_F1").isDir());
     EXPECT_EQ(p.statusFileText(), "File Name:" + p.currentFile);
@@ -69,7 +69,7 @@ TEST(Startup, SettingsSaveWritesItsKeysInOrder) {
     EXPECT_EQ(ini::keys(s.folder.conf(), "Setting"),
               QStringList({"Language", "COM", "ModelType", "ModelRange", "FreParaFir",
                            "ModelFreFlag", "OverColor", "DefColor", "FreLow", "FreHigh"}));
-    EXPECT_EQ(s.folder.setting("Language"), "2");  // 5 is English
+    EXPECT_EQ(s.folder.setting("Language"), "2"); // 5 is English
     EXPECT_EQ(s.folder.setting("FreLow"), "13600000");
 }
 
@@ -103,32 +103,33 @@ TEST(Startup, LanguageSwitchKeepsOptionsAndMovesTheBlock) {
 }
 
 TEST(Startup, ExitQuestions) {
-    {  // No: the program keeps running.
+    { // No: the program keeps running.
         Started s;
         s.ui.answers = {false};
         EXPECT_FALSE(s.p->queryUnload());
         EXPECT_FALSE(s.p->unloading);
     }
-    {  // Yes, unsaved changes, No to saving: ends and stores the geometry.
+    { // Yes, unsaved changes, No to saving: ends and stores the geometry.
         Started s;
         s.p->modified = true;
         s.ui.answers = {true, false};
         EXPECT_TRUE(s.p->queryUnload());
-        EXPECT_EQ(s.ui.questions, QStringList({"Are you sure want to exit?",
-                                               "TempData has changed,Do you want to save it now?"}));
+        EXPECT_EQ(s.ui.questions,
+                  QStringList({"Are you sure want to exit?",
+                               "TempData has changed,Do you want to save it now?"}));
         EXPECT_EQ(s.folder.model(20000034), "6000");
         EXPECT_EQ(s.folder.model(20000035), "8000");
         EXPECT_EQ(s.folder.model(20000060), "150");
         EXPECT_EQ(s.folder.model(20000061), "300");
     }
-    {  // Yes to saving but the dialog is cancelled: still ends.
+    { // Yes to saving but the dialog is cancelled: still ends.
         Started s;
         s.p->modified = true;
         s.ui.answers = {true, true};
         EXPECT_TRUE(s.p->queryUnload());
         EXPECT_EQ(s.ui.saveDialogs, 1);
     }
-    {  // Yes to saving and the save fails: the program stays, the changes with it.
+    { // Yes to saving and the save fails: the program stays, the changes with it.
         Started s;
         s.p->modified = true;
         s.ui.answers = {true, true};
@@ -153,7 +154,8 @@ TEST(Startup, WindowGeometryBeyondSixteenBits) {
 // The process that holds the instance lock of the data folder (0 when none).
 qint64 lockHolder() {
     QFile f(platform::dataFile("PROGMAIN.lock"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
     return f.readLine().trimmed().toLongLong();
 }
 
@@ -162,7 +164,8 @@ struct Process {
     QProcess proc;
     explicit Process(const QByteArray& lcAll = "C") {
         const QString installed = platform::windowsDirectory() + "/programs/6347/PROGMAIN";
-        if (!QFile::exists(installed)) QFile::copy(kProgram, installed);
+        if (!QFile::exists(installed))
+            QFile::copy(kProgram, installed);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LC_ALL", lcAll);
@@ -173,7 +176,8 @@ struct Process {
     ~Process() {
         if (proc.state() != QProcess::NotRunning) {
             proc.terminate();
-            if (!proc.waitForFinished(5000)) proc.kill();
+            if (!proc.waitForFinished(5000))
+                proc.kill();
             proc.waitForFinished(5000);
         }
     }
@@ -185,13 +189,15 @@ TEST(StartupProcess, FirstWorkingStartTakesTheLanguageOfTheLocale) {
         const char* language;
     } cases[] = {{"zh_CN.UTF-8", "1"}, {"en_US.UTF-8", "2"}, {"de_DE.UTF-8", "2"}};
     for (const Case& c : cases) {
-        Folder f(fixture::Settings{{"FirRun", "1"}, {"Language", c.locale == "zh_CN.UTF-8" ? "2" : "1"}});
+        Folder f(fixture::Settings{{"FirRun", "1"},
+                                   {"Language", c.locale == "zh_CN.UTF-8" ? "2" : "1"}});
         Process run(c.locale);
         run.proc.start();
         ASSERT_TRUE(run.proc.waitForStarted(5000));
         EXPECT_TRUE(waitFor([&] { return lockHolder() == run.proc.processId(); }));
         EXPECT_EQ(f.setting("FirRun"), "0");
-        EXPECT_TRUE(waitFor([&] { return f.setting("Language") == c.language; })) << c.locale.constData();
+        EXPECT_TRUE(waitFor([&] { return f.setting("Language") == c.language; }))
+            << c.locale.constData();
         EXPECT_EQ(run.proc.state(), QProcess::Running);
     }
 }
@@ -229,9 +235,9 @@ TEST(StartupProcess, ACrashedCopyDoesNotBlockTheNextStart) {
     Process next;
     next.proc.start();
     ASSERT_TRUE(next.proc.waitForStarted(5000));
-    EXPECT_TRUE(waitFor([&] { return lockHolder() == next.proc.processId(); }));  // no hand-over
+    EXPECT_TRUE(waitFor([&] { return lockHolder() == next.proc.processId(); })); // no hand-over
     EXPECT_EQ(next.proc.state(), QProcess::Running);
     EXPECT_FALSE(QFile::exists(platform::dataFile("ActiveExe.ini")));
 }
 
-}  // namespace
+} // namespace

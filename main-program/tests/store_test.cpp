@@ -10,16 +10,17 @@ using fixture::Started;
 namespace {
 
 QString key(const Started& s, int item, int ch) {
-    return ini::read(s.folder.conf(), kChannelSection, QString::number(tableKey(item, ch)), "<none>", 20);
+    return ini::read(s.folder.conf(), kChannelSection, QString::number(tableKey(item, ch)),
+                     "<none>", 20);
 }
 
 TEST(ChannelStore, LoadGoesByTheReceiveKey) {
     Started s;
     fixture::writeFile(platform::dataFile("x.ini"),
                        "[ChannelTable]\n"
-                       "102001=14600000\n103001=2\n"          // channel 1: no receive key -> empty
-                       "101002=14512345\n102002=-1\n105002=1\n"  // channel 2: item 3, 4 missing
-                       "101009=14500000\n");                  // beyond the channel count
+                       "102001=14600000\n103001=2\n" // channel 1: no receive key -> empty
+                       "101002=14512345\n102002=-1\n105002=1\n" // channel 2: item 3, 4 missing
+                       "101009=14500000\n");                    // beyond the channel count
     ChannelTable t;
     loadTable(t, 8, 5, platform::dataFile("x.ini"), kChannelSection);
     EXPECT_EQ(t.at(1, 1), kNone);
@@ -36,11 +37,12 @@ TEST(ChannelStore, SaveWritesByTheChangeMark) {
     fixture::writeFile(s.folder.conf(), "[ChannelTable]\n101001=14400000\n103001=3\n");
     ChannelTable& t = s.p->table;
     t.fill(kNone);
-    t.set(1, 0, -1);  // unchanged: only its mark is written, old items stay
+    t.set(1, 0, -1); // unchanged: only its mark is written, old items stay
     t.set(1, 1, 14500000);
-    t.set(2, 0, 1);   // empty and changed: mark and "-1" only
-    t.set(3, 0, 1);   // used and changed: every item
-    for (int k = 1; k <= 5; ++k) t.set(3, k, 100 + k);
+    t.set(2, 0, 1); // empty and changed: mark and "-1" only
+    t.set(3, 0, 1); // used and changed: every item
+    for (int k = 1; k <= 5; ++k)
+        t.set(3, k, 100 + k);
     t.set(3, 1, 14512500);
     ASSERT_TRUE(s.p->SaveChTable());
     EXPECT_EQ(key(s, 0, 1), "-1");
@@ -125,4 +127,4 @@ TEST(ChannelStore, TestTableOnlyWhileTestModeShown) {
     EXPECT_EQ(ini::read(platform::testPath(), kTestChannelSection, "101001", "", 20), "43502500");
 }
 
-}  // namespace
+} // namespace

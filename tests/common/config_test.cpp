@@ -11,7 +11,7 @@
 namespace {
 
 class ConfigTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString conf;
     void SetUp() override {
@@ -35,9 +35,9 @@ TEST_F(ConfigTest, ModelListPerLanguageEndsAtNone) {
     EXPECT_EQ(cn.models(), QStringList{"型号A"});
     EXPECT_EQ(cn.ranges(0), QStringList{"甲"});
     EXPECT_EQ(en.models(), (QStringList{"Model A", "Model B"}));
-    EXPECT_EQ(en.ranges(0), (QStringList{"VHF", "UHF"}));  // the empty entry ends the list
+    EXPECT_EQ(en.ranges(0), (QStringList{"VHF", "UHF"})); // the empty entry ends the list
     EXPECT_EQ(en.block(0, 0), 20000000);
-    EXPECT_EQ(en.entry(200), "None");  // not read: beyond ModelListNum
+    EXPECT_EQ(en.entry(200), "None"); // not read: beyond ModelListNum
     EXPECT_EQ(en.entry(-1), "None");
     EXPECT_EQ(en.ranges(99), QStringList{});
 }
@@ -58,15 +58,15 @@ TEST_F(ConfigTest, ParameterBlockBuffersAndSwitches) {
             .toUtf8());
     const auto p = config::ModelParams::read(20000000, conf);
     EXPECT_EQ(p.number(config::slot::FreLow), 13600000);
-    EXPECT_EQ(p.slot(config::slot::GridFormat), fmt);      // read again with room for 119
-    EXPECT_EQ(p.slot(42), longText.left(29));               // others with room for 29
-    EXPECT_EQ(p.slot(5), "0");                              // absent slot
+    EXPECT_EQ(p.slot(config::slot::GridFormat), fmt); // read again with room for 119
+    EXPECT_EQ(p.slot(42), longText.left(29));         // others with room for 29
+    EXPECT_EQ(p.slot(5), "0");                        // absent slot
     EXPECT_EQ(p.slot(700), "last");
-    EXPECT_EQ(p.slot(701), QString());                      // never read
+    EXPECT_EQ(p.slot(701), QString()); // never read
     EXPECT_EQ(p.slot(5000), QString());
     EXPECT_TRUE(p.feature(config::slot::ShowTestMode, "ShowTestMode"));
-    EXPECT_FALSE(p.feature(config::slot::ShowHelpTopic, "ShowHelpTopic"));  // case matters
-    EXPECT_TRUE(p.feature(config::slot::ShowPrintFile, "ShowPrintFile"));   // value trimmed
+    EXPECT_FALSE(p.feature(config::slot::ShowHelpTopic, "ShowHelpTopic")); // case matters
+    EXPECT_TRUE(p.feature(config::slot::ShowPrintFile, "ShowPrintFile"));  // value trimmed
 }
 
 TEST_F(ConfigTest, SettingsWithDefaultsAndLanguageRule) {
@@ -80,4 +80,4 @@ TEST_F(ConfigTest, SettingsWithDefaultsAndLanguageRule) {
     EXPECT_EQ(ini::sections(conf), QStringList{"setting"});
 }
 
-}  // namespace
+} // namespace

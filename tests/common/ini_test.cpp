@@ -17,8 +17,7 @@ QByteArray slurp(const QString& path) {
 }
 
 // The bytes of a literal that may hold NULs.
-template <size_t N>
-QByteArray bytes(const char (&s)[N]) {
+template <size_t N> QByteArray bytes(const char (&s)[N]) {
     return QByteArray(s, int(N - 1));
 }
 
@@ -29,7 +28,7 @@ void spit(const QString& path, const QByteArray& bytes) {
 }
 
 class IniTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString file;
     void SetUp() override {
@@ -41,7 +40,7 @@ protected:
 
 struct ReadCase {
     const char* name;
-    QByteArray content;  // "<none>" = no file
+    QByteArray content; // "<none>" = no file
     const char* section;
     const char* key;
     const char* def;
@@ -49,13 +48,16 @@ struct ReadCase {
     QString expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniRead : public IniTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(IniRead, GivesWhatThePlatformWould) {
     const ReadCase& c = GetParam();
-    if (c.content != "<none>") spit(file, c.content);
+    if (c.content != "<none>")
+        spit(file, c.content);
     EXPECT_EQ(ini::read(file, c.section, c.key, QString::fromUtf8(c.def), c.buffer), c.expected)
         << c.name;
 }
@@ -90,34 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"value holding '='", "[S]\nk=a=b\n", "S", "k", "", 9, "a=b"},
         ReadCase{"section name padded", "[ Model ]\n1=x\n", "model", "1", "", 9, "x"},
         ReadCase{"characters, not bytes", "[S]\nk=宋体字体\n", "S", "k", "", 3, "宋体"},
-        ReadCase{"binary junk around",
-                 bytes("\x00\xff\xfe[\x01\n[S]\n\x80\x81=\x02\nk=v\n"), "S", "k", "", 9,
-                 "v"},
+        ReadCase{"binary junk around", bytes("\x00\xff\xfe[\x01\n[S]\n\x80\x81=\x02\nk=v\n"), "S",
+                 "k", "", 9, "v"},
         ReadCase{"huge line", kHuge, "S", "k", "", 9, "after"},
         ReadCase{"huge value cut", kHuge, "S", "long", "", 4, "xxx"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
         return n;
     });
 
 struct WriteCase {
     const char* name;
-    QByteArray before;  // "<none>" = no file
+    QByteArray before; // "<none>" = no file
     const char* section;
     const char* key;
     const char* value;
     QByteArray after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniWrite : public IniTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(IniWrite, KeepsTheFileAndPlacesTheKey) {
     const WriteCase& c = GetParam();
-    if (c.before != "<none>") spit(file, c.before);
+    if (c.before != "<none>")
+        spit(file, c.before);
     ASSERT_TRUE(ini::write(file, c.section, c.key, QString::fromUtf8(c.value)));
     EXPECT_EQ(slurp(file), c.after) << c.name;
     EXPECT_EQ(ini::read(file, c.section, c.key, "<absent>", 4096),
@@ -130,26 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"creates file", "<none>", "S", "k", "v", "[S]\nk=v\n"},
         WriteCase{"replaces in place", "; head\n[S]\na=1\nk=old ; c\nb=2\n", "S", "k", "new",
                   "; head\n[S]\na=1\nk=new\nb=2\n"},
-        WriteCase{"appends after the section's last key",
-                  "[S]\na=1\n\n; about T\n[T]\nx=1\n", "S", "k", "v",
-                  "[S]\na=1\nk=v\n\n; about T\n[T]\nx=1\n"},
-        WriteCase{"new section at the end", "[S]\na=1\n", "T", "k", "v",
-                  "[S]\na=1\n\n[T]\nk=v\n"},
-        WriteCase{"section found without case", "[Config]\nComResult=1\n", "config",
-                  "comresult", "0", "[Config]\nComResult=0\n"},
+        WriteCase{"appends after the section's last key", "[S]\na=1\n\n; about T\n[T]\nx=1\n", "S",
+                  "k", "v", "[S]\na=1\nk=v\n\n; about T\n[T]\nx=1\n"},
+        WriteCase{"new section at the end", "[S]\na=1\n", "T", "k", "v", "[S]\na=1\n\n[T]\nk=v\n"},
+        WriteCase{"section found without case", "[Config]\nComResult=1\n", "config", "comresult",
+                  "0", "[Config]\nComResult=0\n"},
         WriteCase{"CRLF kept", "[S]\r\na=1\r\n", "S", "k", "v", "[S]\r\na=1\r\nk=v\r\n"},
-        WriteCase{"BOM kept", "\xEF\xBB\xBF[S]\na=1\n", "S", "a", "2",
-                  "\xEF\xBB\xBF[S]\na=2\n"},
+        WriteCase{"BOM kept", "\xEF\xBB\xBF[S]\na=1\n", "S", "a", "2", "\xEF\xBB\xBF[S]\na=2\n"},
         WriteCase{"missing final newline", "[S]\na=1", "S", "k", "v", "[S]\na=1\nk=v\n"},
         WriteCase{"empty section gets its first key", "[S]\n[T]\nx=1\n", "S", "k", "v",
                   "[S]\nk=v\n[T]\nx=1\n"},
         WriteCase{"newline in value flattened", "[S]\n", "S", "k", "a\nb", "[S]\nk=a b\n"},
-        WriteCase{"unrelated junk kept", QByteArray("\xff\xfe junk\n[S]\nk=1\n"), "S", "k",
-                  "2", QByteArray("\xff\xfe junk\n[S]\nk=2\n")}),
+        WriteCase{"unrelated junk kept", QByteArray("\xff\xfe junk\n[S]\nk=1\n"), "S", "k", "2",
+                  QByteArray("\xff\xfe junk\n[S]\nk=2\n")}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
         return n;
     });
 
@@ -176,7 +179,8 @@ TEST_F(IniTest, WriteIntoMissingFolderFailsAndCreatesNothing) {
 }
 
 TEST_F(IniTest, WritesLeaveNoTemporaryFiles) {
-    for (int i = 0; i < 50; ++i) ASSERT_TRUE(ini::write(file, "S", QString::number(i), "v"));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(ini::write(file, "S", QString::number(i), "v"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
 }
 
@@ -185,7 +189,7 @@ TEST_F(IniTest, WritesLeaveNoTemporaryFiles) {
 TEST_F(IniTest, ChangeBehindOurBackIsSeenAtTheNextRead) {
     spit(file, "[S]\nk=1\n");
     EXPECT_EQ(ini::read(file, "S", "k", "", 9), "1");
-    spit(file, "[S]\nk=2\n");  // same size, same inode, within one clock tick
+    spit(file, "[S]\nk=2\n"); // same size, same inode, within one clock tick
     EXPECT_EQ(ini::read(file, "S", "k", "", 9), "2");
     QFile::remove(file);
     EXPECT_EQ(ini::read(file, "S", "k", "gone", 9), "gone");
@@ -222,10 +226,10 @@ TEST_F(IniTest, BatchEqualsSingleWritesAndReplacesOnce) {
 // the file, a fresh parse still finds the section and the key that were written.
 TEST_F(IniTest, SectionsWithOddBytesSurviveARewrite) {
     const QByteArray inputs[] = {
-        bytes("[A\xDB\r\r"),                 // broken sequence, CRs, no final newline
+        bytes("[A\xDB\r\r"), // broken sequence, CRs, no final newline
         bytes(" \0\n[\0\0\xF6\0\xDB\r\r"),
-        bytes("[B]\n\r[A=[\n"),              // a CR before what looks like a header
-        bytes("\xEF\xBB\xBF\xEF\xBB\xBF[C]\n"),  // a second byte order mark
+        bytes("[B]\n\r[A=[\n"),                 // a CR before what looks like a header
+        bytes("\xEF\xBB\xBF\xEF\xBB\xBF[C]\n"), // a second byte order mark
     };
     for (const QByteArray& in : inputs) {
         spit(file, in);
@@ -244,11 +248,19 @@ TEST(IniNumbers, ConvertLikeTheProgramsDo) {
     const struct {
         const char* text;
         long value;
-    } cases[] = {{"12", 12},       {"  -1 ", -1},   {"+7", 7},     {"007", 7},
-                 {"12abc", 12},    {"abc", 0},      {"", 0},       {"-", 0},
-                 {"2147483647", 2147483647L},       {"99999999999", 2147483647L},
+    } cases[] = {{"12", 12},
+                 {"  -1 ", -1},
+                 {"+7", 7},
+                 {"007", 7},
+                 {"12abc", 12},
+                 {"abc", 0},
+                 {"", 0},
+                 {"-", 0},
+                 {"2147483647", 2147483647L},
+                 {"99999999999", 2147483647L},
                  {"-99999999999", -2147483647L - 1}};
-    for (const auto& c : cases) EXPECT_EQ(ini::toLong(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ini::toLong(c.text), c.value) << c.text;
 }
 
-}  // namespace
+} // namespace

@@ -27,15 +27,17 @@ double cpuMs() {
 }
 
 class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                          old_(qgetenv(name)) {}
+  public:
+    explicit EnvGuard(const char* name)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
     ~EnvGuard() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     bool had_;
     QByteArray old_;
@@ -57,14 +59,14 @@ TEST(Folders, WindowsDirectoryFollowsWindirElseXdg) {
     EXPECT_EQ(platform::dataFolder(), "/tmp/win/dir/system32/mirvo/");
     EXPECT_EQ(platform::confPath(), "/tmp/win/dir/system32/mirvo/CONF_6347.ini");
 
-    qputenv("WINDIR", "");  // empty counts as unset
+    qputenv("WINDIR", ""); // empty counts as unset
     qputenv("XDG_DATA_HOME", "/tmp/xdg");
     EXPECT_EQ(platform::windowsDirectory(), "/tmp/xdg/radio6347");
     qunsetenv("XDG_DATA_HOME");
     qputenv("HOME", "/tmp/home");
     EXPECT_EQ(platform::windowsDirectory(), "/tmp/home/.local/share/radio6347");
 
-    const QString longDir = "/tmp/" + QString(300, 'w');  // longer than any fixed buffer
+    const QString longDir = "/tmp/" + QString(300, 'w'); // longer than any fixed buffer
     qputenv("WINDIR", longDir.toUtf8());
     EXPECT_EQ(platform::windowsDirectory(), longDir);
 }
@@ -141,8 +143,8 @@ TEST(Waiting, DelayKeepsEventsFlowingWithoutBurningTheProcessor) {
     const double cpu = cpuMs() - cpu0;
     EXPECT_GE(wall.elapsed(), 299);
     EXPECT_LT(wall.elapsed(), 1500);
-    EXPECT_GE(fired, 5);        // the window's timers kept running
-    EXPECT_LT(cpu, 0.2 * 300);  // a spinning loop would use the whole 300 ms
+    EXPECT_GE(fired, 5);       // the window's timers kept running
+    EXPECT_LT(cpu, 0.2 * 300); // a spinning loop would use the whole 300 ms
 
     QWidget w;
     bool disabledDuring = false;
@@ -153,7 +155,7 @@ TEST(Waiting, DelayKeepsEventsFlowingWithoutBurningTheProcessor) {
 }
 
 class Launch : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString exe = QStringLiteral(RADIO_BIN_DIR "/exit_with");
     void SetUp() override { app(); }
@@ -178,9 +180,9 @@ TEST_F(Launch, WaitsForTheEndAndGivesTheStatus) {
     // Started by the "X.exe" name, as the programs name each other.
     EXPECT_EQ(platform::LaunchWaitExe(exe + ".exe"), 3);
     EXPECT_GE(wall.elapsed(), 390);
-    EXPECT_TRUE(QFile::exists(dir.filePath("marker")));  // the child ran to its end
-    EXPECT_GE(ticks, 5);                                  // our window stayed alive
-    EXPECT_LT(cpuMs() - cpu0, 150);                       // and the wait cost no processor
+    EXPECT_TRUE(QFile::exists(dir.filePath("marker"))); // the child ran to its end
+    EXPECT_GE(ticks, 5);                                // our window stayed alive
+    EXPECT_LT(cpuMs() - cpu0, 150);                     // and the wait cost no processor
 }
 
 TEST_F(Launch, MissingProgramIsSkippedAtOnce) {
@@ -194,4 +196,4 @@ TEST_F(Launch, MissingProgramIsSkippedAtOnce) {
     EXPECT_LT(wall.elapsed(), 2000);
 }
 
-}  // namespace
+} // namespace

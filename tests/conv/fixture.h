@@ -42,8 +42,8 @@ inline dtof::Input input() {
     return in;
 }
 
-inline conv::Row row(qint32 mark, qint32 rx, qint32 tx = -1, qint32 rxCode = 0,
-                     qint32 txCode = 0, qint32 option = 0) {
+inline conv::Row row(qint32 mark, qint32 rx, qint32 tx = -1, qint32 rxCode = 0, qint32 txCode = 0,
+                     qint32 option = 0) {
     return conv::Row{mark, rx, tx, rxCode, txCode, option};
 }
 
@@ -51,4 +51,4 @@ inline std::vector<image::Byte> bytes(const image::Image& img, int from, int cou
     return std::vector<image::Byte>(img.begin() + from, img.begin() + from + count);
 }
 
-}  // namespace fixture
+} // namespace fixture

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using fixture::row;
 using image::Byte;
 using image::Image;
-using fixture::row;
 
 namespace {
 
@@ -20,12 +20,14 @@ void put(Image& img, int at, std::initializer_list<Byte> b) {
     std::copy(b.begin(), b.end(), img.begin() + at);
 }
 
-}  // namespace
+} // namespace
 
 TEST(FtodDecode, FreshImage) {
     const ftod::Result r = decoded(image::blankImage());
-    for (int c = 1; c <= 16; ++c) EXPECT_EQ(r.channels[c][conv::item::RxFreq], -1) << c;
-    for (int t = 1; t <= 16; ++t) EXPECT_EQ(r.tests[t][conv::item::RxFreq], -1) << t;
+    for (int c = 1; c <= 16; ++c)
+        EXPECT_EQ(r.channels[c][conv::item::RxFreq], -1) << c;
+    for (int t = 1; t <= 16; ++t)
+        EXPECT_EQ(r.tests[t][conv::item::RxFreq], -1) << t;
     EXPECT_EQ(r.options, (std::array<int, 10>{0, 0, 255, 255, 255, 0, 1, 1, 1, 255}));
     EXPECT_EQ(r.modelFreFlag, 255);
     EXPECT_TRUE(r.warnings.isEmpty());
@@ -35,31 +37,38 @@ TEST(FtodDecode, ChannelCases) {
     struct Case {
         const char* name;
         std::array<Byte, 16> block;
-        conv::Row want;  // item 0 is never set
+        conv::Row want; // item 0 is never set
         int warnings;
     };
     const Case cases[] = {
         {"full channel; codes below 0x10 rendered with a leading zero",
          {0x00, 0x25, 0x50, 0x43, 0x00, 0x10, 0x50, 0x43, 0x05, 0x0A, 0x00, 0x00, 0xFF, 1, 0, 0xFF},
-         row(0, 43502500, 43501000, 1, 0, 1), 0},
+         row(0, 43502500, 43501000, 1, 0, 1),
+         0},
         {"top byte 0x9A: empty whatever else",
          {0x00, 0x25, 0x50, 0x9A, 0x00, 0x10, 0x50, 0x43, 0x05, 0x0A, 0, 0, 1, 1, 0, 0},
-         row(0, -1, 0, 0, 0, 0), 0},
+         row(0, -1, 0, 0, 0, 0),
+         0},
         {"top byte 0x00: empty",
          {0x00, 0x25, 0x50, 0x00, 0x00, 0x10, 0x50, 0x43, 0, 0, 0, 0, 1, 1, 0, 0},
-         row(0, -1, 0, 0, 0, 0), 0},
+         row(0, -1, 0, 0, 0, 0),
+         0},
         {"tx top byte 0x00: no transmit frequency",
          {0x00, 0x25, 0x50, 0x43, 0x00, 0x10, 0x50, 0x00, 0x05, 0x0A, 0x05, 0x0A, 0xFE, 1, 0, 0},
-         row(0, 43502500, -1, 1, -1, 0), 0},
+         row(0, 43502500, -1, 1, -1, 0),
+         0},
         {"rx byte 0x4A: default with a warning, codes still decoded",
          {0x00, 0x4A, 0x50, 0x43, 0x00, 0x10, 0x50, 0x43, 0x05, 0x0A, 0x05, 0x0A, 0, 1, 0, 0},
-         row(0, 10000000, 43501000, 1, 1, 0), 1},
+         row(0, 10000000, 43501000, 1, 1, 0),
+         1},
         {"tx byte 0xF0 below a valid top: default with a warning",
          {0x00, 0x25, 0x50, 0x43, 0xF0, 0x10, 0x50, 0x43, 0x00, 0x00, 0x05, 0x0A, 0, 1, 0, 0},
-         row(0, 43502500, 10000000, 0, 1, 0), 1},
+         row(0, 43502500, 10000000, 0, 1, 0),
+         1},
         {"codes missing from the table decode as 0 silently",
          {0x00, 0x25, 0x50, 0x43, 0x00, 0x10, 0x50, 0x43, 0x34, 0x12, 0x05, 0x0B, 0, 1, 0, 0},
-         row(0, 43502500, 43501000, 0, 0, 0), 0},
+         row(0, 43502500, 43501000, 0, 0, 0),
+         0},
     };
     for (const auto& c : cases) {
         Image img = image::blankImage();
@@ -91,21 +100,22 @@ TEST(FtodDecode, TestChannels) {
     Image img = image::blankImage();
     put(img, image::testChannelBlock(1), {0x00, 0x25, 0x50, 0x43, 0x00, 0x10, 0x50, 0x43});
     put(img, image::testChannelBlock(2), {0x00, 0x25, 0x50, 0x43, 0x12, 0x34, 0x56, 0x00});
-    put(img, image::testChannelBlock(3), {0x00, 0x25, 0x50, 0x43});  // tx all 0xFF
+    put(img, image::testChannelBlock(3), {0x00, 0x25, 0x50, 0x43}); // tx all 0xFF
     put(img, image::testChannelBlock(4), {0x00, 0x25, 0x50, 0x43, 0x00, 0x00, 0x00, 0x9A});
     put(img, image::testChannelBlock(5), {0x00, 0x25, 0x50, 0x43});
     const ftod::Result r = decoded(img);
     EXPECT_EQ(r.tests[1], row(0, 43502500, 43501000, 0, 0, 0));
-    EXPECT_EQ(r.tests[2], row(0, 43502500, 563412, 0, 0, 0));  // top 0x00 still decoded
+    EXPECT_EQ(r.tests[2], row(0, 43502500, 563412, 0, 0, 0)); // top 0x00 still decoded
     EXPECT_EQ(r.tests[3], row(0, 43502500, -1, 0, -1, 0));
     // 0x9A is not decimal: decoding stops, that test channel and the rest are empty.
-    for (int t = 4; t <= 16; ++t) EXPECT_EQ(r.tests[t], row(0, -1, 0, 0, 0, 0)) << t;
+    for (int t = 4; t <= 16; ++t)
+        EXPECT_EQ(r.tests[t], row(0, -1, 0, 0, 0, 0)) << t;
     EXPECT_TRUE(r.warnings.isEmpty());
 }
 
 TEST(FtodDecode, OptionsAndModelFlag) {
     Image img = image::blankImage();
-    img[1010] = 0b1110'0101;  // bits 5-7 are never decoded
+    img[1010] = 0b1110'0101; // bits 5-7 are never decoded
     put(img, 1011, {1, 2, 3, 4});
     img[1028] = 0xF8;
     const ftod::Result r = decoded(img);
@@ -130,13 +140,17 @@ TEST(FtodSave, WritesTablesOptionsAndFlag) {
     const ftod::Result r = ftod::decode(img, s, fixture::codes());
     ASSERT_TRUE(ftod::save(r, s, files));
 
-    auto conf = [&](const char* sec, const char* key) { return ini::read(files.conf, sec, key, "absent", 20); };
-    auto test = [&](const char* key) { return ini::read(files.test, "TestChTable", key, "absent", 20); };
+    auto conf = [&](const char* sec, const char* key) {
+        return ini::read(files.conf, sec, key, "absent", 20);
+    };
+    auto test = [&](const char* key) {
+        return ini::read(files.test, "TestChTable", key, "absent", 20);
+    };
     EXPECT_EQ(conf("Setting", "ModelFreFlag"), "241");
     EXPECT_EQ(conf("Model", "20000551"), "0");
     EXPECT_EQ(conf("Model", "20000559"), "255");
     EXPECT_EQ(conf("Model", "20000560"), "absent");
-    EXPECT_EQ(conf("ChannelTable", "100001"), "absent");  // marks are never written
+    EXPECT_EQ(conf("ChannelTable", "100001"), "absent"); // marks are never written
     EXPECT_EQ(conf("ChannelTable", "101001"), "43502500");
     EXPECT_EQ(conf("ChannelTable", "102001"), "-1");
     EXPECT_EQ(conf("ChannelTable", "103001"), "1");
@@ -147,7 +161,7 @@ TEST(FtodSave, WritesTablesOptionsAndFlag) {
     EXPECT_EQ(conf("ChannelTable", "101017"), "absent");
     EXPECT_EQ(test("101001"), "43502500");
     EXPECT_EQ(test("102001"), "-1");
-    EXPECT_EQ(test("103001"), "absent");  // TestItemNum 2
+    EXPECT_EQ(test("103001"), "absent"); // TestItemNum 2
     EXPECT_EQ(test("101003"), "-1");
     EXPECT_EQ(test("104003"), "77");
 }

@@ -13,7 +13,7 @@
 namespace {
 
 class ConverterPrograms : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir win;
     QString data;
 
@@ -51,7 +51,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("WINDIR", win.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RADIO_AUTOCLOSE_MS", "0");  // warning boxes close themselves
+        env.insert("RADIO_AUTOCLOSE_MS", "0"); // warning boxes close themselves
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(RADIO_BIN_DIR "/") + program, {});
         if (!p.waitForFinished(20000)) {
@@ -59,7 +59,8 @@ protected:
             p.waitForFinished(2000);
             return {-100, "timeout"};
         }
-        if (p.exitStatus() != QProcess::NormalExit) return {-1, "crashed"};
+        if (p.exitStatus() != QProcess::NormalExit)
+            return {-1, "crashed"};
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
     }
 };
@@ -76,7 +77,7 @@ QByteArray sampleImage() {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ConverterPrograms, ImageToTablesAndBackWithoutEditsKeepsTheImage) {
     QByteArray img = sampleImage();

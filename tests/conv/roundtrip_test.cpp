@@ -21,7 +21,7 @@ struct Gen {
     qint32 freq() { return between(image::kFreqMin, image::kFreqMax); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
     const codetable::CodeTable codes = fixture::codes(204);
@@ -32,7 +32,8 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
         in.settings.ctcDcsMax = codes.max();
         in.settings.testItemNum = g.between(2, 5);
         Image base;
-        for (auto& b : base) b = Byte(g.between(0, 255));
+        for (auto& b : base)
+            b = Byte(g.between(0, 255));
         // Test-channel decoding stops at an undecodable block, so the blocks left
         // unchanged hold decodable frequencies (their other bytes stay random).
         for (int t = 1; t <= 16; ++t) {
@@ -47,7 +48,8 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
             r[item::RxFreq] = g.coin(15) ? conv::kNone : g.freq();
             r[item::TxFreq] = g.coin(25) ? conv::kNone : g.freq();
             r[item::RxCode] = g.between(0, codes.max());
-            r[item::TxCode] = r[item::TxFreq] == conv::kNone ? conv::kNone : g.between(0, codes.max());
+            r[item::TxCode] =
+                r[item::TxFreq] == conv::kNone ? conv::kNone : g.between(0, codes.max());
             r[item::Option] = g.between(0, 1);
         }
         for (int t = 1; t <= 16; ++t) {
@@ -56,9 +58,12 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
             r[item::RxFreq] = g.coin(15) ? conv::kNone : g.freq();
             r[item::TxFreq] = g.coin(25) ? conv::kNone : g.freq();
         }
-        for (int n : {1, 5, 6, 7, 8, 10, 11}) in.options[n] = g.between(0, 1);
-        for (int n : {2, 3, 4, 9}) in.options[n] = g.between(0, 255);
-        for (int k = 1; k <= 8; ++k) in.modelParams[k] = g.between(0, 255);
+        for (int n : {1, 5, 6, 7, 8, 10, 11})
+            in.options[n] = g.between(0, 1);
+        for (int n : {2, 3, 4, 9})
+            in.options[n] = g.between(0, 255);
+        for (int k = 1; k <= 8; ++k)
+            in.modelParams[k] = g.between(0, 255);
         ASSERT_TRUE(dtof::check(in));
 
         Image img = base;
@@ -76,9 +81,11 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
                 ASSERT_EQ(out.channels[c][item::RxFreq], conv::kNone);
                 continue;
             }
-            for (int i = 1; i <= 5; ++i) ASSERT_EQ(out.channels[c][i], r[i]) << "channel " << c << " item " << i;
+            for (int i = 1; i <= 5; ++i)
+                ASSERT_EQ(out.channels[c][i], r[i]) << "channel " << c << " item " << i;
             ASSERT_EQ(img[b + image::field::Spare], base[b + image::field::Spare]);
-            ASSERT_EQ(img[b + image::field::ChannelOption] & 0xFE, base[b + image::field::ChannelOption] & 0xFE);
+            ASSERT_EQ(img[b + image::field::ChannelOption] & 0xFE,
+                      base[b + image::field::ChannelOption] & 0xFE);
         }
         for (int t = 1; t <= 16; ++t) {
             const conv::Row& r = in.tests[t];
@@ -88,12 +95,15 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
                 continue;
             }
             ASSERT_EQ(out.tests[t][item::RxFreq], r[item::RxFreq]);
-            if (r[item::RxFreq] == conv::kNone) continue;
+            if (r[item::RxFreq] == conv::kNone)
+                continue;
             ASSERT_EQ(out.tests[t][item::TxFreq], r[item::TxFreq]);
             ASSERT_EQ(out.tests[t][item::TxCode], r[item::TxFreq] == conv::kNone ? -1 : 0);
-            for (int off : {8, 9, 12, 15}) ASSERT_EQ(img[b + off], base[b + off]);
+            for (int off : {8, 9, 12, 15})
+                ASSERT_EQ(img[b + off], base[b + off]);
         }
-        for (int n = 1; n <= image::kOptionDecoded; ++n) ASSERT_EQ(out.options[n], in.options[n]) << n;
+        for (int n = 1; n <= image::kOptionDecoded; ++n)
+            ASSERT_EQ(out.options[n], in.options[n]) << n;
         ASSERT_EQ(out.modelFreFlag, in.modelParams[image::kRangeCodeParam]);
 
         for (int i = 0; i < image::kSize; ++i)

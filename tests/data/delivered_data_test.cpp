@@ -30,7 +30,9 @@
 namespace {
 
 const QString kDir = QStringLiteral(RADIO_DATA_DIR);
-QString dataPath(const QString& name) { return kDir + QLatin1Char('/') + name; }
+QString dataPath(const QString& name) {
+    return kDir + QLatin1Char('/') + name;
+}
 
 const QString kConf = dataPath(QStringLiteral("CONF_6347.ini"));
 const QString kTest = dataPath(QStringLiteral("TEST_6347.ini"));
@@ -40,12 +42,15 @@ const QString kOcom = dataPath(QStringLiteral("OCOM_6347.ini"));
 const QString kAbsent = QStringLiteral("\x01absent\x01");
 constexpr int kWhole = 1 << 20;
 
-std::string s(const QString& q) { return q.toStdString(); }
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 // The whole value of a key, or nothing when the key is absent.
 std::optional<QString> value(const QString& file, const QString& section, const QString& key) {
     const QString v = ini::read(file, section, key, kAbsent, kWhole);
-    if (v == kAbsent) return std::nullopt;
+    if (v == kAbsent)
+        return std::nullopt;
     return v;
 }
 std::optional<QString> value(const QString& file, const QString& section, long key) {
@@ -53,22 +58,22 @@ std::optional<QString> value(const QString& file, const QString& section, long k
 }
 
 // Present and read whole with `buffer` (at most buffer - 1 characters). Returns the value.
-QString expectFits(const QString& file, const QString& section, const QString& key,
-                   int buffer) {
+QString expectFits(const QString& file, const QString& section, const QString& key, int buffer) {
     const auto v = value(file, section, key);
     EXPECT_TRUE(v.has_value()) << s(QFileInfo(file).fileName()) << " [" << s(section) << "] "
                                << s(key) << " is missing";
-    if (!v) return {};
+    if (!v)
+        return {};
     EXPECT_LE(v->size(), buffer - 1)
-        << s(QFileInfo(file).fileName()) << " [" << s(section) << "] " << s(key) << " = \""
-        << s(*v) << "\" is cut by its read buffer " << buffer;
+        << s(QFileInfo(file).fileName()) << " [" << s(section) << "] " << s(key) << " = \"" << s(*v)
+        << "\" is cut by its read buffer " << buffer;
     return *v;
 }
 QString expectFits(const QString& file, const QString& section, long key, int buffer) {
     return expectFits(file, section, QString::number(key), buffer);
 }
 
-bool isDecimal(const QString& t) {  // plain decimal text as the programs write it
+bool isDecimal(const QString& t) { // plain decimal text as the programs write it
     static const QRegularExpression re(QStringLiteral("^(0|-?[1-9][0-9]*)$"));
     return re.match(t).hasMatch();
 }
@@ -76,8 +81,12 @@ bool isHexByte(const QString& t) {
     static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{2}$"));
     return re.match(t).hasMatch();
 }
-long num(const QString& t) { return ini::toLong(t); }
-bool onRaster(long f) { return f % 500 == 0 || f % 625 == 0; }
+long num(const QString& t) {
+    return ini::toLong(t);
+}
+bool onRaster(long f) {
+    return f % 500 == 0 || f % 625 == 0;
+}
 
 // ---------------------------------------------------------------- the family
 
@@ -87,7 +96,7 @@ constexpr long kLangOffset = 10000000;
 // The alignment tool's band table: band code and its three alignment frequencies.
 struct Band {
     const char* code;
-    long points[3];  // 10 Hz units
+    long points[3]; // 10 Hz units
 };
 const Band kBands[] = {
     {"F8", {41995000, 41005000, 40005000}}, {"F4", {46995000, 46005000, 45005000}},
@@ -96,7 +105,8 @@ const Band kBands[] = {
 };
 const Band* band(const QString& code) {
     for (const Band& b : kBands)
-        if (code == QLatin1String(b.code)) return &b;
+        if (code == QLatin1String(b.code))
+            return &b;
     return nullptr;
 }
 
@@ -104,7 +114,7 @@ struct Block {
     int lang;
     int range;
     long base;
-    QString code;  // list entry +5
+    QString code; // list entry +5
 };
 
 std::vector<Block> blocks() {
@@ -123,38 +133,33 @@ std::string where(const Block& b) {
            " block " + std::to_string(b.base);
 }
 
-QString slot(const Block& b, int i) { return value(kConf, QStringLiteral("Model"), b.base + i).value_or(kAbsent); }
-QString testSlot(const Block& b, int i) { return value(kTest, QStringLiteral("Model"), b.base + i).value_or(kAbsent); }
+QString slot(const Block& b, int i) {
+    return value(kConf, QStringLiteral("Model"), b.base + i).value_or(kAbsent);
+}
+QString testSlot(const Block& b, int i) {
+    return value(kTest, QStringLiteral("Model"), b.base + i).value_or(kAbsent);
+}
 
 // ---------------------------------------------------------------- [Setting]
 
 struct SettingCase {
     const char* key;
-    int buffer;  // smallest read buffer of all programs that read the key
+    int buffer; // smallest read buffer of all programs that read the key
 };
 
 // PROGMAIN's buffers, lowered where another program reads the key with less room
 // (the options editor, test tool, batch writer, version reader, the converters, and
 // the command-mode link for COM, which the batch writer and version reader copy over).
 const SettingCase kSettings[] = {
-    {"Language", 9},        {"COM", 2},
-    {"CanGridMouseMove", 9}, {"PrintNow", 10},
-    {"FactComProgress", 9}, {"ModelType", 9},
-    {"ModelRange", 9},      {"FreParaFir", 10},
-    {"OptNumMax", 3},       {"CompanyCode", 75},
-    {"ChannelLock", 15},    {"ReadMcuVer", 5},
-    {"McuVerTool", 35},     {"ModelFreFlag", 5},
-    {"ModelFreAddr", 5},    {"FreMin", 15},
-    {"FreMax", 15},         {"InitDtmfPara", 5},
-    {"EngFont", 20},        {"ChsFont", 20},
-    {"GridChFontSize", 5},  {"ShowReadData", 9},
-    {"AutoRwInterval", 10}, {"TestItem", 2},
-    {"FreLow", 12},         {"FreHigh", 12},
-    {"ChNumMax", 4},        {"ChItemMax", 2},
-    {"QTDQT", 30},          {"QTDQTList", 30},
-    {"CtcDcsMax", 5},       {"DatNum", 5},
-    {"TestChNum", 4},       {"TestItemNum", 4},
-    {"OverColor", 20},      {"DefColor", 20},
+    {"Language", 9},        {"COM", 2},          {"CanGridMouseMove", 9}, {"PrintNow", 10},
+    {"FactComProgress", 9}, {"ModelType", 9},    {"ModelRange", 9},       {"FreParaFir", 10},
+    {"OptNumMax", 3},       {"CompanyCode", 75}, {"ChannelLock", 15},     {"ReadMcuVer", 5},
+    {"McuVerTool", 35},     {"ModelFreFlag", 5}, {"ModelFreAddr", 5},     {"FreMin", 15},
+    {"FreMax", 15},         {"InitDtmfPara", 5}, {"EngFont", 20},         {"ChsFont", 20},
+    {"GridChFontSize", 5},  {"ShowReadData", 9}, {"AutoRwInterval", 10},  {"TestItem", 2},
+    {"FreLow", 12},         {"FreHigh", 12},     {"ChNumMax", 4},         {"ChItemMax", 2},
+    {"QTDQT", 30},          {"QTDQTList", 30},   {"CtcDcsMax", 5},        {"DatNum", 5},
+    {"TestChNum", 4},       {"TestItemNum", 4},  {"OverColor", 20},       {"DefColor", 20},
 };
 
 QString setting(const char* key) {
@@ -184,10 +189,9 @@ TEST(DeliveredSetting, ValuesAreInTheirRanges) {
     EXPECT_EQ(s(setting("McuVerTool")), "MCUT_6347.exe");
     EXPECT_EQ(s(setting("FactComProgress")), "yes");
     EXPECT_EQ(s(setting("PrintNow")), "no");
-    for (const char* key : {"Language", "COM", "ModelType", "ModelRange", "FreParaFir",
-                            "OptNumMax", "ModelFreFlag", "ModelFreAddr", "FreMin", "FreMax",
-                            "GridChFontSize", "AutoRwInterval", "TestItem", "OverColor",
-                            "DefColor"})
+    for (const char* key : {"Language", "COM", "ModelType", "ModelRange", "FreParaFir", "OptNumMax",
+                            "ModelFreFlag", "ModelFreAddr", "FreMin", "FreMax", "GridChFontSize",
+                            "AutoRwInterval", "TestItem", "OverColor", "DefColor"})
         EXPECT_TRUE(isDecimal(setting(key))) << key << " = " << s(setting(key));
 
     const long freMin = num(setting("FreMin")), freMax = num(setting("FreMax"));
@@ -215,10 +219,11 @@ TEST(DeliveredSetting, CopiesMatchTheSelectedBlock) {
     const struct {
         const char* key;
         int slot;
-    } conf[] = {{"FreLow", 3},    {"FreHigh", 4},    {"ChNumMax", 28}, {"ChItemMax", 70},
-                {"QTDQT", 20},    {"QTDQTList", 21}, {"CtcDcsMax", 26}, {"DatNum", 53},
+    } conf[] = {{"FreLow", 3},     {"FreHigh", 4},    {"ChNumMax", 28},  {"ChItemMax", 70},
+                {"QTDQT", 20},     {"QTDQTList", 21}, {"CtcDcsMax", 26}, {"DatNum", 53},
                 {"OverColor", 45}, {"DefColor", 46}};
-    for (const auto& c : conf) EXPECT_EQ(s(setting(c.key)), s(slot(b, c.slot))) << c.key;
+    for (const auto& c : conf)
+        EXPECT_EQ(s(setting(c.key)), s(slot(b, c.slot))) << c.key;
     EXPECT_EQ(s(setting("TestChNum")), s(testSlot(b, 701)));
     EXPECT_EQ(s(setting("TestItemNum")), s(testSlot(b, 702)));
     const long flag = num(setting("ModelFreFlag"));
@@ -235,7 +240,8 @@ TEST(DeliveredModelList, BothLanguagesListOneModelWithFiveRanges) {
     EXPECT_EQ(cn.ranges(0).size(), 5);
     EXPECT_EQ(en.ranges(0), cn.ranges(0));
 
-    const long listNum = num(expectFits(kConf, QStringLiteral("Model"), QStringLiteral("ModelListNum"), 5));
+    const long listNum =
+        num(expectFits(kConf, QStringLiteral("Model"), QStringLiteral("ModelListNum"), 5));
     EXPECT_GE(listNum, 100) << "entry 100 ends the model list and must be read";
     EXPECT_LE(listNum, 2000);
     EXPECT_GT(listNum, 10 * cn.ranges(0).size() + 1) << "the range terminator must be read";
@@ -251,7 +257,8 @@ TEST(DeliveredModelList, EntriesFitAndBlocksPairUp) {
         for (int r = 0; r < list.ranges(0).size(); ++r) {
             SCOPED_TRACE("language " + std::to_string(lang) + " range " + std::to_string(r));
             for (int field = 1; field <= 5; ++field) {
-                const QString v = expectFits(kConf, QStringLiteral("Model"), base + r * 10 + field, 40);
+                const QString v =
+                    expectFits(kConf, QStringLiteral("Model"), base + r * 10 + field, 40);
                 EXPECT_FALSE(v.isEmpty());
                 EXPECT_NE(s(v), "None");
             }
@@ -280,7 +287,8 @@ TEST(DeliveredModelList, RangeCodesEqualSlotSevenAndTheBandTable) {
             EXPECT_GE(f, num(slot(b, 3)));
             EXPECT_LE(f, num(slot(b, 4)));
         }
-        if (b.lang == kEnglish) codes.insert(b.code);
+        if (b.lang == kEnglish)
+            codes.insert(b.code);
     }
     EXPECT_EQ(codes.size(), 5) << "each range needs its own range code";
 }
@@ -289,12 +297,11 @@ TEST(DeliveredModelList, RangeCodesEqualSlotSevenAndTheBandTable) {
 
 // Slots the programs read and rely on. Every one is read with buffer 30 by the main
 // program; slot 40 again with 120.
-const int kRequiredSlots[] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 20, 21, 22, 23,
-                              24, 25, 26, 27, 28, 29, 30, 31, 34, 35, 39, 40, 42, 43,
-                              44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
-                              59, 60, 61, 62, 63, 64, 65, 66, 67, 70, 71, 72, 73, 74,
-                              75, 100, 102, 120, 122, 140, 142, 160, 162, 180, 181, 182,
-                              183, 184};
+const int kRequiredSlots[] = {3,  4,   5,   6,   7,   8,   9,   10,  11,  12,  20,  21,  22,  23,
+                              24, 25,  26,  27,  28,  29,  30,  31,  34,  35,  39,  40,  42,  43,
+                              44, 45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,
+                              59, 60,  61,  62,  63,  64,  65,  66,  67,  70,  71,  72,  73,  74,
+                              75, 100, 102, 120, 122, 140, 142, 160, 162, 180, 181, 182, 183, 184};
 
 TEST(DeliveredBlocks, RequiredSlotsArePresentAndFit) {
     for (const Block& b : blocks()) {
@@ -306,7 +313,7 @@ TEST(DeliveredBlocks, RequiredSlotsArePresentAndFit) {
             // The table-to-image converter reads the current values with room 2.
             expectFits(kConf, QStringLiteral("Model"), b.base + 550 + n, 3);
         }
-        for (int k = 5; k <= 12; ++k)  // room 3 in the table-to-image converter
+        for (int k = 5; k <= 12; ++k) // room 3 in the table-to-image converter
             expectFits(kConf, QStringLiteral("Model"), b.base + k, 4);
         // The typed access reads the same texts.
         const auto params = config::ModelParams::read(b.base, kConf);
@@ -319,13 +326,27 @@ TEST(DeliveredBlocks, FixedValues) {
         int slot;
         const char* value;
     } cases[] = {
-        {20, "QTDQT_204"},       {21, "QTDQTLIST_204"},  {25, "COMM_6347.exe"},
-        {27, "DATA_6347.dat"},   {28, "16"},             {39, "6347"},
-        {47, "OPTI_6347.exe"},   {48, "FTOD_6347.exe"},  {49, "DTOF_6347.exe"},
-        {50, "TEST_6347.exe"},   {51, "ShowTestMode"},   {52, "ShowHelpTopic"},
-        {53, "1073"},            {56, "ShowPrintFile"},  {62, "ShowBatchTestVal"},
-        {63, "BATC_6347.exe"},   {70, "5"},              {100, "RxFre"},
-        {120, "TxFre"},          {140, "CtcssDcsDec"},   {160, "CtcssDcsEnc"},
+        {20, "QTDQT_204"},
+        {21, "QTDQTLIST_204"},
+        {25, "COMM_6347.exe"},
+        {27, "DATA_6347.dat"},
+        {28, "16"},
+        {39, "6347"},
+        {47, "OPTI_6347.exe"},
+        {48, "FTOD_6347.exe"},
+        {49, "DTOF_6347.exe"},
+        {50, "TEST_6347.exe"},
+        {51, "ShowTestMode"},
+        {52, "ShowHelpTopic"},
+        {53, "1073"},
+        {56, "ShowPrintFile"},
+        {62, "ShowBatchTestVal"},
+        {63, "BATC_6347.exe"},
+        {70, "5"},
+        {100, "RxFre"},
+        {120, "TxFre"},
+        {140, "CtcssDcsDec"},
+        {160, "CtcssDcsEnc"},
     };
     // Programs outside this system stay hidden: their switches hold no switch word.
     const struct {
@@ -334,11 +355,14 @@ TEST(DeliveredBlocks, FixedValues) {
     } off[] = {{57, "ShowExpandFre"}, {64, "ShowDTMF"}, {66, "ShowKeyAssign"}};
     for (const Block& b : blocks()) {
         SCOPED_TRACE(where(b));
-        for (const auto& c : cases) EXPECT_EQ(s(slot(b, c.slot)), c.value) << "slot " << c.slot;
-        for (const auto& c : off) EXPECT_NE(s(slot(b, c.slot)), c.word) << "slot " << c.slot;
+        for (const auto& c : cases)
+            EXPECT_EQ(s(slot(b, c.slot)), c.value) << "slot " << c.slot;
+        for (const auto& c : off)
+            EXPECT_NE(s(slot(b, c.slot)), c.word) << "slot " << c.slot;
 
         const long readSeq = num(slot(b, 22)), writeSeq = num(slot(b, 23));
-        EXPECT_TRUE(readSeq >= 122 && readSeq <= 127) << "must reach the range code, stay in the image";
+        EXPECT_TRUE(readSeq >= 122 && readSeq <= 127)
+            << "must reach the range code, stay in the image";
         EXPECT_TRUE(writeSeq >= 122 && writeSeq <= 125)
             << "must write the model bytes and stop before the alignment block";
         const long ctcDcsMax = num(slot(b, 26));
@@ -382,7 +406,8 @@ TEST(DeliveredBlocks, BandLimitsAndDefaultFrequencies) {
             EXPECT_TRUE(onRaster(f)) << "slot " << i << " = " << f;
         }
         const long codes = num(slot(b, 26));
-        for (int i : {142, 162}) EXPECT_TRUE(num(slot(b, i)) >= 0 && num(slot(b, i)) <= codes);
+        for (int i : {142, 162})
+            EXPECT_TRUE(num(slot(b, i)) >= 0 && num(slot(b, i)) <= codes);
     }
 }
 
@@ -417,9 +442,11 @@ TEST(DeliveredBlocks, OptionDefaultsAreInTheEditorsRanges) {
             for (int base : {500, 550}) {
                 const QString v = slot(b, base + n);
                 EXPECT_TRUE(isDecimal(v)) << "slot " << base + n;
-                EXPECT_TRUE(num(v) >= 0 && num(v) <= highest[n - 1]) << "slot " << base + n << " = " << s(v);
+                EXPECT_TRUE(num(v) >= 0 && num(v) <= highest[n - 1])
+                    << "slot " << base + n << " = " << s(v);
             }
-            EXPECT_EQ(s(slot(b, 550 + n)), s(slot(b, 500 + n))) << "current value starts at the default";
+            EXPECT_EQ(s(slot(b, 550 + n)), s(slot(b, 500 + n)))
+                << "current value starts at the default";
         }
     }
 }
@@ -431,7 +458,8 @@ TEST(DeliveredBlocks, LanguagesDifferOnlyInTexts) {
     const auto all = blocks();
     const QStringList keys = ini::keys(kConf, QStringLiteral("Model"));
     for (const Block& cn : all) {
-        if (cn.lang != kChinese) continue;
+        if (cn.lang != kChinese)
+            continue;
         const long en = cn.base + kLangOffset;
         SCOPED_TRACE(where(cn));
         int present = 0;
@@ -439,7 +467,8 @@ TEST(DeliveredBlocks, LanguagesDifferOnlyInTexts) {
             const auto a = value(kConf, QStringLiteral("Model"), cn.base + i);
             const auto b = value(kConf, QStringLiteral("Model"), en + i);
             EXPECT_EQ(a.has_value(), b.has_value()) << "slot " << i;
-            if (!a || !b) continue;
+            if (!a || !b)
+                continue;
             ++present;
             if (texts.contains(i)) {
                 EXPECT_FALSE(a->isEmpty());
@@ -465,11 +494,13 @@ TEST(DeliveredBlocks, NoStrayKeysAndBlocksLieApart) {
 
     auto inBlock = [&](long key, int last) {
         for (long b : bases)
-            if (key >= b && key <= b + last) return true;
+            if (key >= b && key <= b + last)
+                return true;
         return false;
     };
     for (const QString& key : ini::keys(kConf, QStringLiteral("Model"))) {
-        if (key == QLatin1String("ModelListNum")) continue;
+        if (key == QLatin1String("ModelListNum"))
+            continue;
         ASSERT_TRUE(isDecimal(key)) << s(key);
         const long k = num(key);
         const bool list = (k >= 100000 && k <= 102000) || (k >= 200000 && k <= 202000);
@@ -478,7 +509,8 @@ TEST(DeliveredBlocks, NoStrayKeysAndBlocksLieApart) {
     for (const QString& key : ini::keys(kTest, QStringLiteral("Model"))) {
         ASSERT_TRUE(isDecimal(key)) << s(key);
         const long k = num(key);
-        EXPECT_TRUE(inBlock(k, 925) && !inBlock(k, 699)) << "TEST key " << k << " belongs to no test block";
+        EXPECT_TRUE(inBlock(k, 925) && !inBlock(k, 699))
+            << "TEST key " << k << " belongs to no test block";
     }
 }
 
@@ -537,8 +569,8 @@ CodeTable codeTable() {
     const int max = int(num(setting("CtcDcsMax")));
     const QString codeSec = setting("QTDQT"), listSec = setting("QTDQTList");
     for (int i = 0; i <= max; ++i) {
-        t.codes << expectFits(kQtDqt, codeSec, i, 5);  // room 4 in the converters
-        t.texts << expectFits(kQtDqt, listSec, i, 6);  // buffer 6 in the main program
+        t.codes << expectFits(kQtDqt, codeSec, i, 5); // room 4 in the converters
+        t.texts << expectFits(kQtDqt, listSec, i, 6); // buffer 6 in the main program
     }
     return t;
 }
@@ -594,14 +626,16 @@ TEST(DeliveredCodeTable, CodesFollowTheDocumentedEncoding) {
     for (int i = 1; i < t.texts.size(); ++i) {
         SCOPED_TRACE("index " + std::to_string(i) + " " + s(t.texts[i]));
         if (auto m = ctcss.match(t.texts[i]); m.hasMatch()) {
-            const QString tenths = (m.captured(1) + m.captured(2)).rightJustified(4, QLatin1Char('0'));
+            const QString tenths =
+                (m.captured(1) + m.captured(2)).rightJustified(4, QLatin1Char('0'));
             EXPECT_EQ(s(t.codes[i]), s(tenths));
             const long hz10 = num(tenths);
             EXPECT_TRUE(hz10 >= 670 && hz10 <= 2541);
             ++tones;
         } else if (auto d = dcs.match(t.texts[i]); d.hasMatch()) {
             const bool inv = d.captured(2) == QLatin1String("I");
-            EXPECT_EQ(s(t.codes[i]), s((inv ? QStringLiteral("C") : QStringLiteral("8")) + d.captured(1)));
+            EXPECT_EQ(s(t.codes[i]),
+                      s((inv ? QStringLiteral("C") : QStringLiteral("8")) + d.captured(1)));
             ++(inv ? inverted : normal);
         } else {
             ADD_FAILURE() << "display text names neither a tone nor a code";
@@ -616,21 +650,28 @@ TEST(DeliveredCodeTable, CodesFollowTheDocumentedEncoding) {
 
 // Slots that the main program or the batch writer use: they read with buffer 50.
 bool readWith50(int n) {
-    return (n >= 700 && n <= 742) || (n >= 801 && n <= 809) || (n >= 851 && n <= 859) ||
-           n == 882 || n == 883 || n == 886;
+    return (n >= 700 && n <= 742) || (n >= 801 && n <= 809) || (n >= 851 && n <= 859) || n == 882 ||
+           n == 883 || n == 886;
 }
 
 TEST(DeliveredTestBlocks, RequiredSlotsArePresentAndFit) {
     std::vector<int> required;
-    for (int n = 700; n <= 706; ++n) required.push_back(n);
-    for (int n = 711; n <= 742; ++n) required.push_back(n);
-    for (int n = 801; n <= 848; ++n) required.push_back(n);
-    for (int n = 850; n <= 861; ++n) required.push_back(n);
-    for (int n = 865; n <= 886; ++n) required.push_back(n);
+    for (int n = 700; n <= 706; ++n)
+        required.push_back(n);
+    for (int n = 711; n <= 742; ++n)
+        required.push_back(n);
+    for (int n = 801; n <= 848; ++n)
+        required.push_back(n);
+    for (int n = 850; n <= 861; ++n)
+        required.push_back(n);
+    for (int n = 865; n <= 886; ++n)
+        required.push_back(n);
     for (const Block& b : blocks()) {
         SCOPED_TRACE(where(b));
-        for (int n : required) expectFits(kTest, QStringLiteral("Model"), b.base + n, readWith50(n) ? 50 : 100);
-        for (int n = 901; n <= 925; ++n) expectFits(kTest, QStringLiteral("Model"), b.base + n, 400);
+        for (int n : required)
+            expectFits(kTest, QStringLiteral("Model"), b.base + n, readWith50(n) ? 50 : 100);
+        for (int n = 901; n <= 925; ++n)
+            expectFits(kTest, QStringLiteral("Model"), b.base + n, 400);
     }
 }
 
@@ -658,7 +699,8 @@ TEST(DeliveredTestBlocks, DefaultTestFrequenciesLieInsideTheRange) {
             for (int n : {709 + 2 * t, 710 + 2 * t}) {
                 const QString v = testSlot(b, n);
                 ASSERT_TRUE(isDecimal(v)) << "test slot " << n;
-                if (v == QLatin1String("-1")) continue;  // unused test channel
+                if (v == QLatin1String("-1"))
+                    continue; // unused test channel
                 const long f = num(v);
                 EXPECT_EQ(v.size(), 8) << "test slot " << n;
                 EXPECT_TRUE(f >= low && f <= high) << "test slot " << n << " = " << f;
@@ -675,12 +717,14 @@ TEST(DeliveredTestBlocks, AlignmentValuesAndTexts) {
             const long highest = i <= 6 ? 255 : (i <= 9 ? 30 : 32767);
             for (int n : {800 + i, 824 + i}) {
                 ASSERT_TRUE(isDecimal(testSlot(b, n))) << "test slot " << n;
-                EXPECT_TRUE(num(testSlot(b, n)) >= 0 && num(testSlot(b, n)) <= highest) << "test slot " << n;
+                EXPECT_TRUE(num(testSlot(b, n)) >= 0 && num(testSlot(b, n)) <= highest)
+                    << "test slot " << n;
             }
         }
-        for (int n = 851; n <= 859; ++n) EXPECT_FALSE(testSlot(b, n).isEmpty());
-        for (int n : {860, 861, 865, 866, 867, 868, 869, 870, 871, 872, 873, 874, 875, 876, 877,
-                      878, 879, 880, 881, 882, 883, 884, 885})
+        for (int n = 851; n <= 859; ++n)
+            EXPECT_FALSE(testSlot(b, n).isEmpty());
+        for (int n : {860, 861, 865, 866, 867, 868, 869, 870, 871, 872, 873, 874,
+                      875, 876, 877, 878, 879, 880, 881, 882, 883, 884, 885})
             EXPECT_FALSE(testSlot(b, n).isEmpty()) << "test slot " << n;
     }
     const int items = int(num(setting("TestItem")));
@@ -689,13 +733,15 @@ TEST(DeliveredTestBlocks, AlignmentValuesAndTexts) {
 
 TEST(DeliveredTestBlocks, LanguagesDifferOnlyInTexts) {
     for (const Block& cn : blocks()) {
-        if (cn.lang != kChinese) continue;
+        if (cn.lang != kChinese)
+            continue;
         SCOPED_TRACE(where(cn));
         for (int n = 700; n <= 925; ++n) {
             const auto a = value(kTest, QStringLiteral("Model"), cn.base + n);
             const auto b = value(kTest, QStringLiteral("Model"), cn.base + kLangOffset + n);
             EXPECT_EQ(a.has_value(), b.has_value()) << "test slot " << n;
-            if (!a || !b) continue;
+            if (!a || !b)
+                continue;
             const bool text = n == 700 || (n >= 850 && n <= 899);
             if (!text) {
                 EXPECT_EQ(s(*a), s(*b)) << "test slot " << n;
@@ -714,12 +760,12 @@ TEST(DeliveredTestBlocks, TestChannelTableIsDeliveredEmpty) {
 // One script cut into two-character tokens and checked against the grammar.
 struct Script {
     struct Command {
-        QString kind;             // TX, RF, WF
-        QStringList tx, rx;       // TX: frame and expected answer
-        int address = 0, blocks = 0;  // RF/WF
+        QString kind;                // TX, RF, WF
+        QStringList tx, rx;          // TX: frame and expected answer
+        int address = 0, blocks = 0; // RF/WF
     };
     struct Va {
-        int position;  // V1.. / transfer index
+        int position; // V1.. / transfer index
         bool send;
     };
     QList<Command> commands;
@@ -732,7 +778,8 @@ struct Script {
         QStringList out;
         for (const Command& c : commands)
             for (const QString& t : c.tx)
-                if (t != QLatin1String("VA")) out << t.toUpper();
+                if (t != QLatin1String("VA"))
+                    out << t.toUpper();
         return out;
     }
     // Union of the radio addresses covered by RF or WF.
@@ -740,7 +787,8 @@ struct Script {
         std::set<int> out;
         for (const Command& c : commands)
             if (c.kind == QLatin1String(kind))
-                for (int a = c.address; a < c.address + 8 * c.blocks; ++a) out.insert(a);
+                for (int a = c.address; a < c.address + 8 * c.blocks; ++a)
+                    out.insert(a);
         return out;
     }
 };
@@ -749,43 +797,56 @@ struct Script {
 // link skips empty parts instead).
 Script parse(const QString& text, bool testTool) {
     Script sc;
-    if (text.isEmpty()) return sc.error = QStringLiteral("empty"), sc;
-    if (text.size() % 2) return sc.error = QStringLiteral("odd length: one-character token"), sc;
+    if (text.isEmpty())
+        return sc.error = QStringLiteral("empty"), sc;
+    if (text.size() % 2)
+        return sc.error = QStringLiteral("odd length: one-character token"), sc;
     QStringList tok;
-    for (int i = 0; i < text.size(); i += 2) tok << text.mid(i, 2);
+    for (int i = 0; i < text.size(); i += 2)
+        tok << text.mid(i, 2);
     int p = 0, cursor = 1;
     auto byteOrVa = [](const QString& t) { return t == QLatin1String("VA") || isHexByte(t); };
     while (p < tok.size()) {
         const QString t = tok[p];
         if (t == QLatin1String("EN")) {
-            if (p != tok.size() - 1) sc.error = QStringLiteral("tokens after EN");
+            if (p != tok.size() - 1)
+                sc.error = QStringLiteral("tokens after EN");
             return sc;
         }
         if (t == QLatin1String("TX")) {
             Script::Command c{QStringLiteral("TX"), {}, {}};
             ++p;
-            while (p < tok.size() && tok[p] != QLatin1String("RX") && tok[p] != QLatin1String("EN")) {
-                if (!byteOrVa(tok[p])) return sc.error = QStringLiteral("bad byte ") + tok[p], sc;
-                if (tok[p] == QLatin1String("VA")) sc.vas.push_back({cursor++, true});
+            while (p < tok.size() && tok[p] != QLatin1String("RX") &&
+                   tok[p] != QLatin1String("EN")) {
+                if (!byteOrVa(tok[p]))
+                    return sc.error = QStringLiteral("bad byte ") + tok[p], sc;
+                if (tok[p] == QLatin1String("VA"))
+                    sc.vas.push_back({cursor++, true});
                 c.tx << tok[p++];
             }
             if (p < tok.size() && tok[p] == QLatin1String("RX")) {
                 ++p;
-                while (p < tok.size() && tok[p] != QLatin1String("TX") && tok[p] != QLatin1String("EN") &&
-                       tok[p] != QLatin1String("RF") && tok[p] != QLatin1String("WF")) {
-                    if (!byteOrVa(tok[p])) return sc.error = QStringLiteral("bad answer item ") + tok[p], sc;
-                    if (tok[p] == QLatin1String("VA")) sc.vas.push_back({cursor++, false});
+                while (p < tok.size() && tok[p] != QLatin1String("TX") &&
+                       tok[p] != QLatin1String("EN") && tok[p] != QLatin1String("RF") &&
+                       tok[p] != QLatin1String("WF")) {
+                    if (!byteOrVa(tok[p]))
+                        return sc.error = QStringLiteral("bad answer item ") + tok[p], sc;
+                    if (tok[p] == QLatin1String("VA"))
+                        sc.vas.push_back({cursor++, false});
                     c.rx << tok[p++];
                 }
             }
-            if (c.tx.size() > 31 || c.rx.size() > 31) return sc.error = QStringLiteral("segment over 31"), sc;
+            if (c.tx.size() > 31 || c.rx.size() > 31)
+                return sc.error = QStringLiteral("segment over 31"), sc;
             if (testTool && (c.tx.isEmpty() || c.rx.isEmpty()))
                 return sc.error = QStringLiteral("TX segment without bytes or expected answer"), sc;
             sc.commands << c;
         } else if (t == QLatin1String("RF") || t == QLatin1String("WF")) {
-            if (p + 3 >= tok.size()) return sc.error = QStringLiteral("RF/WF without parameters"), sc;
+            if (p + 3 >= tok.size())
+                return sc.error = QStringLiteral("RF/WF without parameters"), sc;
             for (int k = 1; k <= 3; ++k)
-                if (!isHexByte(tok[p + k])) return sc.error = QStringLiteral("bad parameter ") + tok[p + k], sc;
+                if (!isHexByte(tok[p + k]))
+                    return sc.error = QStringLiteral("bad parameter ") + tok[p + k], sc;
             Script::Command c{t, {}, {}};
             c.address = tok[p + 1].toInt(nullptr, 16) * 256 + tok[p + 2].toInt(nullptr, 16);
             c.blocks = tok[p + 3].toInt(nullptr, 16);
@@ -804,10 +865,18 @@ TEST(DeliveredScripts, ParserCatchesBrokenScripts) {
         const char* script;
         bool ok;
     } cases[] = {
-        {"TX5A0102RX06EN", true},     {"TX01VAVARXVAVAEN", true},  {"RF03F002EN", true},
-        {"EN", true},                 {"", false},                 {"TX5A0102RX06", false},
-        {"TX5A0102EN", false},        {"TX5A01G2RX06EN", false},   {"TX5A0102RX06ENEN", false},
-        {"TX5A0102RX06E", false},     {"RF03F0EN", false},         {"XX06EN", false},
+        {"TX5A0102RX06EN", true},
+        {"TX01VAVARXVAVAEN", true},
+        {"RF03F002EN", true},
+        {"EN", true},
+        {"", false},
+        {"TX5A0102RX06", false},
+        {"TX5A0102EN", false},
+        {"TX5A01G2RX06EN", false},
+        {"TX5A0102RX06ENEN", false},
+        {"TX5A0102RX06E", false},
+        {"RF03F0EN", false},
+        {"XX06EN", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse(QLatin1String(c.script), true).ok(), c.ok) << c.script;
@@ -816,14 +885,15 @@ TEST(DeliveredScripts, ParserCatchesBrokenScripts) {
 // Variable bytes the alignment tool prepares before each mode; a script that sends
 // another position sends a stale byte.
 const std::map<int, std::set<int>> kPrepared = {
-    {1, {1, 2, 3}}, {2, {6, 7, 8}}, {3, {1}}, {5, {1, 2, 3}}, {6, {1, 2}}, {7, {1}},
-    {8, {1, 2}}, {9, {1}}, {10, {1}}, {11, {1, 2}}, {12, {1}}, {13, {1}},
-    {14, {1, 2}}, {15, {1}}, {16, {1}},
+    {1, {1, 2, 3}}, {2, {6, 7, 8}}, {3, {1}},     {5, {1, 2, 3}}, {6, {1, 2}},
+    {7, {1}},       {8, {1, 2}},    {9, {1}},     {10, {1}},      {11, {1, 2}},
+    {12, {1}},      {13, {1}},      {14, {1, 2}}, {15, {1}},      {16, {1}},
 };
 
 std::set<int> span(int from, int to) {
     std::set<int> out;
-    for (int a = from; a <= to; ++a) out.insert(a);
+    for (int a = from; a <= to; ++a)
+        out.insert(a);
     return out;
 }
 
@@ -847,7 +917,8 @@ TEST(DeliveredScripts, TestToolScriptsParseAndUsePreparedBytesOnly) {
                     stored.insert(va.position);
             }
             for (const Script::Command& c : sc.commands) {
-                if (c.kind == QLatin1String("TX")) continue;
+                if (c.kind == QLatin1String("TX"))
+                    continue;
                 EXPECT_GE(c.blocks, 1);
                 EXPECT_LE(c.address + 8 * c.blocks, 0x400) << "inside the radio's memory";
                 if (c.kind == QLatin1String("WF")) {
@@ -869,7 +940,8 @@ TEST(DeliveredScripts, ModesDoWhatTheToolExpects) {
         ASSERT_FALSE(m2.commands.isEmpty());
         EXPECT_EQ(s(m2.commands.front().kind), "TX") << "mode 2 must first enter command mode";
         bool v5 = false;
-        for (const Script::Va& va : m2.vas) v5 |= !va.send && va.position == 5;
+        for (const Script::Va& va : m2.vas)
+            v5 |= !va.send && va.position == 5;
         EXPECT_TRUE(v5) << "the band code is stored into V5";
         EXPECT_EQ(m2.range("RF"), span(0x3F0, 0x3FF));
         EXPECT_TRUE(m2.range("WF").empty());
@@ -883,23 +955,28 @@ TEST(DeliveredScripts, ModesDoWhatTheToolExpects) {
         EXPECT_TRUE(script(18).vas.isEmpty());
         EXPECT_FALSE(script(18).commands.isEmpty()) << "leaving test mode must tell the radio";
         for (int mode : {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
-            EXPECT_FALSE(script(mode).commands.isEmpty()) << "mode " << mode << " is run by the tool";
+            EXPECT_FALSE(script(mode).commands.isEmpty())
+                << "mode " << mode << " is run by the tool";
 
         // Items 7 to 9 have no variable byte with their code: their scripts carry a
         // fixed code, the same for start and new value, different for each item and
         // from the codes of items 1 to 6.
-        const QSet<QString> codes16 = {QStringLiteral("53"), QStringLiteral("52"), QStringLiteral("50"),
-                                       QStringLiteral("73"), QStringLiteral("72"), QStringLiteral("70")};
+        const QSet<QString> codes16 = {QStringLiteral("53"), QStringLiteral("52"),
+                                       QStringLiteral("50"), QStringLiteral("73"),
+                                       QStringLiteral("72"), QStringLiteral("70")};
         const QStringList start16 = script(5).sentBytes();
         QSet<QString> itemCodes;
         for (int first : {8, 11, 14}) {
             SCOPED_TRACE("mode " + std::to_string(first));
             QStringList fixed = script(first).sentBytes();
-            for (const QString& x : start16) fixed.removeOne(x);
+            for (const QString& x : start16)
+                fixed.removeOne(x);
             ASSERT_EQ(fixed.size(), 1) << "one fixed item code";
             EXPECT_FALSE(codes16.contains(fixed[0]));
-            EXPECT_TRUE(script(first + 1).sentBytes().contains(fixed[0])) << "new value names the item";
-            EXPECT_EQ(script(first + 2).sentBytes(), script(7).sentBytes()) << "stop as for items 1-6";
+            EXPECT_TRUE(script(first + 1).sentBytes().contains(fixed[0]))
+                << "new value names the item";
+            EXPECT_EQ(script(first + 2).sentBytes(), script(7).sentBytes())
+                << "stop as for items 1-6";
             itemCodes.insert(fixed[0]);
         }
         EXPECT_EQ(itemCodes.size(), 3);
@@ -909,7 +986,8 @@ TEST(DeliveredScripts, ModesDoWhatTheToolExpects) {
 // ---------------------------------------------------------------- OCOM_6347.ini
 
 TEST(DeliveredOcom, ConfigAndTransferFile) {
-    const QString transfer = expectFits(kOcom, QStringLiteral("Config"), QStringLiteral("TransferData"), 25);
+    const QString transfer =
+        expectFits(kOcom, QStringLiteral("Config"), QStringLiteral("TransferData"), 25);
     EXPECT_EQ(s(transfer), "OCOM_COMM.dat");
     const QFileInfo file(dataPath(transfer));
     EXPECT_TRUE(file.exists());
@@ -924,12 +1002,13 @@ TEST(DeliveredOcom, ScriptsFitParseAndMoveTheRightBytes) {
         const char* kind;
         int from, to;
     } cases[] = {
-        {"2", "WF", 0x3F0, 0x3FF},    // batch writer: the alignment block from the transfer file
-        {"100", "RF", 0x3B8, 0x3BF},  // version reader: version and dates to indexes 1002..1009
+        {"2", "WF", 0x3F0, 0x3FF},   // batch writer: the alignment block from the transfer file
+        {"100", "RF", 0x3B8, 0x3BF}, // version reader: version and dates to indexes 1002..1009
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const QString text = expectFits(kOcom, QStringLiteral("Protocol"), QLatin1String(c.key), 200);
+        const QString text =
+            expectFits(kOcom, QStringLiteral("Protocol"), QLatin1String(c.key), 200);
         const Script sc = parse(text, false);
         ASSERT_TRUE(sc.ok()) << s(sc.error) << ": " << s(text);
         EXPECT_EQ(sc.range(c.kind), span(c.from, c.to));
@@ -937,7 +1016,8 @@ TEST(DeliveredOcom, ScriptsFitParseAndMoveTheRightBytes) {
         const char* other = std::string(c.kind) == "WF" ? "RF" : "WF";
         EXPECT_TRUE(sc.range(other).empty()) << "no " << other;
         ASSERT_FALSE(sc.commands.isEmpty());
-        EXPECT_EQ(s(sc.commands.front().kind), "TX") << "the radio is in normal operation: enter first";
+        EXPECT_EQ(s(sc.commands.front().kind), "TX")
+            << "the radio is in normal operation: enter first";
         // The link's default script ("1") ends at once; the delivered one must not be it.
         EXPECT_NE(s(text), "1");
     }
@@ -945,7 +1025,8 @@ TEST(DeliveredOcom, ScriptsFitParseAndMoveTheRightBytes) {
     // entered: the first frame of OCOM "2" is the first frame of mode 2.
     const Block b = blocks().front();
     const Script m2 = parse(testSlot(b, 902), true);
-    const Script o2 = parse(value(kOcom, QStringLiteral("Protocol"), QStringLiteral("2")).value_or(QString()), false);
+    const Script o2 = parse(
+        value(kOcom, QStringLiteral("Protocol"), QStringLiteral("2")).value_or(QString()), false);
     ASSERT_TRUE(m2.ok() && o2.ok());
     EXPECT_EQ(m2.commands.front().tx, o2.commands.front().tx);
     EXPECT_EQ(m2.commands.front().rx, o2.commands.front().rx);
@@ -963,12 +1044,15 @@ TEST(DeliveredFiles, NoRepeatedSectionsOrKeys) {
         int keyLines = 0, sectionLines = 0;
         for (const QByteArray& line : f.readAll().split('\n')) {
             const QByteArray t = line.trimmed();
-            if (t.startsWith('[')) ++sectionLines;
-            else if (!t.startsWith(';') && t.contains('=')) ++keyLines;
+            if (t.startsWith('['))
+                ++sectionLines;
+            else if (!t.startsWith(';') && t.contains('='))
+                ++keyLines;
         }
         int keys = 0;
         const QStringList sections = ini::sections(file);
-        for (const QString& sec : sections) keys += int(ini::keys(file, sec).size());
+        for (const QString& sec : sections)
+            keys += int(ini::keys(file, sec).size());
         EXPECT_EQ(sectionLines, sections.size());
         EXPECT_EQ(keyLines, keys);
     }
@@ -988,7 +1072,8 @@ TEST(DeliveredFiles, AreUtf8WithoutReplacementCharacters) {
 // The committed files are the generator's output. Runs only where python3 exists.
 TEST(DeliveredFiles, GeneratorReproducesTheCommittedFiles) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) GTEST_SKIP() << "python3 not installed";
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 not installed";
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess p;
@@ -999,16 +1084,18 @@ TEST(DeliveredFiles, GeneratorReproducesTheCommittedFiles) {
     QDir dir(out.path());
     const QStringList files =
         dir.entryList({QStringLiteral("*")}, QDir::Files) +
-        QDir(out.path() + QStringLiteral("/Image")).entryList({QStringLiteral("*")}, QDir::Files).replaceInStrings(
-            QRegularExpression(QStringLiteral("^")), QStringLiteral("Image/"));
+        QDir(out.path() + QStringLiteral("/Image"))
+            .entryList({QStringLiteral("*")}, QDir::Files)
+            .replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("Image/"));
     for (const QString& name : files) {
         QFile generated(out.filePath(name)), committed(dataPath(name));
         ASSERT_TRUE(generated.open(QIODevice::ReadOnly)) << s(name);
         ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << s(name) << " is not committed";
-        EXPECT_TRUE(generated.readAll() == committed.readAll()) << s(name) << " differs: run data/generate.py";
+        EXPECT_TRUE(generated.readAll() == committed.readAll())
+            << s(name) << " differs: run data/generate.py";
         ++compared;
     }
     EXPECT_GE(compared, 8);
 }
 
-}  // namespace
+} // namespace

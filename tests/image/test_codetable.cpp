@@ -15,10 +15,10 @@ TEST(CodeTable, RenderPadsWithLeadingZeros) {
 
 TEST(CodeTable, LookupIsExactAndFirstMatchWins) {
     const CodeTable t({"0000", "0670", "0a05", "0670", "0A05"});
-    EXPECT_EQ(t.indexOf(Code{0x06, 0x70}), 1);  // duplicate: the lower index
-    EXPECT_EQ(t.indexOf(Code{0x0A, 0x05}), 4);  // lower case entry 2 never matches
-    EXPECT_EQ(t.indexOf(Code{0x12, 0x34}), 0);  // unknown: no tone, silently
-    ASSERT_TRUE(t.code(2).has_value());         // but lower case encodes
+    EXPECT_EQ(t.indexOf(Code{0x06, 0x70}), 1); // duplicate: the lower index
+    EXPECT_EQ(t.indexOf(Code{0x0A, 0x05}), 4); // lower case entry 2 never matches
+    EXPECT_EQ(t.indexOf(Code{0x12, 0x34}), 0); // unknown: no tone, silently
+    ASSERT_TRUE(t.code(2).has_value());        // but lower case encodes
     EXPECT_EQ(t.code(2)->high, 0x0A);
     EXPECT_EQ(t.code(2)->low, 0x05);
 }
@@ -26,7 +26,8 @@ TEST(CodeTable, LookupIsExactAndFirstMatchWins) {
 TEST(CodeTable, CodeRejectsTextsThatAreNotFourHexDigits) {
     const CodeTable t({"0000", "7", "12345", "G000", " 670"});
     EXPECT_TRUE(t.code(0).has_value());
-    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(t.code(i).has_value()) << i;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(t.code(i).has_value()) << i;
     EXPECT_FALSE(t.code(5).has_value());
     EXPECT_FALSE(t.code(-1).has_value());
 }
@@ -36,7 +37,7 @@ TEST(CodeTable, LoadsSectionWithIndexTextsForMissingKeys) {
     const QString f = dir.filePath("QTDQT_6347.ini");
     ASSERT_TRUE(ini::write(f, "QTDQT_204", "0", "0000"));
     ASSERT_TRUE(ini::write(f, "QTDQT_204", "1", " 0670 "));
-    ASSERT_TRUE(ini::write(f, "QTDQT_204", "2", "0719ABC"));  // cut to 4 characters
+    ASSERT_TRUE(ini::write(f, "QTDQT_204", "2", "0719ABC")); // cut to 4 characters
     const CodeTable t = CodeTable::load(f, "QTDQT_204", 3);
     ASSERT_EQ(t.max(), 3);
     EXPECT_EQ(t.text(1), "0670");

@@ -13,10 +13,8 @@ TEST(ImageFreq, EncodesPackedBcdLowPairFirst) {
         std::array<Byte, 4> bytes;
     };
     const Case cases[] = {
-        {43502500, {0x00, 0x25, 0x50, 0x43}},
-        {43501000, {0x00, 0x10, 0x50, 0x43}},
-        {10000000, {0x00, 0x00, 0x00, 0x10}},
-        {99999999, {0x99, 0x99, 0x99, 0x99}},
+        {43502500, {0x00, 0x25, 0x50, 0x43}}, {43501000, {0x00, 0x10, 0x50, 0x43}},
+        {10000000, {0x00, 0x00, 0x00, 0x10}}, {99999999, {0x99, 0x99, 0x99, 0x99}},
         {14512345, {0x45, 0x23, 0x51, 0x14}},
     };
     for (const auto& c : cases) {
@@ -32,7 +30,7 @@ TEST(ImageFreq, EncodesPackedBcdLowPairFirst) {
 TEST(ImageFreq, DecodeRefusesNonDecimalBytes) {
     const Byte bad[4] = {0x00, 0x4A, 0x50, 0x43};
     EXPECT_FALSE(decodeFreq(bad).has_value());
-    const Byte low[4] = {0x00, 0x00, 0x12, 0x00};  // a top byte of 0 still decodes
+    const Byte low[4] = {0x00, 0x00, 0x12, 0x00}; // a top byte of 0 still decodes
     EXPECT_EQ(decodeFreq(low), 1200L * 100);
 }
 
@@ -42,7 +40,7 @@ TEST(ImageFreq, PresenceByTopByte) {
     EXPECT_FALSE(freqPresent(0xFF));
     EXPECT_TRUE(freqPresent(0x01));
     EXPECT_TRUE(freqPresent(0x99));
-    EXPECT_TRUE(freqPresent(0x4A));  // present, but not decodable
+    EXPECT_TRUE(freqPresent(0x4A)); // present, but not decodable
     EXPECT_TRUE(freqStorable(10000000));
     EXPECT_FALSE(freqStorable(9999999));
     EXPECT_FALSE(freqStorable(100000000));
@@ -63,8 +61,9 @@ TEST(ImageOptions, BitsFollowTheirRules) {
     EXPECT_EQ(applyOptionBit(0x00, kOptionBits[5], 7), 0x40);
     EXPECT_EQ(applyOptionBit(0xFF, kOptionBits[6], 0), 0x7F);
     Byte all = 0;
-    for (const auto& b : kOptionBits) all = applyOptionBit(all, b, b.activeLow ? 0 : 1);
-    EXPECT_EQ(all, 0xDF);  // bit 5 is never touched
+    for (const auto& b : kOptionBits)
+        all = applyOptionBit(all, b, b.activeLow ? 0 : 1);
+    EXPECT_EQ(all, 0xDF); // bit 5 is never touched
     EXPECT_EQ(decodeOptionBit(0xFF, kOptionBits[0]), 0);
     EXPECT_EQ(decodeOptionBit(0xFF, kOptionBits[2]), 1);
 }
@@ -82,7 +81,8 @@ TEST(ImageLayout, ProgrammingDateIsTwoDigitBytes) {
 TEST(ImageLayout, ConvertibleBitsOnlyInConverterRegions) {
     int changeable = 0;
     for (int i = 0; i < kSize; ++i)
-        if (convertibleBits(i)) ++changeable;
+        if (convertibleBits(i))
+            ++changeable;
     // 32 blocks, the option flag byte, 4 option values and 8 model parameter bytes.
     EXPECT_EQ(changeable, 32 * 16 + 1 + 4 + 8);
     EXPECT_EQ(convertibleBits(kOptionFlagByte), 0xDF);

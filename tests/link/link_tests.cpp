@@ -21,7 +21,8 @@ const QByteArray kProgram("\x02PROGRAM", 8);
 std::vector<int> expectedBlocks(int seq, int skipFirst, int skipLast) {
     std::vector<int> out;
     for (int n = 0; n <= seq; ++n) {
-        if (skipFirst >= 0 && n == skipFirst) n = skipLast + 1;
+        if (skipFirst >= 0 && n == skipFirst)
+            n = skipLast + 1;
         out.push_back(n);
     }
     return out;
@@ -33,12 +34,12 @@ struct ModelRow {
     QByteArray entry;
     bool onePerPoll;
     int skipFirst, skipLast;
-    int totalOffset;                     // progress total = seq - offset
-    std::vector<QByteArray> readEnd;     // PC frames after the last block reply
-    std::vector<QByteArray> writeEnd;    // PC frames after the last block acknowledgement
-    int dateIndex;                       // -1: no programming date
+    int totalOffset;                  // progress total = seq - offset
+    std::vector<QByteArray> readEnd;  // PC frames after the last block reply
+    std::vector<QByteArray> writeEnd; // PC frames after the last block acknowledgement
+    int dateIndex;                    // -1: no programming date
     int seq;
-    int baud = 0;  // the one-byte-per-poll entry relies on the wire time of its last byte
+    int baud = 0; // the one-byte-per-poll entry relies on the wire time of its last byte
 };
 
 const std::vector<ModelRow>& modelRows() {
@@ -95,7 +96,8 @@ TEST_P(PerModel, ReadFollowsTheModelsRow) {
     EXPECT_EQ(img.mid(10, 5), QByteArray("V0100"));
     const auto mem = sim->memory();
     std::vector<bool> read(256, false);
-    for (int n : want) read[n] = true;
+    for (int n : want)
+        read[n] = true;
     for (int n = 0; n < 256; ++n)
         for (int i = 0; i < 8; ++i) {
             const int a = 8 * n + i;
@@ -120,7 +122,7 @@ TEST_P(PerModel, WriteFollowsTheModelsRow) {
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[0], row.entry);
     EXPECT_EQ(frames[1], QByteArray("\x02", 1));
-    EXPECT_EQ(frames[2], QByteArray("\x06", 1));  // the acknowledge exchange before the blocks
+    EXPECT_EQ(frames[2], QByteArray("\x06", 1)); // the acknowledge exchange before the blocks
     const auto want = expectedBlocks(row.seq, row.skipFirst, row.skipLast);
     EXPECT_EQ(blocks('W'), want);
     auto lastW = std::find_if(frames.rbegin(), frames.rend(),
@@ -154,8 +156,9 @@ TEST_P(PerModel, ProgressTotal) {
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PerModel, ::testing::ValuesIn(modelRows()),
-                         [](const auto& info) { return "Model" + std::to_string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Table, PerModel, ::testing::ValuesIn(modelRows()), [](const auto& info) {
+    return "Model" + std::to_string(info.param.code);
+});
 
 class Link : public LinkFixture {};
 
@@ -188,7 +191,7 @@ TEST_F(Link, ProgressNeverNegative) {
     EXPECT_NEAR(ini::read(handshake::configPath(), "config", "ComPercent", "", 30).toDouble(),
                 10.0 / 41 * 100, 1e-4);
     sim->setFault({});
-    prepare("6347", kRead, 49);  // total 0
+    prepare("6347", kRead, 49); // total 0
     runLink();
     EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
     EXPECT_EQ(ini::read(handshake::configPath(), "config", "ComPercent", "", 30), "100");
@@ -203,7 +206,7 @@ TEST_F(Link, BlockAnswerLengths) {
     ASSERT_TRUE(run.endedByItself);
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
     EXPECT_FALSE(QFile::exists(handshake::dataPath()));
-    EXPECT_GE(run.ms, 350);  // 350 polls of at least 1 ms
+    EXPECT_GE(run.ms, 350); // 350 polls of at least 1 ms
     EXPECT_EQ(blocks('R').size(), 4u);
     EXPECT_TRUE(pcFrames().back().startsWith('R')) << "nothing is sent after the failure";
 
@@ -226,7 +229,8 @@ TEST_F(Link, HandshakeAnsweredNakThenAckFails) {
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
     bool sawNakAck = false;
     for (const auto& f : sim->log())
-        if (f.fromRadio && f.bytes == QByteArray("\x15\x06", 2)) sawNakAck = true;
+        if (f.fromRadio && f.bytes == QByteArray("\x15\x06", 2))
+            sawNakAck = true;
     EXPECT_TRUE(sawNakAck);
 }
 
@@ -258,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultRow{"silent:3", kRead}, FaultRow{"silent:3", kWrite},
                       FaultRow{"wrong:3", kRead}, FaultRow{"wrong:3", kWrite},
                       FaultRow{"short", kRead}, FaultRow{"short:3", kRead},
-                      FaultRow{"short", kWrite},
-                      FaultRow{"noise:3", kRead}, FaultRow{"noise:3", kWrite},
-                      FaultRow{"hangup:3", kRead}, FaultRow{"hangup:3", kWrite}),
+                      FaultRow{"short", kWrite}, FaultRow{"noise:3", kRead},
+                      FaultRow{"noise:3", kWrite}, FaultRow{"hangup:3", kRead},
+                      FaultRow{"hangup:3", kWrite}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.fault).replace(':', '_');
         return (n + (info.param.com == kRead ? "_read" : "_write")).toStdString();
@@ -273,7 +277,8 @@ TEST_F(Link, LongAnswersEndCleanlyEitherWay) {
     for (int com : {kRead, kWrite}) {
         startRadio(9600, 6347, Fault{FaultKind::Long, 3});
         QFile::remove(handshake::dataPath());
-        if (com == kWrite) putFile(handshake::dataPath(), patternImage());
+        if (com == kWrite)
+            putFile(handshake::dataPath(), patternImage());
         prepare("6347", com, 20);
         const auto run = runLink(20000);
         EXPECT_TRUE(run.endedByItself);
@@ -284,7 +289,8 @@ TEST_F(Link, LongAnswersEndCleanlyEitherWay) {
             if (status == handshake::kSuccess) {
                 const QByteArray img = fileBytes(handshake::dataPath());
                 const auto mem = sim->memory();
-                for (int a = 0; a < 21 * 8; ++a) ASSERT_EQ(img[image::indexOf(a)], char(mem[a]));
+                for (int a = 0; a < 21 * 8; ++a)
+                    ASSERT_EQ(img[image::indexOf(a)], char(mem[a]));
             }
         }
         sim->stop();
@@ -307,12 +313,14 @@ TEST_F(Link, AutoRepeatRetriesUntilAutoRwChanges) {
     };
     QElapsedTimer t;
     t.start();
-    while (attempts() < 8 && t.elapsed() < 10000) QThread::msleep(20);
+    while (attempts() < 8 && t.elapsed() < 10000)
+        QThread::msleep(20);
     EXPECT_GE(attempts(), 8);
     EXPECT_EQ(p.state(), QProcess::Running);
     handshake::writeAutoRw(false);
     EXPECT_TRUE(p.waitForFinished(5000));
-    if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+    if (p.state() != QProcess::NotRunning)
+        p.kill(), p.waitForFinished();
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
 }
 
@@ -328,7 +336,8 @@ class Refused : public LinkFixture, public ::testing::WithParamInterface<Refusal
 TEST_P(Refused, NoTraffic) {
     startRadio(0);
     prepare("6347", GetParam().com, 127);
-    if (*GetParam().key) setKey(GetParam().key, GetParam().value);
+    if (*GetParam().key)
+        setKey(GetParam().key, GetParam().value);
     const auto run = runLink(10000);
     EXPECT_TRUE(run.endedByItself);
     EXPECT_NE(run.exitCode, 0);
@@ -338,16 +347,15 @@ TEST_P(Refused, NoTraffic) {
     EXPECT_FALSE(QFile::exists(handshake::dataPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jobs, Refused,
-    ::testing::Values(Refusal{"Port0", "ComPort", "1000", kRead},
-                      Refusal{"Port17", "ComPort", "1017", kRead},
-                      Refusal{"UnknownDirection", "Com", "1234", kRead},
-                      Refusal{"ReadSeqAbove255", "ReadSeq", "256", kRead},
-                      Refusal{"ReadSeqNegative", "ReadSeq", "-1", kRead},
-                      Refusal{"WriteSeqAbove255", "WriteSeq", "300", kWrite},
-                      Refusal{"WriteWithoutImageFile", "", "", kWrite}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Jobs, Refused,
+                         ::testing::Values(Refusal{"Port0", "ComPort", "1000", kRead},
+                                           Refusal{"Port17", "ComPort", "1017", kRead},
+                                           Refusal{"UnknownDirection", "Com", "1234", kRead},
+                                           Refusal{"ReadSeqAbove255", "ReadSeq", "256", kRead},
+                                           Refusal{"ReadSeqNegative", "ReadSeq", "-1", kRead},
+                                           Refusal{"WriteSeqAbove255", "WriteSeq", "300", kWrite},
+                                           Refusal{"WriteWithoutImageFile", "", "", kWrite}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Values are read with room for four characters: ComPort "10031" is port 3.
 TEST_F(Link, LongValuesAreCutToFourCharacters) {
@@ -358,4 +366,4 @@ TEST_F(Link, LongValuesAreCutToFourCharacters) {
     EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@
 #include <memory>
 
 class LinkFixture : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir win;
     std::unique_ptr<radiosim::Simulator> sim;
 
@@ -29,7 +29,8 @@ protected:
         ini::clearCache();
     }
     void TearDown() override {
-        if (sim) sim->stop();
+        if (sim)
+            sim->stop();
     }
 
     void startRadio(int baud = 0, int model = 6347, radiosim::Fault fault = {}) {
@@ -73,7 +74,8 @@ protected:
         t.start();
         p.start();
         Run r;
-        if (!p.waitForStarted(10000)) return r;
+        if (!p.waitForStarted(10000))
+            return r;
         r.endedByItself = p.waitForFinished(limitMs);
         if (!r.endedByItself) {
             p.kill();
@@ -88,7 +90,8 @@ protected:
     std::vector<QByteArray> pcFrames() const {
         std::vector<QByteArray> out;
         for (const auto& f : sim->log())
-            if (!f.fromRadio) out.push_back(f.bytes);
+            if (!f.fromRadio)
+                out.push_back(f.bytes);
         return out;
     }
     // Block numbers of the "R" or "W" frames the PC sent.
@@ -112,7 +115,8 @@ protected:
     // A link image with a recognisable byte at every index.
     static QByteArray patternImage() {
         QByteArray b(handshake::kLinkImageSize, '\0');
-        for (int i = 0; i < b.size(); ++i) b[i] = char((i * 7 + 3) & 0xFF);
+        for (int i = 0; i < b.size(); ++i)
+            b[i] = char((i * 7 + 3) & 0xFF);
         return b;
     }
 };

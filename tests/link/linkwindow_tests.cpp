@@ -20,7 +20,7 @@ QApplication* app() {
 }
 
 class LinkWindow : public LinkFixture {
-protected:
+  protected:
     void SetUp() override {
         LinkFixture::SetUp();
         app();
@@ -36,12 +36,14 @@ protected:
         });
         QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
         link.start();
-        if (!done) loop.exec();
+        if (!done)
+            loop.exec();
         return done;
     }
     QStringList lines(const radiolink::frmMain& w) {
         QStringList l;
-        for (int i = 0; i < w.listRtData->count(); ++i) l << w.listRtData->item(i)->text();
+        for (int i = 0; i < w.listRtData->count(); ++i)
+            l << w.listRtData->item(i)->text();
         return l;
     }
 };
@@ -53,7 +55,7 @@ TEST_F(LinkWindow, TraceShowsEveryFrameInHex) {
     std::copy(std::begin(block0), std::end(block0), mem.begin());
     sim->setMemory(mem);
     prepare("6347", handshake::kRead, 2, /*show=*/true);
-    setKey("AutoRw", "yes");  // ticks "Auto Close": the window closes after the job
+    setKey("AutoRw", "yes"); // ticks "Auto Close": the window closes after the job
     radiolink::frmMain w;
     ASSERT_TRUE(runInProcess(w));
     EXPECT_TRUE(w.chkAutoClose->isChecked());
@@ -92,7 +94,8 @@ TEST_F(LinkWindow, AutoRepeatShortensTheBlockAnswerLimit) {
         const double end = radiosim::Simulator::nowMs();
         double lastRequest = 0;
         for (const auto& f : sim->log())
-            if (!f.fromRadio && f.bytes.startsWith('R')) lastRequest = f.firstMs;
+            if (!f.fromRadio && f.bytes.startsWith('R'))
+                lastRequest = f.firstMs;
         const double waited = end - lastRequest;
         if (autoRw) {
             EXPECT_GE(waited, 125);
@@ -135,4 +138,4 @@ TEST_F(LinkWindow, ClosingTheWindowEndsTheJob) {
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
 }
 
-}  // namespace
+} // namespace

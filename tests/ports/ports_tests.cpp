@@ -37,7 +37,8 @@ struct Ports : ::testing::Test {
         ini::clearCache();
     }
     void TearDown() override {
-        for (int m : masters) ::close(m);
+        for (int m : masters)
+            ::close(m);
     }
     void mapPorts(std::initializer_list<int> free) {
         ini::Batch b(platform::dataFile(platform::kSerialPortsFile));
@@ -65,7 +66,8 @@ TEST_F(Ports, AutoSetPortTakesTheLowestFreePortAndWritesIt) {
     EXPECT_FALSE(probe.VerdictCom(1));
     EXPECT_EQ(probe.AutoSetPort(conf), 3);
     EXPECT_EQ(ini::read(conf, "Setting", "COM", "", 9), "3");
-    for (int n = 1; n <= 16; ++n) EXPECT_EQ(probe.usable[n], (n == 3 || n == 9) ? 1 : -1) << n;
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(probe.usable[n], (n == 3 || n == 9) ? 1 : -1) << n;
 }
 
 TEST_F(Ports, AutoSetPortWithoutFreePortChangesNothing) {
@@ -83,7 +85,7 @@ QApplication* app() {
     static int argc = 1;
     static char name[] = "ports_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);  // never destroyed
+    static QApplication* a = new QApplication(argc, argv); // never destroyed
     return a;
 }
 
@@ -98,7 +100,8 @@ TEST_F(Dialog, ProbedOnLoadAndTheCurrentPortStaysSelected) {
     mapPorts({2, 3});
     int port = 1;
     ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2));
-    for (int n = 1; n <= 16; ++n) EXPECT_EQ(dlg.COM[n - 1]->isEnabled(), n == 2 || n == 3) << n;
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(dlg.COM[n - 1]->isEnabled(), n == 2 || n == 3) << n;
     EXPECT_TRUE(dlg.COM[0]->isChecked()) << "selected although its probe failed";
     EXPECT_EQ(dlg.COM[15]->text(), "COM16");
     EXPECT_EQ(dlg.windowTitle(), "Communication Port");
@@ -185,7 +188,8 @@ TEST_F(Ports, OpenFailureNamesTheDeviceAndTheCause) {
 // A device the user may not open: the message names the group that grants access. Root
 // never sees a permission error, so this runs only as an ordinary user.
 TEST_F(Ports, PermissionProblemNamesTheFix) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root never gets a permission error";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root never gets a permission error";
     mapPorts({});
     const QString dev = tmp.path() + "/ttyLocked";
     QFile f(dev);
@@ -245,7 +249,7 @@ TEST_F(Ports, ComDataShortFileReadsZeroFilled) {
     EXPECT_FALSE(ok);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -25,7 +25,9 @@ using radiosim::FaultKind;
 using radiosim::Radio;
 using radiosim::State;
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
 
 // Feeds frames to the engine the way a line delivers them: bytes back to back, 1 ms each,
 // frames `gapMs` apart.
@@ -62,11 +64,15 @@ TEST(RadioEngine, ProgrammingSession) {
     // A lone 02 gives the identification once nothing follows it for a while.
     EXPECT_EQ(f.send(hex("02")), QByteArray());
     r.onTime(f.t + 6);
-    EXPECT_EQ(r.takeOutput(), hex("4963470100" "1010F1"));
+    EXPECT_EQ(r.takeOutput(), hex("4963470100"
+                                  "1010F1"));
     EXPECT_EQ(f.send(hex("06")), hex("06"));
     // Block 119 holds the version bytes and the programming date.
-    EXPECT_EQ(f.send(hex("5203B808")), hex("5703B808" "01001A0B14FFFFFF"));
-    EXPECT_EQ(f.send(hex("5703B808" "0102030405060708")), hex("06"));
+    EXPECT_EQ(f.send(hex("5203B808")), hex("5703B808"
+                                           "01001A0B14FFFFFF"));
+    EXPECT_EQ(f.send(hex("5703B808"
+                         "0102030405060708")),
+              hex("06"));
     EXPECT_EQ(r.memory[0x3B8], 0x01);
     EXPECT_EQ(r.memory[0x3BF], 0x08);
     // The whole 2048 bytes are reachable; beyond them the request is refused.
@@ -106,21 +112,31 @@ TEST(RadioEngine, CommandModeSession) {
     Feeder f{r};
     const Exchange session[] = {
         {"02544553544D4F4445", "06", State::Idle},
-        {"49", "4963470100" "1010F1", State::Idle},
-        {"5203F008", "5703F008" "101315C8FFFFFFFF", State::Idle},
+        {"49",
+         "4963470100"
+         "1010F1",
+         State::Idle},
+        {"5203F008",
+         "5703F008"
+         "101315C8FFFFFFFF",
+         State::Idle},
         {"06", "06", State::Idle},
-        {"5400FFFF", "15", State::Idle},          // channel 0
+        {"5400FFFF", "15", State::Idle}, // channel 0
         {"5401FFFF", "06", State::Test},
-        {"56520A", "15", State::Test},             // no adjustment running
+        {"56520A", "15", State::Test}, // no adjustment running
         {"5101", "15", State::Test},
         {"410152C8", "06", State::Adjust},
-        {"5402FFFF", "15", State::Adjust},         // stop the adjustment first
-        {"565300", "15", State::Adjust},           // not the running item
+        {"5402FFFF", "15", State::Adjust}, // stop the adjustment first
+        {"565300", "15", State::Adjust},   // not the running item
         {"5652C9", "06", State::Adjust},
-        {"5101", "06", State::Test},               // stores C9 at 0x3FA
-        {"5703F008" "0102030405060708", "06", State::Test},
-        {"57037008" "0000000000000000", "15", State::Test},  // only the alignment block
-        {"5203FC08", "15", State::Test},           // beyond 0x3FF
+        {"5101", "06", State::Test}, // stores C9 at 0x3FA
+        {"5703F008"
+         "0102030405060708",
+         "06", State::Test},
+        {"57037008"
+         "0000000000000000",
+         "15", State::Test},             // only the alignment block
+        {"5203FC08", "15", State::Test}, // beyond 0x3FF
         {"5A", "15", State::Test},
         {"45", "06", State::Normal},
     };
@@ -138,13 +154,13 @@ TEST(RadioEngine, StopStoresTheLastValueAndTransmitsByItem) {
     Feeder f{r};
     f.send(hex("02544553544D4F4445"));
     f.send(hex("410152C8"));
-    EXPECT_TRUE(r.transmitting());  // power items transmit
+    EXPECT_TRUE(r.transmitting()); // power items transmit
     f.send(hex("5652C9"));
     f.send(hex("5103"));
     EXPECT_EQ(r.memory[0x3FA], 0xC9);
     EXPECT_EQ(r.testChannel(), 3);
     EXPECT_FALSE(r.transmitting());
-    f.send(hex("4102370F"));  // squelch: receives
+    f.send(hex("4102370F")); // squelch: receives
     EXPECT_FALSE(r.transmitting());
     f.send(hex("5102"));
     EXPECT_EQ(r.memory[0x3F0], 0x0F);
@@ -171,17 +187,21 @@ TEST(RadioEngine, UnfinishedFramesAndRefusedOpcodes) {
 
 struct FaultCase {
     FaultKind kind;
-    const char* ack;    // what 06 is answered with
-    const char* block;  // what a read of 0x3F0 is answered with
+    const char* ack;   // what 06 is answered with
+    const char* block; // what a read of 0x3F0 is answered with
 };
 
 TEST(RadioEngine, FaultsChangeTheAnswersFromTheirBlockOn) {
     const FaultCase cases[] = {
         {FaultKind::Silent, "", ""},
-        {FaultKind::Wrong, "1506", "15" "5703F008101315C8FFFFFFFF"},
+        {FaultKind::Wrong, "1506",
+         "15"
+         "5703F008101315C8FFFFFFFF"},
         {FaultKind::Short, "06", "5703F008101315C8FFFFFF"},
         {FaultKind::Long, "06", "5703F008101315C8FFFFFFFF00"},
-        {FaultKind::Noise, "AA55AA06", "AA55AA" "5703F008101315C8FFFFFFFF"},
+        {FaultKind::Noise, "AA55AA06",
+         "AA55AA"
+         "5703F008101315C8FFFFFFFF"},
         {FaultKind::Hangup, "", ""},
     };
     for (const auto& c : cases) {
@@ -224,7 +244,7 @@ TEST(RadioEngine, DefaultMemoryIsARealisticF1Radio) {
     EXPECT_FALSE(freqPresent(m[addressOf(channelBlock(5)) + field::TxFreq + 3]));
     EXPECT_FALSE(freqPresent(m[addressOf(channelBlock(6)) + field::RxFreq + 3]));
     EXPECT_EQ(decodeFreq(&m[addressOf(testChannelBlock(16))]), 13605000 + 15 * 250000);
-    EXPECT_EQ(m[addressOf(kAlignment.first) + 3], 200);  // item 1
+    EXPECT_EQ(m[addressOf(kAlignment.first) + 3], 200); // item 1
 }
 
 // ---- on a real pseudo-terminal ----
@@ -243,7 +263,8 @@ struct Line : ::testing::Test {
         QElapsedTimer t;
         t.start();
         while (in.size() < want && t.elapsed() < limitMs)
-            if (p.waitForReadyRead(10)) in += p.readAll();
+            if (p.waitForReadyRead(10))
+                in += p.readAll();
         return in;
     }
 };
@@ -281,7 +302,8 @@ TEST_F(Line, HangupTakesTheLineAway) {
     exchange(p, QByteArray("\x02PROGRAM", 8), 1, 300);
     QElapsedTimer t;
     t.start();
-    while (!sim.lineGone() && t.elapsed() < 2000) QThread::msleep(5);
+    while (!sim.lineGone() && t.elapsed() < 2000)
+        QThread::msleep(5);
     EXPECT_TRUE(sim.lineGone());
     p.waitForReadyRead(200);
     EXPECT_NE(p.error(), QSerialPort::NoError);
@@ -303,15 +325,19 @@ TEST_F(Line, ProgramPublishesAnswersAndSavesOnExit) {
         QSerialPort p(device);
         ASSERT_TRUE(p.open(QIODevice::ReadWrite));
         ASSERT_EQ(exchange(p, QByteArray("\x02PROGRAM", 8), 1, 1000), hex("06"));
-        ASSERT_EQ(exchange(p, hex("57001008" "1122334455667788"), 1, 1000), hex("06"));
+        ASSERT_EQ(exchange(p,
+                           hex("57001008"
+                               "1122334455667788"),
+                           1, 1000),
+                  hex("06"));
         exchange(p, hex("45"), 0, 0);
     }
     ::kill(pid_t(sim.processId()), SIGTERM);
     ASSERT_TRUE(sim.waitForFinished(5000));
     EXPECT_EQ(sim.exitCode(), 0);
-    EXPECT_TRUE(ini::read(platform::dataFile(platform::kSerialPortsFile), "SerialPorts", "COM2",
-                          "", 100)
-                    .isEmpty());
+    EXPECT_TRUE(
+        ini::read(platform::dataFile(platform::kSerialPortsFile), "SerialPorts", "COM2", "", 100)
+            .isEmpty());
     QFile f(image);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray mem = f.readAll();
@@ -321,8 +347,8 @@ TEST_F(Line, ProgramPublishesAnswersAndSavesOnExit) {
 }
 
 TEST(RadioSimProgram, RefusesBadArguments) {
-    for (const QStringList& args : {QStringList{"--com", "17"}, QStringList{"--fault", "loud"},
-                                    QStringList{"--baud", "x"}}) {
+    for (const QStringList& args :
+         {QStringList{"--com", "17"}, QStringList{"--fault", "loud"}, QStringList{"--baud", "x"}}) {
         QProcess p;
         p.start(QStringLiteral(RADIO_BIN_DIR "/radio-sim"), args);
         ASSERT_TRUE(p.waitForFinished(5000));
@@ -330,4 +356,4 @@ TEST(RadioSimProgram, RefusesBadArguments) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,8 @@
 #include "commun.h"
 
 #include "handshake.h"
-#include "installed.h"
 #include "ini.h"
+#include "installed.h"
 #include "platform.h"
 
 #include <QCheckBox>
@@ -137,7 +137,8 @@ struct JobFixture : ::testing::Test {
         ini::write(platform::dataFile("FakeLink.ini"), "Run", key, value);
     }
     QStringList runs() const {
-        const QString log = QString::fromUtf8(installed::readAll(platform::dataFile("FakeLink.log")));
+        const QString log =
+            QString::fromUtf8(installed::readAll(platform::dataFile("FakeLink.log")));
         return log.split('\n', Qt::SkipEmptyParts);
     }
     QString key(const char* k) const {
@@ -290,7 +291,7 @@ TEST_F(JobFixture, ProgressFollowsTheLinkOrRuns) {
     host = Host();
     host.progress = "no";
     fake("Steps", "10");
-    fake("StepMs", "200");  // 2 s: the bar wraps even when timers run late
+    fake("StepMs", "200"); // 2 s: the bar wraps even when timers run late
     frmCommun* w = nullptr;
     int top = 0, wraps = 0, prev = 0;
     QTimer probe;

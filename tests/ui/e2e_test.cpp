@@ -117,7 +117,7 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     EXPECT_EQ(p.params.slot(config::slot::OptCurrent + 2), "2");
     EXPECT_TRUE(p.modified);
     EXPECT_TRUE(p.radioContacted);
-    EXPECT_TRUE(s.face().testFreInRadio);  // the radio brought test channel 1
+    EXPECT_TRUE(s.face().testFreInRadio); // the radio brought test channel 1
     EXPECT_EQ(p.currentFile, p.tempDataPath);
     EXPECT_EQ(s.panel(1), "Communication success");
     EXPECT_TRUE(s.panel(3).endsWith("TempData.dat"));

@@ -6,11 +6,13 @@
 
 int main() {
     const int ms = qEnvironmentVariableIntValue("EXIT_WITH_SLEEP");
-    if (ms > 0) QThread::msleep(ms);
+    if (ms > 0)
+        QThread::msleep(ms);
     const QString marker = qEnvironmentVariable("EXIT_WITH_MARKER");
     if (!marker.isEmpty()) {
         QFile f(marker);
-        if (f.open(QIODevice::WriteOnly)) f.write("ran");
+        if (f.open(QIODevice::WriteOnly))
+            f.write("ran");
     }
     return qEnvironmentVariableIntValue("EXIT_WITH_STATUS");
 }
