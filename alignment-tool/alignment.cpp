@@ -90,6 +90,11 @@ void Alignment::setLink(std::unique_ptr<ModeLink> link) {
 // ---------------------------------------------------------------- start
 
 bool Alignment::load() {
+    readConfig();
+    return OpenClosePort(true);
+}
+
+void Alignment::readConfig() {
     settings_ = ToolSettings::read(conf_);
     params_ = TestParams::read(test_, settings_.freParaFir);
     testMode_ = false;
@@ -97,7 +102,6 @@ bool Alignment::load() {
     const QList<int> used = channelList();
     channel_ = used.isEmpty() ? 1 : used.first();
     item_ = 1;
-    return OpenClosePort(true);
 }
 
 bool Alignment::OpenClosePort(bool open) {
@@ -357,13 +361,8 @@ bool Alignment::ExitItemAdj() {
 }
 
 void Alignment::ShowTxFre(bool enter) {
-    if (enter) {
-        if (!txReplaced_)
-            savedTx_.clear();
-        txReplaced_ = true;
-    } else {
-        txReplaced_ = false;
-    }
+    // The channel's own caption comes back by itself: the label is derived from the state.
+    txReplaced_ = enter;
     host_.refresh();
 }
 
@@ -401,21 +400,20 @@ void Alignment::txtOptValue_Change(const QString& text) {
 void Alignment::tmrComTime_Timer() {
     if (ended() || running_ || phase_ != Phase::Adjusting || value_ == lastSent_)
         return;
-    if (!writeCurrent(item_, value_))
-        return;
+    writeCurrent(item_, value_);
     lastSent_ = value_;
     ShowOperateHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(value_));
     TestComMode(mode_);
     host_.refresh();
 }
 
-bool Alignment::writeCurrent(int item, int v) {
+void Alignment::writeCurrent(int item, int v) {
     params_.current[item] = qint16(v);
+    // A failed write is told once; the value still goes to the radio, where the
+    // technician sees its effect on the bench.
     const radio::Result r = writeSlot(test_, settings_.freParaFir, 824 + item, v);
     if (!r.ok())
         reportWriteFailure(r);
-    // The value still goes to the radio: the technician sees its effect on the bench.
-    return true;
 }
 
 void Alignment::reportWriteFailure(const radio::Result& r) {

@@ -89,6 +89,8 @@ class Alignment : public QObject {
     // Form_Load: reads the configuration and the test block, opens the port (with the
     // port dialog after a failure). False when the program ends because no port opened.
     bool load();
+    // The reading part of load(): configuration, test block and test channel table.
+    void readConfig();
     // The link to run scripts with (the shared engine on port(); tests may substitute).
     void setLink(std::unique_ptr<ModeLink> link);
     QSerialPort& port() { return port_; }
@@ -172,7 +174,7 @@ class Alignment : public QObject {
     void end(int exitCode);
     void setPhase(Phase p);
     int clampToItem(int item, int v) const;
-    bool writeCurrent(int item, int v);
+    void writeCurrent(int item, int v);
     void reportWriteFailure(const radio::Result& r);
 
     AlignmentHost& host_;
@@ -199,7 +201,6 @@ class Alignment : public QObject {
     int item_ = 1;
     int value_ = 0, startValue_ = 0, lastSent_ = -1;
     QString bandCode_;
-    QString savedTx_;
     bool txReplaced_ = false;
     double waitScale_ = 1.0;
 };
