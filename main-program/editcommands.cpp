@@ -130,16 +130,15 @@ bool EditCommands::drop(const QMimeData* data) {
 }
 
 void EditCommands::undoStateChanged() {
-    const EditHistory& h = w_.program().history();
+    EditHistory& h = w_.program().history();
     QAction* undo = action("mnuUndo");
     QAction* redo = action("mnuRedo");
     if (!undo || !redo)
         return;
     undo->setText(h.undoText());
     redo->setText(h.redoText());
-    EditHistory& hh = w_.program().history();
-    undo->setEnabled(hh.stack().canUndo());
-    redo->setEnabled(hh.stack().canRedo());
+    undo->setEnabled(h.stack().canUndo());
+    redo->setEnabled(h.stack().canRedo());
 }
 
 void EditCommands::applyTexts() {
