@@ -645,10 +645,10 @@ TEST(DeliveredCodeTable, CodesFollowTheDocumentedEncoding) {
 
 // ---------------------------------------------------------------- test blocks
 
-// Slots that the main program or the batch writer use: they read with buffer 50.
+// The main program reads every slot 700..899 with buffer 50 (the batch writer some of
+// them), so each of those holds at most 49 characters; the test tool's buffer is 100.
 bool readWith50(int n) {
-    return (n >= 700 && n <= 742) || (n >= 801 && n <= 809) || (n >= 851 && n <= 859) || n == 882 ||
-           n == 883 || n == 886;
+    return n >= 700 && n <= 899;
 }
 
 TEST(DeliveredTestBlocks, RequiredSlotsArePresentAndFit) {
@@ -669,6 +669,10 @@ TEST(DeliveredTestBlocks, RequiredSlotsArePresentAndFit) {
             expectFits(kTest, QStringLiteral("Model"), b.base + n, readWith50(n) ? 50 : 100);
         for (int n = 901; n <= 925; ++n)
             expectFits(kTest, QStringLiteral("Model"), b.base + n, 400);
+        // Slots the programs do not require are read all the same.
+        for (int n = 700; n <= 899; ++n)
+            if (value(kTest, QStringLiteral("Model"), b.base + n))
+                expectFits(kTest, QStringLiteral("Model"), b.base + n, 50);
     }
 }
 
