@@ -4,6 +4,7 @@
 #include "codetable.h"
 #include "config.h"
 #include "convtable.h"
+#include "csvexchange.h"
 #include "ftod.h"
 #include "platform.h"
 
@@ -143,6 +144,26 @@ QString json(const Decoded& d) {
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
+// The main program's channel list in the common exchange layout, from the tables the
+// main program would hold after opening this file.
+QString csv(const Invocation& inv, const Decoded& d) {
+    std::vector<csvexchange::Channel> channels;
+    for (int c = 1; c <= d.settings.chNumMax; ++c) {
+        csvexchange::Channel ch;
+        ch.number = c;
+        ch.items = csvexchange::emptyItems();
+        for (int i = conv::item::RxFreq; i <= conv::item::Max; ++i)
+            ch.items[size_t(i)] = d.tables.channels[c][i];
+        channels.push_back(ch);
+    }
+    const auto model =
+        csvexchange::Model::fromConfiguration(platform::confPath(), platform::qtdqtPath());
+    const csvexchange::Export ex = csvexchange::exportCsv(channels, model);
+    for (const QString& p : ex.problems)
+        note(inv, p);
+    return QString::fromUtf8(ex.bytes);
+}
+
 } // namespace
 
 int runDump(const Invocation& inv) {
@@ -177,7 +198,7 @@ int runDump(const Invocation& inv) {
     if (format == QLatin1String("json"))
         out(json(d));
     else if (format == QLatin1String("csv"))
-        return fail(inv, radio::Result::failure(QStringLiteral("CSV is not available yet.")));
+        out(csv(inv, d));
     else
         out(text(d));
     return kOk;

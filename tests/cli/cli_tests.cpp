@@ -1,6 +1,7 @@
 // radio6347 as a process against the simulated radio on a pseudo-terminal, in a fresh data
 // folder: what a dealer's script sees (files, exit status, the one line on stderr).
 
+#include "csvexchange.h"
 #include "image.h"
 #include "ini.h"
 #include "simulator.h"
@@ -310,6 +311,26 @@ TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
     EXPECT_EQ(ch[1].toObject()["transmit"].toString(), "156.22500");
     EXPECT_TRUE(ch[15].toObject()["empty"].toBool());
     EXPECT_EQ(o["testChannels"].toArray().size(), 16);
+
+    // CSV in the common exchange layout: read back by the exchange codec it gives the
+    // channels of the file, each taken as written.
+    const ToolRun csv = tool({"dump", path("r.dat"), "--format", "csv"});
+    EXPECT_RUN_OK(csv);
+    EXPECT_TRUE(csv.out.startsWith(csvexchange::columns().join(','))) << csv.out.toStdString();
+    const auto model = csvexchange::Model::fromConfiguration(dataFolder() + "CONF_6347.ini",
+                                                             dataFolder() + "QTDQT_6347.ini");
+    const csvexchange::Import im = csvexchange::importCsv(csv.out.toUtf8(), model);
+    ASSERT_TRUE(im.ok());
+    EXPECT_EQ(im.refused + im.changed, 0);
+    int used = 0;
+    for (const auto& c : ch)
+        used += c.toObject()["empty"].toBool() ? 0 : 1;
+    EXPECT_EQ(im.taken, used);
+    const auto& two = im.channels.at(1);
+    EXPECT_EQ(two.number, 2);
+    EXPECT_EQ(two.items[1], 15562500);
+    EXPECT_EQ(two.items[2], 15622500);
+    EXPECT_EQ(im.channels.at(15).items[1], csvexchange::kNone);
 }
 
 // ---------------------------------------------------------------- the data folder
