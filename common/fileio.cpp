@@ -272,11 +272,18 @@ Lock::Lock(QStringList files) {
     files.sort();
     files.removeDuplicates();
     for (const QString& f : files) {
-        const int fd = retryOpen(encoded(f), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        const QByteArray p = encoded(f);
+        int fd = retryOpen(p, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = retryOpen(p, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Whoever comes later, also another user, must be able to open it for the lock.
+            if (fd >= 0)
+                ::fchmod(fd, 0666);
+            else if (errno == EEXIST)
+                fd = retryOpen(p, O_RDONLY | O_CLOEXEC);
+        }
         if (fd < 0)
             continue;
-        // Whoever comes later, also another user, must be able to open it for the lock.
-        ::fchmod(fd, 0666);
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         fds_.push_back(fd);
