@@ -1,5 +1,6 @@
 #include "link.h"
 
+#include "frames.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -240,8 +241,7 @@ bool Link::SolveLeadCode() {
     }
     if (!waitFor(1, kLeadPolls))
         return false;
-    const QByteArray r = receive();
-    if (r.isEmpty() || quint8(r[0]) != 0x06)
+    if (!frames::isAck(receive()))
         return false;
     comCommun_.clear(QSerialPort::AllDirections);
     send(QByteArray(1, '\x02'));
@@ -251,13 +251,12 @@ bool Link::SolveLeadCode() {
 
 void Link::SendRece06H() {
     comCommun_.clear(QSerialPort::AllDirections);
-    send(QByteArray(1, '\x06'));
+    send(QByteArray(1, frames::kAck));
     if (!waitFor(1, replyPolls_)) {
         failed_ = true;
         return;
     }
-    const QByteArray r = receive();
-    failed_ = r.isEmpty() || quint8(r[0]) != 0x06;
+    failed_ = !frames::isAck(receive());
 }
 
 int Link::InitSendData(int n, QByteArray* frame) {
@@ -265,13 +264,8 @@ int Link::InitSendData(int n, QByteArray* frame) {
         n = profile_.skipLast + 1;
     counter_ = std::min(counter_ + 1, total_);
     percent_ = double(counter_) / double(total_) * 100.0;
-    QByteArray f(4, '\0');
-    f[0] = 0x57;
-    f[1] = char(n / 32);
-    f[2] = char((n % 32) * 8);
-    f[3] = 0x08;
-    f.append(image_.mid(image::linkBlock(n), image::kLinkBlockSize));
-    *frame = f;
+    *frame = frames::writeFrame(frames::blockAddress(n),
+                                image_.mid(image::linkBlock(n), image::kLinkBlockSize));
     return n;
 }
 
@@ -283,24 +277,21 @@ void Link::ReadFreCom() {
             return;
         QByteArray frame;
         n = InitSendData(n, &frame);
-        QByteArray cmd(4, '\0');
-        cmd[0] = 0x52;
-        cmd[1] = frame[1];
-        cmd[2] = frame[2];
-        cmd[3] = 0x08;
+        const QByteArray cmd = frames::readRequest(frames::blockAddress(n));
         comCommun_.clear(QSerialPort::AllDirections);
         send(cmd);
         writePercent();
-        if (!waitFor(12, replyPolls_, int(cmd.size()))) {
+        if (!waitFor(frames::kWriteSize, replyPolls_, int(cmd.size()))) {
             failed_ = true;
             return;
         }
-        const QByteArray r = receive();
-        if (r.size() < 12 || quint8(r[0]) != 0x57) {
+        // The block goes where it was asked for; the answer's own address is not examined.
+        const auto block = frames::parseWriteFrame(receive());
+        if (!block) {
             failed_ = true;
             return;
         }
-        image_.replace(image::linkBlock(n), image::kLinkBlockSize, r.mid(4, image::kLinkBlockSize));
+        image_.replace(image::linkBlock(n), image::kLinkBlockSize, block->payload);
     }
     DelayNms(10);
     switch (profile_.readEnd) {
@@ -333,8 +324,7 @@ void Link::WriteFreCom() {
             failed_ = true;
             return;
         }
-        const QByteArray r = receive();
-        if (r.isEmpty() || quint8(r[0]) != 0x06) {
+        if (!frames::isAck(receive())) {
             failed_ = true;
             return;
         }
