@@ -3,6 +3,7 @@
 #include "ini.h"
 #include "platform.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -23,8 +24,12 @@ long linkReadLong(const char* key, const char* def) {
     return ini::toLong(linkRead(key, def));
 }
 
-void put(const char* key, const QString& value, const QString& section = kSection) {
-    ini::write(configPath(), section, QString::fromLatin1(key), value);
+bool put(const char* key, const QString& value, const QString& section = kSection) {
+    return ini::write(configPath(), section, QString::fromLatin1(key), value);
+}
+
+QString yesNo(bool on) {
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 } // namespace
@@ -36,7 +41,7 @@ QString dataPath() {
     return platform::dataFile(QString::fromLatin1(platform::kComDataFile));
 }
 
-void SendParaExe(const JobParams& p) {
+bool SendParaExe(const JobParams& p) {
     ini::Batch b(configPath());
     b.write(kSection, "Type", p.type);
     b.write(kSection, "Com", QString::number(p.com));
@@ -47,7 +52,13 @@ void SendParaExe(const JobParams& p) {
     b.write(kSection, "ComPercent", QStringLiteral("0"));
     b.write(kSection, "DatNum", QString::number(p.datNum));
     b.write(kSectionCap, "ShowForm", p.showForm ? QStringLiteral("1") : QStringLiteral("0"));
-    b.commit();
+    b.write(kSection, "Cancel", QStringLiteral("no"));
+    b.write(kSection, "Verify", yesNo(p.verify));
+    b.write(kSection, "RangeChange", yesNo(p.rangeChange));
+    b.write(kSection, "Starter", QString::number(QCoreApplication::applicationPid()));
+    for (const char* key : {"RadioRange", "Verifying", "VerifyDiff"})
+        b.removeKey(kSection, QString::fromLatin1(key));
+    return b.commit();
 }
 
 void DelFile() {
@@ -59,7 +70,38 @@ void DelFile() {
 }
 
 void writeAutoRw(bool on) {
-    put("AutoRw", on ? QStringLiteral("yes") : QStringLiteral("no"));
+    put("AutoRw", yesNo(on));
+}
+
+bool writeCancel(bool on) {
+    return put("Cancel", yesNo(on));
+}
+
+int readRadioRange() {
+    const QString s = ini::read(configPath(), kSection, "RadioRange", "", 8);
+    bool ok = false;
+    const int v = s.toInt(&ok, 16);
+    return ok ? v : -1;
+}
+
+bool readVerifying() {
+    return ini::read(configPath(), kSection, "Verifying", "no", 8) == QLatin1String("yes");
+}
+
+QList<int> readVerifyDiff() {
+    QList<int> out;
+    const QString s = ini::read(configPath(), kSection, "VerifyDiff", "", 4096);
+    for (const QString& part : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (ok)
+            out << n;
+    }
+    return out;
+}
+
+long readStarter() {
+    return ini::readLong(configPath(), kSection, "Starter", 0, 16);
 }
 
 int readStatus() {
@@ -89,6 +131,8 @@ LinkOrders readLinkOrders() {
     o.datNum = linkReadLong("DatNum", "2097");
     o.showForm = linkRead("ShowForm", "0") == QLatin1String("1");
     o.autoRw = readAutoRw();
+    o.verify = linkRead("Verify", "no") == QLatin1String("yes");
+    o.rangeChange = linkRead("RangeChange", "no") == QLatin1String("yes");
     return o;
 }
 
@@ -96,8 +140,27 @@ bool readAutoRw() {
     return linkRead("AutoRw", "no") == QLatin1String("yes");
 }
 
-void writeStatus(int code) {
-    put("Status", QString::number(code));
+bool readCancel() {
+    return linkRead("Cancel", "no") == QLatin1String("yes");
+}
+
+bool writeStatus(int code) {
+    return put("Status", QString::number(code));
+}
+
+void writeRadioRange(int code) {
+    put("RadioRange", QString::number(code, 16).toUpper());
+}
+
+void writeVerifying() {
+    put("Verifying", yesNo(true));
+}
+
+void writeVerifyDiff(const QList<int>& blocks) {
+    QStringList parts;
+    for (int n : blocks)
+        parts << QString::number(n);
+    put("VerifyDiff", parts.join(QLatin1Char(',')));
 }
 
 void writePercent(double percent) {

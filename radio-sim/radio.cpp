@@ -62,8 +62,8 @@ bool parseFault(const QString& text, Fault* fault) {
     if (parts.isEmpty() || parts.size() > 2)
         return false;
     static const std::pair<const char*, FaultKind> names[] = {
-        {"none", FaultKind::None},     {"silent", FaultKind::Silent}, {"wrong", FaultKind::Wrong},
-        {"short", FaultKind::Short},   {"long", FaultKind::Long},     {"noise", FaultKind::Noise},
+        {"none", FaultKind::None},     {"silent", FaultKind::Silent},   {"wrong", FaultKind::Wrong},
+        {"short", FaultKind::Short},   {"long", FaultKind::Long},       {"noise", FaultKind::Noise},
         {"hangup", FaultKind::Hangup}, {"corrupt", FaultKind::Corrupt},
     };
     Fault f;
