@@ -159,7 +159,7 @@ TEST_TEXT = {
     874: ("退出", "E&xit"),
     875: ("提示", "Notice"),
     876: ("对讲机无应答,请检查连线及端口!",
-          "The radio does not answer. Check the cable and the port!"),
+          "No answer from the radio. Check cable and port!"),
     877: ("对讲机应答数据错误!", "The radio answered with unexpected data!"),
     878: ("接收频率:", "Rx Frequency:"),
     879: ("发射频率:", "Tx Frequency:"),

@@ -1,5 +1,6 @@
 #include "link.h"
 
+#include "frames.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -260,8 +261,7 @@ bool Link::SolveLeadCode() {
     }
     if (!waitFor(1, kLeadPolls))
         return false;
-    const QByteArray r = receive();
-    if (r.isEmpty() || quint8(r[0]) != 0x06)
+    if (!frames::isAck(receive()))
         return false;
     entered_ = true;
     comCommun_.clear(QSerialPort::AllDirections);
@@ -272,13 +272,12 @@ bool Link::SolveLeadCode() {
 
 void Link::SendRece06H() {
     comCommun_.clear(QSerialPort::AllDirections);
-    send(QByteArray(1, '\x06'));
+    send(QByteArray(1, frames::kAck));
     if (!waitFor(1, replyPolls_)) {
         failed_ = true;
         return;
     }
-    const QByteArray r = receive();
-    failed_ = r.isEmpty() || quint8(r[0]) != 0x06;
+    failed_ = !frames::isAck(receive());
 }
 
 int Link::InitSendData(int n, QByteArray* frame) {
@@ -286,13 +285,8 @@ int Link::InitSendData(int n, QByteArray* frame) {
         n = profile_.skipLast + 1;
     counter_ = std::min(counter_ + 1, total_);
     percent_ = double(counter_) / double(total_) * 100.0;
-    QByteArray f(4, '\0');
-    f[0] = 0x57;
-    f[1] = char(n / 32);
-    f[2] = char((n % 32) * 8);
-    f[3] = 0x08;
-    f.append(image_.mid(image::linkBlock(n), image::kLinkBlockSize));
-    *frame = f;
+    *frame = frames::writeFrame(frames::blockAddress(n),
+                                image_.mid(image::linkBlock(n), image::kLinkBlockSize));
     return n;
 }
 
@@ -317,24 +311,21 @@ bool Link::ReadBlock(int n, QByteArray* data) {
     SendRece06H();
     if (failed_)
         return false;
-    QByteArray cmd(4, '\0');
-    cmd[0] = 0x52;
-    cmd[1] = char(n / 32);
-    cmd[2] = char((n % 32) * 8);
-    cmd[3] = 0x08;
+    const QByteArray cmd = frames::readRequest(frames::blockAddress(n));
     comCommun_.clear(QSerialPort::AllDirections);
     send(cmd);
     writePercent();
-    if (!waitFor(12, replyPolls_, int(cmd.size()))) {
+    if (!waitFor(frames::kWriteSize, replyPolls_, int(cmd.size()))) {
         failed_ = true;
         return false;
     }
-    const QByteArray r = receive();
-    if (r.size() < 12 || quint8(r[0]) != 0x57) {
+    // The block goes where it was asked for; the answer's own address is not examined.
+    const auto block = frames::parseWriteFrame(receive());
+    if (!block) {
         failed_ = true;
         return false;
     }
-    *data = r.mid(4, image::kLinkBlockSize);
+    *data = block->payload;
     return true;
 }
 
@@ -379,8 +370,7 @@ void Link::WriteFreCom() {
             failed_ = true;
             return;
         }
-        const QByteArray r = receive();
-        if (r.isEmpty() || quint8(r[0]) != 0x06) {
+        if (!frames::isAck(receive())) {
             failed_ = true;
             return;
         }

@@ -8,6 +8,7 @@
 #include "codetable.h"
 #include "config.h"
 #include "ini.h"
+#include "script.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -75,10 +76,6 @@ QString expectFits(const QString& file, const QString& section, long key, int bu
 
 bool isDecimal(const QString& t) { // plain decimal text as the programs write it
     static const QRegularExpression re(QStringLiteral("^(0|-?[1-9][0-9]*)$"));
-    return re.match(t).hasMatch();
-}
-bool isHexByte(const QString& t) {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{2}$"));
     return re.match(t).hasMatch();
 }
 long num(const QString& t) {
@@ -648,10 +645,10 @@ TEST(DeliveredCodeTable, CodesFollowTheDocumentedEncoding) {
 
 // ---------------------------------------------------------------- test blocks
 
-// Slots that the main program or the batch writer use: they read with buffer 50.
+// The main program reads every slot 700..899 with buffer 50 (the batch writer some of
+// them), so each of those holds at most 49 characters; the test tool's buffer is 100.
 bool readWith50(int n) {
-    return (n >= 700 && n <= 742) || (n >= 801 && n <= 809) || (n >= 851 && n <= 859) || n == 882 ||
-           n == 883 || n == 886;
+    return n >= 700 && n <= 899;
 }
 
 TEST(DeliveredTestBlocks, RequiredSlotsArePresentAndFit) {
@@ -672,6 +669,10 @@ TEST(DeliveredTestBlocks, RequiredSlotsArePresentAndFit) {
             expectFits(kTest, QStringLiteral("Model"), b.base + n, readWith50(n) ? 50 : 100);
         for (int n = 901; n <= 925; ++n)
             expectFits(kTest, QStringLiteral("Model"), b.base + n, 400);
+        // Slots the programs do not require are read all the same.
+        for (int n = 700; n <= 899; ++n)
+            if (value(kTest, QStringLiteral("Model"), b.base + n))
+                expectFits(kTest, QStringLiteral("Model"), b.base + n, 50);
     }
 }
 
@@ -757,11 +758,12 @@ TEST(DeliveredTestBlocks, TestChannelTableIsDeliveredEmpty) {
 
 // ---------------------------------------------------------------- scripts
 
-// One script cut into two-character tokens and checked against the grammar.
+// One script as the engine reads it, with what these checks look at: the bytes sent, the
+// variable positions used and the memory ranges moved.
 struct Script {
     struct Command {
         QString kind;                // TX, RF, WF
-        QStringList tx, rx;          // TX: frame and expected answer
+        QStringList tx, rx;          // TX: frame and expected answer ("VA" or a byte)
         int address = 0, blocks = 0; // RF/WF
     };
     struct Va {
@@ -779,7 +781,7 @@ struct Script {
         for (const Command& c : commands)
             for (const QString& t : c.tx)
                 if (t != QLatin1String("VA"))
-                    out << t.toUpper();
+                    out << t;
         return out;
     }
     // Union of the radio addresses covered by RF or WF.
@@ -793,93 +795,36 @@ struct Script {
     }
 };
 
-// `testTool`: every TX segment needs bytes and an expected answer (the command-mode
-// link skips empty parts instead).
+// The engine's strict check, then its reading of the script. `testTool`: every TX segment
+// needs bytes and an expected answer (the command-mode link skips empty parts instead).
 Script parse(const QString& text, bool testTool) {
     Script sc;
-    if (text.isEmpty())
-        return sc.error = QStringLiteral("empty"), sc;
-    if (text.size() % 2)
-        return sc.error = QStringLiteral("odd length: one-character token"), sc;
-    QStringList tok;
-    for (int i = 0; i < text.size(); i += 2)
-        tok << text.mid(i, 2);
-    int p = 0, cursor = 1;
-    auto byteOrVa = [](const QString& t) { return t == QLatin1String("VA") || isHexByte(t); };
-    while (p < tok.size()) {
-        const QString t = tok[p];
-        if (t == QLatin1String("EN")) {
-            if (p != tok.size() - 1)
-                sc.error = QStringLiteral("tokens after EN");
-            return sc;
+    sc.error = script::check(text, testTool);
+    if (!sc.ok())
+        return sc;
+    int cursor = 1;
+    auto items = [&](const std::vector<script::Item>& from, bool send) {
+        QStringList out;
+        for (const script::Item& i : from) {
+            if (i.va)
+                sc.vas.push_back({cursor++, send});
+            out << (i.va ? QStringLiteral("VA")
+                         : QStringLiteral("%1").arg(i.value, 2, 16, QLatin1Char('0')).toUpper());
         }
-        if (t == QLatin1String("TX")) {
-            Script::Command c{QStringLiteral("TX"), {}, {}};
-            ++p;
-            while (p < tok.size() && tok[p] != QLatin1String("RX") &&
-                   tok[p] != QLatin1String("EN")) {
-                if (!byteOrVa(tok[p]))
-                    return sc.error = QStringLiteral("bad byte ") + tok[p], sc;
-                if (tok[p] == QLatin1String("VA"))
-                    sc.vas.push_back({cursor++, true});
-                c.tx << tok[p++];
-            }
-            if (p < tok.size() && tok[p] == QLatin1String("RX")) {
-                ++p;
-                while (p < tok.size() && tok[p] != QLatin1String("TX") &&
-                       tok[p] != QLatin1String("EN") && tok[p] != QLatin1String("RF") &&
-                       tok[p] != QLatin1String("WF")) {
-                    if (!byteOrVa(tok[p]))
-                        return sc.error = QStringLiteral("bad answer item ") + tok[p], sc;
-                    if (tok[p] == QLatin1String("VA"))
-                        sc.vas.push_back({cursor++, false});
-                    c.rx << tok[p++];
-                }
-            }
-            if (c.tx.size() > 31 || c.rx.size() > 31)
-                return sc.error = QStringLiteral("segment over 31"), sc;
-            if (testTool && (c.tx.isEmpty() || c.rx.isEmpty()))
-                return sc.error = QStringLiteral("TX segment without bytes or expected answer"), sc;
-            sc.commands << c;
-        } else if (t == QLatin1String("RF") || t == QLatin1String("WF")) {
-            if (p + 3 >= tok.size())
-                return sc.error = QStringLiteral("RF/WF without parameters"), sc;
-            for (int k = 1; k <= 3; ++k)
-                if (!isHexByte(tok[p + k]))
-                    return sc.error = QStringLiteral("bad parameter ") + tok[p + k], sc;
-            Script::Command c{t, {}, {}};
-            c.address = tok[p + 1].toInt(nullptr, 16) * 256 + tok[p + 2].toInt(nullptr, 16);
-            c.blocks = tok[p + 3].toInt(nullptr, 16);
-            sc.commands << c;
-            p += 4;
-        } else {
-            return sc.error = QStringLiteral("not a command: ") + t, sc;
-        }
-    }
-    sc.error = QStringLiteral("does not end with EN");
-    return sc;
-}
-
-TEST(DeliveredScripts, ParserCatchesBrokenScripts) {
-    const struct {
-        const char* script;
-        bool ok;
-    } cases[] = {
-        {"TX5A0102RX06EN", true},
-        {"TX01VAVARXVAVAEN", true},
-        {"RF03F002EN", true},
-        {"EN", true},
-        {"", false},
-        {"TX5A0102RX06", false},
-        {"TX5A0102EN", false},
-        {"TX5A01G2RX06EN", false},
-        {"TX5A0102RX06ENEN", false},
-        {"TX5A0102RX06E", false},
-        {"RF03F0EN", false},
-        {"XX06EN", false},
+        return out;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parse(QLatin1String(c.script), true).ok(), c.ok) << c.script;
+    for (const script::Command& c : script::compile(text).commands) {
+        Script::Command out;
+        out.kind = c.kind == script::Kind::Tx   ? QStringLiteral("TX")
+                   : c.kind == script::Kind::Rf ? QStringLiteral("RF")
+                                                : QStringLiteral("WF");
+        out.tx = items(c.tx, true);
+        out.rx = items(c.rx, false);
+        out.address = c.at.value();
+        out.blocks = c.blocks;
+        sc.commands << out;
+    }
+    return sc;
 }
 
 // Variable bytes the alignment tool prepares before each mode; a script that sends

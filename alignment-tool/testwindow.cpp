@@ -1,0 +1,462 @@
+#include "testwindow.h"
+
+#include "notice.h"
+#include "platform.h"
+#include "portselect.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace align {
+
+namespace {
+// The headings of a grid format text: "|"-separated, each with optional alignment marks.
+QStringList headings(const QString& format) {
+    QStringList out;
+    for (QString part : format.split(QLatin1Char('|'))) {
+        while (!part.isEmpty() && QStringLiteral("<^>").contains(part.front()))
+            part.remove(0, 1);
+        out << part;
+    }
+    return out;
+}
+
+QTableWidgetItem* cell(const QString& text, const QColor& colour = QColor()) {
+    auto* it = new QTableWidgetItem(text);
+    it->setTextAlignment(Qt::AlignCenter);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (colour.isValid())
+        it->setForeground(colour);
+    return it;
+}
+
+QString mhz(qint32 f) {
+    return QString::number(f / 100000.0, 'f', 5)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setObjectName(QStringLiteral("frmMain"));
+    logic_ = std::make_unique<Alignment>(*this, platform::confPath(), platform::testPath());
+    build();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::build() {
+    auto* top = new QHBoxLayout(this);
+
+    // ---- test frequencies
+    fraTestFre = new QGroupBox(this);
+    auto* fl = new QVBoxLayout(fraTestFre);
+    vsfgTestFre = new QTableWidget(fraTestFre);
+    vsfgTestFre->setObjectName(QStringLiteral("vsfgTestFre"));
+    vsfgTestFre->verticalHeader()->hide();
+    vsfgTestFre->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vsfgTestFre->setSelectionMode(QAbstractItemView::SingleSelection);
+    fl->addWidget(vsfgTestFre, 1);
+    auto* chRow = new QGridLayout;
+    lblChNo = new QLabel(fraTestFre);
+    cboChannel = new QComboBox(fraTestFre);
+    cboChannel->setObjectName(QStringLiteral("cboChannel"));
+    lblRxFre = new QLabel(fraTestFre);
+    lblRxFreShow = new QLabel(fraTestFre);
+    lblTxFre = new QLabel(fraTestFre);
+    lblTxFreShow = new QLabel(fraTestFre);
+    lblRxFreShow->setObjectName(QStringLiteral("lblRxFreShow"));
+    lblTxFreShow->setObjectName(QStringLiteral("lblTxFreShow"));
+    chRow->addWidget(lblChNo, 0, 0);
+    chRow->addWidget(cboChannel, 0, 1);
+    chRow->addWidget(lblRxFre, 1, 0);
+    chRow->addWidget(lblRxFreShow, 1, 1);
+    chRow->addWidget(lblTxFre, 2, 0);
+    chRow->addWidget(lblTxFreShow, 2, 1);
+    fl->addLayout(chRow);
+    cmdEnterTest = new QPushButton(fraTestFre);
+    cmdEnterTest->setObjectName(QStringLiteral("cmdEnterTest"));
+    fl->addWidget(cmdEnterTest);
+    top->addWidget(fraTestFre);
+
+    // ---- alignment
+    auto* mid = new QVBoxLayout;
+    fraPara = new QGroupBox(this);
+    auto* pl = new QGridLayout(fraPara);
+    vsfgTestOpt = new QTableWidget(fraPara);
+    vsfgTestOpt->setObjectName(QStringLiteral("vsfgTestOpt"));
+    vsfgTestOpt->verticalHeader()->hide();
+    vsfgTestOpt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vsfgTestOpt->setSelectionMode(QAbstractItemView::SingleSelection);
+    vsfgTestOpt->viewport()->installEventFilter(this);
+    vsfgTestOpt->installEventFilter(this);
+    pl->addWidget(vsfgTestOpt, 0, 0, 1, 4);
+    lblValMin = new QLabel(fraPara);
+    lblValMax = new QLabel(fraPara);
+    lblValMax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    slidAdjust = new QSlider(Qt::Horizontal, fraPara);
+    slidAdjust->setObjectName(QStringLiteral("slidAdjust"));
+    vscOptAdjust = new QScrollBar(Qt::Vertical, fraPara);
+    updownOptAdjust = new QSpinBox(fraPara);
+    updownOptAdjust->setObjectName(QStringLiteral("updownOptAdjust"));
+    txtOptValue = new QLineEdit(fraPara);
+    txtOptValue->setObjectName(QStringLiteral("txtOptValue"));
+    pl->addWidget(lblValMin, 1, 0);
+    pl->addWidget(slidAdjust, 1, 1, 1, 2);
+    pl->addWidget(lblValMax, 1, 3);
+    pl->addWidget(txtOptValue, 2, 1);
+    pl->addWidget(updownOptAdjust, 2, 2);
+    pl->addWidget(vscOptAdjust, 1, 4, 2, 1);
+    cmdAdjust = new QPushButton(fraPara);
+    cmdOk = new QPushButton(fraPara);
+    cmdCancel = new QPushButton(fraPara);
+    cmdAdjust->setObjectName(QStringLiteral("cmdAdjust"));
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* bl = new QHBoxLayout;
+    bl->addWidget(cmdAdjust);
+    bl->addWidget(cmdOk);
+    bl->addWidget(cmdCancel);
+    pl->addLayout(bl, 3, 0, 1, 5);
+    mid->addWidget(fraPara, 1);
+    auto* wl = new QHBoxLayout;
+    cmdWriteNowOpt = new QPushButton(this);
+    cmdWriteDefOpt = new QPushButton(this);
+    cmdExit = new QPushButton(this);
+    cmdWriteDefOpt->setObjectName(QStringLiteral("cmdWriteDefOpt"));
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    wl->addWidget(cmdWriteNowOpt);
+    wl->addWidget(cmdWriteDefOpt);
+    wl->addWidget(cmdExit);
+    mid->addLayout(wl);
+    top->addLayout(mid, 1);
+
+    // ---- communication
+    fraComProgress = new QGroupBox(this);
+    auto* cl = new QVBoxLayout(fraComProgress);
+    lblOperation = new QLabel(fraComProgress);
+    listRtData = new QListWidget(fraComProgress);
+    listRtData->setObjectName(QStringLiteral("listRtData"));
+    listRtData->setMinimumWidth(260);
+    cl->addWidget(lblOperation);
+    cl->addWidget(listRtData, 1);
+    top->addWidget(fraComProgress);
+
+    mnuDefNowVal = new QMenu(this);
+    mnuNowToDef = mnuDefNowVal->addAction(QString());
+    mnuAllNowToDef = mnuDefNowVal->addAction(QString());
+    mnuNowToDef->setObjectName(QStringLiteral("mnuNowToDef"));
+    mnuAllNowToDef->setObjectName(QStringLiteral("mnuAllNowToDef"));
+
+    Alignment& a = *logic_;
+    connect(cmdEnterTest, &QPushButton::clicked, &a, &Alignment::cmdEnterTest_Click);
+    connect(cmdAdjust, &QPushButton::clicked, &a, &Alignment::cmdAdjust_Click);
+    connect(cmdOk, &QPushButton::clicked, &a, &Alignment::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, &a, &Alignment::cmdCancel_Click);
+    connect(cmdWriteDefOpt, &QPushButton::clicked, &a, &Alignment::cmdWriteDefOpt_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(slidAdjust, &QSlider::valueChanged, &a, &Alignment::slidAdjust_Change);
+    connect(updownOptAdjust, &QSpinBox::valueChanged, &a, &Alignment::updownOptAdjust_Change);
+    connect(txtOptValue, &QLineEdit::textChanged, &a, &Alignment::txtOptValue_Change);
+    connect(cboChannel, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (fillingList_ || i < 0)
+            return;
+        logic_->selectChannel(cboChannel->itemData(i).toInt());
+    });
+    connect(vsfgTestOpt, &QTableWidget::cellClicked, this,
+            [this](int r, int) { logic_->gridClick(r + 1); });
+    connect(vsfgTestOpt, &QTableWidget::cellDoubleClicked, this,
+            [this](int r, int) { logic_->gridDoubleClick(r + 1); });
+    connect(mnuNowToDef, &QAction::triggered, this,
+            [this] { logic_->mnuNowToDef_Click(menuItem); });
+    connect(mnuAllNowToDef, &QAction::triggered, &a, &Alignment::mnuAllNowToDef_Click);
+}
+
+bool frmMain::load() {
+    if (!logic_->load())
+        return false;
+    listRtData->clear();
+    ShowFace();
+    SetTestFreGrid();
+    InitChList();
+    SetTestOptGrid();
+    refresh();
+    return true;
+}
+
+void frmMain::startReading() {
+    QTimer::singleShot(1, this, [this] { logic_->autoStart(); });
+}
+
+void frmMain::ShowFace() {
+    const TestParams& p = logic_->params();
+    setWindowTitle(p.slot(860));
+    fraTestFre->setTitle(p.slot(861));
+    lblChNo->setText(p.slot(865));
+    fraPara->setTitle(p.slot(866));
+    cmdAdjust->setText(p.slot(867));
+    cmdOk->setText(p.slot(868));
+    cmdCancel->setText(p.slot(869));
+    cmdWriteNowOpt->setText(p.slot(872));
+    cmdWriteDefOpt->setText(p.slot(873));
+    cmdExit->setText(p.slot(874));
+    lblRxFre->setText(p.slot(878));
+    lblTxFre->setText(p.slot(879));
+    fraComProgress->setTitle(p.slot(880));
+    lblOperation->setText(p.slot(884));
+    const QFont f(logic_->settings().font());
+    for (QWidget* w : std::initializer_list<QWidget*>{lblChNo, cmdEnterTest, cmdWriteNowOpt,
+                                                      cmdWriteDefOpt, cmdExit, lblRxFre, lblTxFre})
+        w->setFont(f);
+}
+
+void frmMain::SetTestFreGrid() {
+    const TestParams& p = logic_->params();
+    const ToolSettings& s = logic_->settings();
+    const int cols = std::clamp(int(p.columns), 0, 2) + 1;
+    vsfgTestFre->clear();
+    vsfgTestFre->setColumnCount(cols);
+    vsfgTestFre->setRowCount(p.testChNum);
+    vsfgTestFre->setHorizontalHeaderLabels(headings(p.slot(700)));
+    const int rowHeight = platform::twipsToPixels(p.number(703));
+    vsfgTestFre->horizontalHeader()->setFixedHeight(std::max(rowHeight, 1));
+    for (int c = 0; c < cols; ++c)
+        vsfgTestFre->setColumnWidth(c, platform::twipsToPixels(p.number(704 + c)));
+    for (int t = 1; t <= p.testChNum; ++t) {
+        vsfgTestFre->setRowHeight(t - 1, rowHeight);
+        vsfgTestFre->setItem(t - 1, 0, cell(QString::number(t)));
+        const TestChannel& ch = p.channels[t];
+        for (int c = 1; c < cols; ++c) {
+            if (!ch.inUse()) {
+                vsfgTestFre->setItem(t - 1, c, cell(QString(), s.defColor));
+                continue;
+            }
+            const qint32 f = c == 1 ? ch.rx : ch.tx;
+            const bool over = f < s.freLow || f > s.freHigh;
+            vsfgTestFre->setItem(t - 1, c, cell(mhz(f), over ? s.overColor : s.defColor));
+        }
+    }
+    if (p.testChNum > 0 && cols > 1)
+        vsfgTestFre->setCurrentCell(0, 1);
+}
+
+void frmMain::InitChList() {
+    fillingList_ = true;
+    cboChannel->clear();
+    for (int t : logic_->channelList())
+        cboChannel->addItem(QString::number(t), t);
+    if (cboChannel->count() > 0)
+        cboChannel->setCurrentIndex(0);
+    fillingList_ = false;
+}
+
+void frmMain::SetTestOptGrid() {
+    const TestParams& p = logic_->params();
+    vsfgTestOpt->clear();
+    vsfgTestOpt->setColumnCount(4);
+    vsfgTestOpt->setRowCount(kShownItems);
+    vsfgTestOpt->setHorizontalHeaderLabels(headings(p.slot(850)));
+    const int rowHeight = platform::twipsToPixels(p.number(703));
+    vsfgTestOpt->horizontalHeader()->setFixedHeight(std::max(rowHeight, 1));
+    const int widths[4] = {500, 2025, 750, 750};
+    for (int c = 0; c < 4; ++c)
+        vsfgTestOpt->setColumnWidth(c, platform::twipsToPixels(widths[c]));
+    for (int i = 1; i <= kShownItems; ++i)
+        vsfgTestOpt->setRowHeight(i - 1, rowHeight);
+    fillOptGrid();
+    vsfgTestOpt->setCurrentCell(0, 1);
+}
+
+void frmMain::fillOptGrid() {
+    const QColor tip = QToolTip::palette().color(QPalette::ToolTipBase);
+    for (int i = 1; i <= kShownItems; ++i) {
+        vsfgTestOpt->setItem(i - 1, 0, cell(QString::number(i)));
+        vsfgTestOpt->setItem(i - 1, 1, cell(logic_->itemName(i)));
+        vsfgTestOpt->setItem(i - 1, 2, cell(QString::number(logic_->current(i))));
+        QTableWidgetItem* def = cell(QString::number(logic_->defaultValue(i)));
+        def->setBackground(tip);
+        vsfgTestOpt->setItem(i - 1, 3, def);
+    }
+}
+
+void frmMain::showLabels() {
+    const ToolSettings& s = logic_->settings();
+    auto paint = [&](QLabel* l, const QString& text, bool over) {
+        l->setText(text);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, over ? s.overColor : s.defColor);
+        l->setPalette(pal);
+    };
+    if (logic_->channelList().isEmpty()) {
+        paint(lblRxFreShow, QString(), false);
+        paint(lblTxFreShow, QString(), false);
+        return;
+    }
+    paint(lblRxFreShow, logic_->rxLabel(), logic_->rxOver());
+    paint(lblTxFreShow, logic_->txLabel(), logic_->txOver());
+}
+
+void frmMain::enableControls() {
+    const Alignment::Phase ph = logic_->phase();
+    const bool idle = ph == Alignment::Phase::Idle;
+    const bool adjusting = ph == Alignment::Phase::Adjusting;
+    const bool ended = ph == Alignment::Phase::Ended;
+    const TestParams& p = logic_->params();
+    cmdAdjust->setEnabled(idle);
+    cmdWriteDefOpt->setEnabled(idle);
+    vsfgTestOpt->setEnabled(idle || adjusting);
+    for (QWidget* w : std::initializer_list<QWidget*>{slidAdjust, updownOptAdjust, txtOptValue,
+                                                      vscOptAdjust, cmdOk, cmdCancel})
+        w->setEnabled(adjusting);
+    cmdEnterTest->setEnabled(!adjusting && !ended);
+    cmdExit->setEnabled(!adjusting);
+    cboChannel->setEnabled(!logic_->testMode() && !ended);
+    cmdEnterTest->setText(p.slot(logic_->testMode() ? 870 : 871));
+    // Enter and Escape go where the state says.
+    cmdOk->setDefault(adjusting);
+    cmdAdjust->setDefault(idle);
+    cmdEnterTest->setDefault(!idle && !adjusting);
+}
+
+void frmMain::refresh() {
+    enableControls();
+    showLabels();
+    fillOptGrid();
+    const int item = logic_->currentItem();
+    if (vsfgTestOpt->currentRow() != item - 1)
+        vsfgTestOpt->setCurrentCell(item - 1, 1);
+    if (logic_->phase() == Alignment::Phase::Adjusting) {
+        const int hi = itemMax(item);
+        for (QSlider* s : {slidAdjust})
+            s->setRange(0, hi);
+        vscOptAdjust->setRange(0, hi);
+        updownOptAdjust->setRange(0, hi);
+        lblValMin->setText(QStringLiteral("0"));
+        lblValMax->setText(QString::number(hi));
+    }
+}
+
+void frmMain::showInputs(int value) {
+    const int hi = itemMax(logic_->currentItem());
+    slidAdjust->setRange(0, hi);
+    vscOptAdjust->setRange(0, hi);
+    updownOptAdjust->setRange(0, hi);
+    lblValMin->setText(QStringLiteral("0"));
+    lblValMax->setText(QString::number(hi));
+    slidAdjust->setValue(value);
+    vscOptAdjust->setValue(value);
+    updownOptAdjust->setValue(value);
+    if (txtOptValue->text() != QString::number(value))
+        txtOptValue->setText(QString::number(value));
+}
+
+void frmMain::log(const QString& line) {
+    listRtData->addItem(line);
+    listRtData->setCurrentRow(listRtData->count() - 1);
+    listRtData->scrollToBottom();
+}
+
+void frmMain::setBusy(bool busy) {
+    setEnabled(!busy);
+}
+
+void frmMain::warn(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok,
+                    isVisible() ? this : nullptr);
+    notice::exec(box);
+}
+
+void frmMain::portDialog(int& com) {
+    ports::frmToolCom dlg(com, ports::ToolComTexts::testTool(), QString(), this,
+                          platform::confPath());
+    dlg.exec();
+}
+
+void frmMain::endProgram(int code) {
+    exitCode_ = code;
+    closingDone_ = true;
+    // Deferred, so that the handler that decided to end returns first.
+    QTimer::singleShot(0, this, [this] {
+        hide();
+        emit finished(exitCode_);
+    });
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    if (!closingDone_) {
+        if (logic_->busy()) {
+            e->ignore(); // a run in progress ends first
+            return;
+        }
+        closingDone_ = true;
+        logic_->closing();
+        if (!logic_->ended())
+            return;
+        emit finished(exitCode_);
+    }
+    e->accept();
+}
+
+void frmMain::openPopup(int row, const QPoint& globalPos) {
+    menuItem = row;
+    mnuNowToDef->setEnabled(true);
+    mnuNowToDef->setText(logic_->nowToDefCaption(row));
+    mnuAllNowToDef->setEnabled(true);
+    mnuAllNowToDef->setText(logic_->params().slot(885));
+    mnuDefNowVal->popup(globalPos);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == vsfgTestOpt->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::RightButton) {
+            const QModelIndex idx = vsfgTestOpt->indexAt(me->position().toPoint());
+            if (idx.isValid() && idx.column() >= 1) {
+                openPopup(idx.row() + 1, me->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    if (watched == vsfgTestOpt && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const int row = vsfgTestOpt->currentRow() + 1;
+        switch (ke->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            logic_->gridEnter(row);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            logic_->gridMove(row, +1);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            logic_->gridMove(row, -1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace align

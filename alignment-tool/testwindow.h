@@ -1,0 +1,93 @@
+#pragma once
+// The window of TEST_6347 (frmMain): the test frequency grid with the channel list and
+// the two frequency labels, the alignment grid with the three synchronised inputs, the
+// buttons and the traffic log. All behaviour lives in Alignment; the window shows its
+// state and forwards the events.
+
+#include "alignment.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QSpinBox;
+class QTableWidget;
+
+namespace align {
+
+class frmMain : public QWidget, public AlignmentHost {
+    Q_OBJECT
+  public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    Alignment& logic() { return *logic_; }
+    // Form_Load: false when the program ends at once (no port).
+    bool load();
+    // Arms tmrReadIicInfo.
+    void startReading();
+    // The exit status when the program ended by itself (failure), else 0.
+    int exitCode() const { return exitCode_; }
+
+    QGroupBox* fraTestFre;
+    QTableWidget* vsfgTestFre;
+    QLabel *lblChNo, *lblRxFre, *lblRxFreShow, *lblTxFre, *lblTxFreShow;
+    QComboBox* cboChannel;
+    QGroupBox* fraPara;
+    QTableWidget* vsfgTestOpt;
+    QSlider* slidAdjust;
+    QSpinBox* updownOptAdjust;
+    QLineEdit* txtOptValue;
+    QScrollBar* vscOptAdjust;
+    QLabel *lblValMin, *lblValMax;
+    QPushButton *cmdAdjust, *cmdOk, *cmdCancel, *cmdEnterTest, *cmdWriteDefOpt, *cmdWriteNowOpt,
+        *cmdExit;
+    QGroupBox* fraComProgress;
+    QLabel* lblOperation;
+    QListWidget* listRtData;
+    QMenu* mnuDefNowVal;
+    QAction *mnuNowToDef, *mnuAllNowToDef;
+    int menuItem = 0; // the item the pop-up menu acts on
+
+    // AlignmentHost
+    void log(const QString& line) override;
+    void setBusy(bool busy) override;
+    void warn(const QString& title, const QString& text) override;
+    void portDialog(int& com) override;
+    void refresh() override;
+    void showInputs(int value) override;
+    void endProgram(int exitCode) override;
+
+  signals:
+    // The program ends (after a failure, or when the window closed).
+    void finished(int exitCode);
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void build();
+    void ShowFace();
+    void SetTestFreGrid();
+    void InitChList();
+    void SetTestOptGrid();
+    void fillOptGrid();
+    void showLabels();
+    void enableControls();
+    void openPopup(int row, const QPoint& globalPos);
+
+    std::unique_ptr<Alignment> logic_;
+    bool closingDone_ = false;
+    bool fillingList_ = false;
+    int exitCode_ = 0;
+};
+
+} // namespace align

@@ -1,0 +1,68 @@
+#pragma once
+// A temporary data folder (WINDIR) with the delivered TEST_6347.ini and a small
+// CONF_6347.ini, for the factory test's tests.
+
+#include "ini.h"
+#include "platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace alignfix {
+
+// Block of the delivered data: English, range F1 (136..174 MHz).
+inline constexpr long kBlock = 20000000;
+
+struct Folder {
+    QTemporaryDir tmp;
+    QString conf, test;
+
+    explicit Folder(std::map<QString, QString> settings = {}) {
+        qputenv("WINDIR", tmp.path().toLocal8Bit());
+        QDir().mkpath(platform::dataFolder());
+        conf = platform::confPath();
+        test = platform::testPath();
+        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/TEST_6347.ini"), test);
+        QFile::setPermissions(test, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        std::map<QString, QString> s = {
+            {"COM", "1"},         {"Language", "2"},      {"FreParaFir", "20000000"},
+            {"TestItem", "9"},    {"FreLow", "13600000"}, {"FreHigh", "17400000"},
+            {"OverColor", "255"}, {"DefColor", "0"}};
+        for (const auto& [k, v] : settings)
+            s[k] = v;
+        ini::Batch b(conf);
+        for (const auto& [k, v] : s)
+            b.write("Setting", k, v);
+        b.commit();
+    }
+    ~Folder() { qunsetenv("WINDIR"); }
+
+    QString slot(int n) const {
+        return ini::read(test, "Model", QString::number(kBlock + n), "<none>", 100);
+    }
+    void setSlot(int n, const QString& v) const {
+        ini::write(test, "Model", QString::number(kBlock + n), v);
+    }
+    QString table(int key) const {
+        return ini::read(test, "TestChTable", QString::number(key), "<none>", 20);
+    }
+    void setTable(int key, const QString& v) const {
+        ini::write(test, "TestChTable", QString::number(key), v);
+    }
+    // Test channels 1..n at 136.05 + 2.5 (t - 1) MHz, receive = transmit.
+    void fillTable(int n) const {
+        ini::Batch b(test);
+        for (int t = 1; t <= n; ++t) {
+            const QString f = QString::number(13605000 + 250000 * (t - 1));
+            b.write("TestChTable", QString::number(100000 + t), "1");
+            b.write("TestChTable", QString::number(101000 + t), f);
+            b.write("TestChTable", QString::number(102000 + t), f);
+        }
+        b.commit();
+    }
+};
+
+} // namespace alignfix
