@@ -65,6 +65,10 @@ void DelFile() {
     ini::Batch b(configPath());
     for (const char* key : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
         b.removeKey(kSection, QString::fromLatin1(key));
+    // The keys this system added go with the job too.
+    for (const char* key :
+         {"Cancel", "Verify", "RangeChange", "Starter", "RadioRange", "Verifying", "VerifyDiff"})
+        b.removeKey(kSection, QString::fromLatin1(key));
     b.write(kSection, "Status", QString::number(kPending));
     b.commit();
 }

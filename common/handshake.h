@@ -46,8 +46,9 @@ struct JobParams {
 // could not be written: the link must not be started then, as an earlier job's Status
 // 2750 could stand for this one.
 bool SendParaExe(const JobParams& p);
-// The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum and
-// writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
+// The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum (and
+// the keys this system added: Cancel, Verify, RangeChange, Starter, RadioRange, Verifying,
+// VerifyDiff) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
 void DelFile();
 // Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
 void writeAutoRw(bool on);

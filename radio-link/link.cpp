@@ -411,7 +411,8 @@ bool Link::starterGone() const {
 
 // Before the first write frame: the block with the radio's range code is read and the
 // code reported (RadioRange). Data of another range are written only when the caller
-// allowed it (RangeChange); otherwise the session ends with nothing written.
+// allowed it (RangeChange); otherwise the session ends with nothing written. A blank
+// radio (range byte FF) is written.
 void Link::CheckRange() {
     const int block = image::linkBlockOf(image::kRangeCode);
     const auto blocks = transferBlocks(profile_, int(orders_.writeSeq));
@@ -424,7 +425,8 @@ void Link::CheckRange() {
         return;
     const auto radio = quint8(data[image::kRangeCodeAddress % image::kLinkBlockSize]);
     handshake::writeRadioRange(radio);
-    if (radio != quint8(image_[image::kRangeCode])) {
+    // A blank radio (erased memory) holds no range that a write could move it away from.
+    if (radio != image::kBlank && radio != quint8(image_[image::kRangeCode])) {
         SendReadEnd();
         failed_ = true;
     }

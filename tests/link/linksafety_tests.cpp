@@ -264,10 +264,15 @@ TEST_F(Safety, WriteChecksTheRadiosRangeFirst) {
         const char* rangeChange;
         bool written;
     };
+    // clang-format off
     const Case cases[] = {
-        {0xF1, 0xF1, "", true},    {0xF3, 0xF1, "", false}, {0xF3, 0xF1, "no", false},
-        {0xF3, 0xF1, "yes", true}, {0xFF, 0xF1, "", false}, // a blank radio is another range too
+        {0xF1, 0xF1, "", true},
+        {0xF3, 0xF1, "", false},
+        {0xF3, 0xF1, "no", false},
+        {0xF3, 0xF1, "yes", true},
+        {0xFF, 0xF1, "", true}, // a blank radio (erased memory) has no range to lose
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "radio " << c.radioRange << " data "
                                         << c.dataRange << " RangeChange " << c.rangeChange);
