@@ -172,6 +172,26 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
     EXPECT_EQ(a, b);
 }
 
+TEST_F(CliTest, InfoShowsTheVersionAndTheDateOfTheLastWrite) {
+    startRadio();
+    ToolRun r = tool({"info", "--port", "COM3"});
+    EXPECT_RUN_OK(r);
+    EXPECT_TRUE(r.out.contains("MCU version: 1.0\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("MCU date: 2026.11.20\n")) << r.out.toStdString();
+
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("r.dat")}).exitCode, 0);
+    ASSERT_EQ(tool({"write", "--port", "COM3", path("r.dat")}).exitCode, 0);
+    r = tool({"info", "--port", "COM3", "--verbose"});
+    EXPECT_RUN_OK(r);
+    const QDate d = QDate::currentDate();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Last programming date: %1.%2.%3\n")
+                                   .arg(d.year())
+                                   .arg(d.month())
+                                   .arg(d.day())))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("Tx: 02 54 45 53 54 4D 4F 44 45")) << "--verbose traces the frames";
+}
+
 // ---------------------------------------------------------------- failures
 
 struct FailureCase {
@@ -198,6 +218,8 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         {{"dump", path("short.dat")}, "holds 100 bytes"},
         {{"dump", path("whole.dat"), "--format", "xml"}, "Unknown format"},
         {{"read", "--port", "COM4"}, "No output file"},
+        {{"info", "--port", "COM4"}, "did not answer in command mode"},
+        {{"info", "--port", "COM9"}, "not connected to any serial device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
