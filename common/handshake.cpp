@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -24,8 +23,17 @@ long linkReadLong(const char* key, const char* def) {
     return ini::toLong(linkRead(key, def));
 }
 
-bool put(const char* key, const QString& value, const QString& section = kSection) {
-    return ini::write(configPath(), section, QString::fromLatin1(key), value);
+radio::Result written(bool ok, const QString& file) {
+    if (ok)
+        return {};
+    return radio::Result::failure(
+        QStringLiteral("The file %1 could not be written.").arg(file),
+        QStringLiteral("Check that the data folder exists, is writable and has free space."));
+}
+
+radio::Result put(const char* key, const QString& value, const QString& section = kSection) {
+    return written(ini::write(configPath(), section, QString::fromLatin1(key), value),
+                   configPath());
 }
 
 QString yesNo(bool on) {
@@ -41,7 +49,7 @@ QString dataPath() {
     return platform::dataFile(QString::fromLatin1(platform::kComDataFile));
 }
 
-bool SendParaExe(const JobParams& p) {
+radio::Result SendParaExe(const JobParams& p) {
     ini::Batch b(configPath());
     b.write(kSection, "Type", p.type);
     b.write(kSection, "Com", QString::number(p.com));
@@ -58,10 +66,10 @@ bool SendParaExe(const JobParams& p) {
     b.write(kSection, "Starter", QString::number(QCoreApplication::applicationPid()));
     for (const char* key : {"RadioRange", "Verifying", "VerifyDiff"})
         b.removeKey(kSection, QString::fromLatin1(key));
-    return b.commit();
+    return written(b.commit(), configPath());
 }
 
-void DelFile() {
+radio::Result DelFile() {
     ini::Batch b(configPath());
     for (const char* key : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
         b.removeKey(kSection, QString::fromLatin1(key));
@@ -70,15 +78,15 @@ void DelFile() {
          {"Cancel", "Verify", "RangeChange", "Starter", "RadioRange", "Verifying", "VerifyDiff"})
         b.removeKey(kSection, QString::fromLatin1(key));
     b.write(kSection, "Status", QString::number(kPending));
-    b.commit();
+    return written(b.commit(), configPath());
 }
 
-void writeAutoRw(bool on) {
-    put("AutoRw", yesNo(on));
+radio::Result writeAutoRw(bool on) {
+    return put("AutoRw", yesNo(on));
 }
 
 bool writeCancel(bool on) {
-    return put("Cancel", yesNo(on));
+    return put("Cancel", yesNo(on)).ok();
 }
 
 int readRadioRange() {
@@ -149,26 +157,26 @@ bool readCancel() {
 }
 
 bool writeStatus(int code) {
-    return put("Status", QString::number(code));
+    return put("Status", QString::number(code)).ok();
 }
 
 void writeRadioRange(int code) {
-    put("RadioRange", QString::number(code, 16).toUpper());
+    (void)put("RadioRange", QString::number(code, 16).toUpper());
 }
 
 void writeVerifying() {
-    put("Verifying", yesNo(true));
+    (void)put("Verifying", yesNo(true));
 }
 
 void writeVerifyDiff(const QList<int>& blocks) {
     QStringList parts;
     for (int n : blocks)
         parts << QString::number(n);
-    put("VerifyDiff", parts.join(QLatin1Char(',')));
+    (void)put("VerifyDiff", parts.join(QLatin1Char(',')));
 }
 
 void writePercent(double percent) {
-    put("ComPercent", QString::number(percent, 'g', 8));
+    (void)put("ComPercent", QString::number(percent, 'g', 8));
 }
 
 QByteArray readComData(int size, bool* ok) {
@@ -185,16 +193,8 @@ QByteArray readComData(int size, bool* ok) {
     return bytes;
 }
 
-bool writeComData(const QByteArray& bytes) {
-    QSaveFile f(dataPath());
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+radio::Result writeComData(const QByteArray& bytes) {
+    return written(ini::replaceFile(dataPath(), bytes), dataPath());
 }
 
 } // namespace handshake

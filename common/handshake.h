@@ -8,6 +8,8 @@
 // link's reads and by the ShowForm write; the INI engine matches names without regard to
 // case, so both spellings address the same section. Values are decimal text.
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -39,19 +41,20 @@ struct JobParams {
     bool rangeChange = false; // a write may put data of another range into the radio
 };
 
+// The writes of the main program's side fail with the file named: the link must not be
+// started on orders that did not reach the file (it would run an earlier job's).
+
 // Writes Type, Com, Status = 3865, ComPort, ReadSeq, WriteSeq, ComPercent = 0, DatNum and
 // ShowForm, in this order, right before the link is started; then the keys this system
 // added: Cancel = "no", Verify, RangeChange and Starter (this process), and removes the
-// results of an earlier job (RadioRange, Verifying, VerifyDiff). False when the file
-// could not be written: the link must not be started then, as an earlier job's Status
-// 2750 could stand for this one.
-bool SendParaExe(const JobParams& p);
+// results of an earlier job (RadioRange, Verifying, VerifyDiff).
+radio::Result SendParaExe(const JobParams& p);
 // The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum (and
 // the keys this system added: Cancel, Verify, RangeChange, Starter, RadioRange, Verifying,
 // VerifyDiff) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
-void DelFile();
+radio::Result DelFile();
 // Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
-void writeAutoRw(bool on);
+radio::Result writeAutoRw(bool on);
 // Cancel = "yes" asks the running link to stop at its next block boundary; it then takes
 // the radio out of programming mode and ends without the success code.
 bool writeCancel(bool on);
@@ -94,7 +97,8 @@ LinkOrders readLinkOrders();
 bool readAutoRw();
 // Cancel again, as the link reads it at every block boundary.
 bool readCancel();
-// False when the file could not be written.
+// False when the file could not be written. The link checks its first write: a Status
+// that did not reach the file keeps the value it had, which may be an earlier job's 2750.
 bool writeStatus(int code);
 void writeRadioRange(int code);
 void writeVerifying();
@@ -108,7 +112,7 @@ void writePercent(double percent);
 // `ok` (optional) tells whether the file could be opened and read.
 QByteArray readComData(int size = kLinkImageSize, bool* ok = nullptr);
 // Replaces ComData.dat with `bytes` atomically (temporary file and rename), so a killed
-// writer never leaves a half-written image. False when it could not be written.
-bool writeComData(const QByteArray& bytes);
+// writer never leaves a half-written image.
+radio::Result writeComData(const QByteArray& bytes);
 
 } // namespace handshake

@@ -153,8 +153,20 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
                       14612500);
     putFile(path("edited.dat"), edited);
 
+    // The write is verified by reading the radio back; --no-verify leaves that out.
+    const auto readFrames = [this] {
+        int n = 0;
+        for (const auto& f : sim->log())
+            n += (!f.fromRadio && f.bytes.size() == 4 && f.bytes[0] == 'R' && f.bytes[3] == 8);
+        sim->clearLog();
+        return n;
+    };
+    readFrames();
+    EXPECT_RUN_OK(tool({"write", "--port", "COM3", "--no-verify", path("edited.dat")}));
+    EXPECT_EQ(readFrames(), 0);
     const ToolRun w = tool({"write", "--port", "COM3", path("edited.dat")});
     EXPECT_RUN_OK(w);
+    EXPECT_GT(readFrames(), 0);
     ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("second.dat")}).exitCode, 0);
     const QByteArray second = fileBytes(path("second.dat"));
     ASSERT_EQ(second.size(), image::kSize);
