@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
     w.show();
     w.program().GetChTable();
     w.program().ChTableShow();
-    if (w.program().grid.rows() != 100) {
-        std::fprintf(stderr, "the grid has %d rows, not 100\n", w.program().grid.rows());
+    const progmain::Printing::Host host = progmain::printHost(w);
+    if (host.grid().rows() != 100) {
+        std::fprintf(stderr, "the grid has %d rows, not 100\n", host.grid().rows());
         return 2;
     }
 
-    progmain::Printing printing(
-        w.program(), {&w, [&w](const QString& t) { w.statusPanel(1)->setText(t); }, nullptr});
+    progmain::Printing printing(host);
     const QString pdf = tmp.path() + "/printout.pdf";
     printing.present = [&](progmain::PrintContent& c) {
         return progmain::exportPdf(pdf, c, printpage::a4Layout());

@@ -1,7 +1,5 @@
 #include "frmprint.h"
 
-#include "langtable.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,20 +8,20 @@
 
 namespace progmain {
 
-frmPrint::frmPrint(PrintSelection& selection, const LangTable& lang, const QString& font,
-                   QWidget* parent)
+frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>& lang,
+                   const QString& font, QWidget* parent)
     : QDialog(parent), selection_(selection) {
     // Form_Load
     setObjectName(QStringLiteral("frmPrint"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(lang[142]);
+    setWindowTitle(lang(142));
     auto* top = new QVBoxLayout(this);
-    fraPrint_ = new QGroupBox(lang[143], this);
+    fraPrint_ = new QGroupBox(lang(143), this);
     fraPrint_->setObjectName(QStringLiteral("fraPrint"));
     top->addWidget(fraPrint_);
     auto* boxes = new QVBoxLayout(fraPrint_);
     auto check = [&](const char* name, int entry, bool on) {
-        auto* c = new QCheckBox(lang[entry], fraPrint_);
+        auto* c = new QCheckBox(lang(entry), fraPrint_);
         c->setObjectName(QLatin1String(name));
         c->setChecked(on);
         boxes->addWidget(c);
@@ -35,10 +33,10 @@ frmPrint::frmPrint(PrintSelection& selection, const LangTable& lang, const QStri
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
     buttons->addStretch();
-    cmdPrint = new QPushButton(lang[147], this);
+    cmdPrint = new QPushButton(lang(147), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setDefault(true);
-    cmdCancel = new QPushButton(lang[148], this);
+    cmdCancel = new QPushButton(lang(148), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdCancel);

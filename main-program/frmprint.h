@@ -5,13 +5,13 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
 namespace progmain {
-
-class LangTable;
 
 struct PrintSelection {
     bool cover = false, options = true, channels = true;
@@ -20,8 +20,9 @@ struct PrintSelection {
 class frmPrint : public QDialog {
     Q_OBJECT
   public:
-    frmPrint(PrintSelection& selection, const LangTable& lang, const QString& font,
-             QWidget* parent);
+    // `text`: the language table's entries.
+    frmPrint(PrintSelection& selection, const std::function<QString(int)>& text,
+             const QString& font, QWidget* parent);
 
     bool confirmed() const { return confirmed_; }
     QCheckBox* chkCover = nullptr;

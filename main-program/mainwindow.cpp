@@ -5,6 +5,7 @@
 #include "chaninfo.h"
 #include "mainface.h"
 #include "platform.h"
+#include "printing.h"
 #include "selmodel.h"
 
 #include <QApplication>
@@ -64,6 +65,12 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+Printing& MainWindow::printing() {
+    if (!printing_)
+        printing_ = std::make_unique<Printing>(printHost(*this));
+    return *printing_;
+}
 
 QLabel* MainWindow::statusPanel(int n) const {
     return n >= 1 && n <= 3 ? panels_[n - 1] : nullptr;
@@ -169,11 +176,12 @@ void MainWindow::wireCommands() {
     on("mnuLangSel0", [this] { mnuLangSel(kLangChinese); });
     on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
     on("mnuHelpTopic", [this] { Help(); });
-    // Commands of the windows that join later (read/write jobs, printing, test mode,
-    // port dialog, lock, About box) stay disabled until they are wired.
+    on("mnuPrintFile", [this] { printing().mnuPrintFile_Click(); });
+    // Commands of the windows that join later (read/write jobs, test mode, port dialog,
+    // lock, About box) stay disabled until they are wired.
     for (const char* name :
-         {"mnuPrintFile", "mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuTestMode",
-          "mnuTestFre", "mnuBatchTestVal", "mnuChLock", "mnuCommunicate", "mnuAboutSoft"})
+         {"mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuTestMode", "mnuTestFre",
+          "mnuBatchTestVal", "mnuChLock", "mnuCommunicate", "mnuAboutSoft"})
         action(QLatin1String(name))->setEnabled(false);
 }
 

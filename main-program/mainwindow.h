@@ -20,6 +20,7 @@ namespace progmain {
 
 class ChannelWindow;
 class MainFace;
+class Printing;
 
 class MainWindow : public QMainWindow, public ProgramUi {
     Q_OBJECT
@@ -31,6 +32,8 @@ class MainWindow : public QMainWindow, public ProgramUi {
     ChannelWindow* channelWindow() const { return chan_; }
     // Toolbar, radio jobs, lock, About box and raw data viewer.
     MainFace* face() const { return face_.get(); }
+    // The Print command with the selection it remembers for the program's run.
+    Printing& printing();
     // Runs the load handler; the caller shows the window only for Start::Run.
     Program::Start start();
 
@@ -83,6 +86,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     QHash<QString, QMenu*> menus_;
     QLabel* panels_[3] = {};
     std::unique_ptr<MainFace> face_;
+    std::unique_ptr<Printing> printing_;
 };
 
 } // namespace progmain

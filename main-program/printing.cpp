@@ -1,8 +1,10 @@
 #include "printing.h"
 
+#include "config.h"
+#include "langtable.h"
 #include "notice.h"
+#include "platform.h"
 #include "printpage.h"
-#include "program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,10 +24,10 @@ constexpr int kPrinting = 105, kPrintError = 106, kPreviewCaption = 108, kExport
 constexpr int kModel = 51, kFrequency = 52, kVersion = 53, kTime = 54;
 } // namespace
 
-Printing::Printing(Program& p, Host host) : p_(p), host_(std::move(host)) {
+Printing::Printing(Host host) : host_(std::move(host)) {
     present = [this](PrintContent& c) { return preview(c); };
     choosePdfFile = [this](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, p_.text(kExportPdf), QString(),
+        return QFileDialog::getSaveFileName(parent, host_.text(kExportPdf), QString(),
                                             QStringLiteral("PDF (*.pdf)"));
     };
 }
@@ -34,11 +36,11 @@ bool Printing::PrintData() {
     if (host_.owner)
         host_.owner->activateWindow();
     content_ = PrintContent();
-    content_.title = p_.ui.caption() + QStringLiteral("   ") + printpage::dateText();
-    content_.font = p_.currentFont;
+    content_.title = host_.caption() + QStringLiteral("   ") + printpage::dateText();
+    content_.font = host_.font();
 
     {
-        frmPrint choice(selection, p_.lang, p_.currentFont, host_.owner);
+        frmPrint choice(selection, host_.text, host_.font(), host_.owner);
         choice.exec();
         if (!choice.confirmed())
             return false;
@@ -49,7 +51,7 @@ bool Printing::PrintData() {
     if (content_.empty())
         return false;
 
-    host_.setStatus(p_.text(kPrinting));
+    host_.setStatus(host_.text(kPrinting));
     QApplication::processEvents();
     if (content_.cover)
         fillCover(content_);
@@ -60,7 +62,7 @@ bool Printing::PrintData() {
         }
     }
     if (content_.channels)
-        content_.sheet = ChannelSheet::fromGrid(p_.grid, p_.currentFont);
+        content_.sheet = ChannelSheet::fromGrid(host_.grid(), host_.font());
 
     if (radio::Result r = present(content_); !r) {
         failed(r);
@@ -74,13 +76,13 @@ bool Printing::PrintData() {
 }
 
 void Printing::fillCover(PrintContent& c) const {
-    c.heading = p_.makerLine;
-    auto entry = [&](int field) { return p_.modelList.entry(p_.modelType, p_.modelRange, field); };
+    c.heading = host_.maker();
+    auto entry = [&](int field) { return host_.modelEntry(field); };
     c.coverLines = QStringList{
-        p_.text(kModel) + QLatin1Char(' ') + entry(1),
-        p_.text(kFrequency) + QLatin1Char(' ') + entry(2),
-        p_.text(kVersion) + QLatin1Char(' ') + entry(4),
-        p_.text(kTime) + QLatin1Char(' ') + printpage::dateText(),
+        host_.text(kModel) + QLatin1Char(' ') + entry(1),
+        host_.text(kFrequency) + QLatin1Char(' ') + entry(2),
+        host_.text(kVersion) + QLatin1Char(' ') + entry(4),
+        host_.text(kTime) + QLatin1Char(' ') + printpage::dateText(),
     };
 }
 
@@ -96,7 +98,7 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
                            "into %1.")
                 .arg(conf),
             QStringLiteral("Check that the file may be written and the disk has room."));
-    p_.runEditor(config::slot::OptionsProgram);
+    host_.runOptionsEditor();
     // An editor that crashed or was killed before its reset would leave the next options
     // command printing instead of editing.
     const bool reset = config::writeSetting("PrintNow", QStringLiteral("no")) &&
@@ -104,7 +106,7 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
     if (!c.settingsPage.load(pic))
         return radio::Result::failure(
             QStringLiteral("The options editor %1 did not deliver the radio settings page.")
-                .arg(p_.params.slot(config::slot::OptionsProgram)),
+                .arg(host_.optionsEditor()),
             QStringLiteral("Check that the program is installed in the data folder %1.")
                 .arg(platform::dataFolder()));
     if (!reset)
@@ -115,12 +117,12 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
 }
 
 void Printing::failed(const radio::Result& r) {
-    const QString text = p_.text(kPrintError);
+    const QString text = host_.text(kPrintError);
     host_.setStatus(text);
-    QMessageBox box(QMessageBox::Critical, p_.text(lang::Notice),
+    QMessageBox box(QMessageBox::Critical, host_.text(lang::Notice),
                     r.text().isEmpty() ? text : text + QLatin1Char('\n') + r.text(),
                     QMessageBox::Ok, host_.owner);
-    box.setFont(QFont(p_.currentFont));
+    box.setFont(QFont(host_.font()));
     notice::exec(box);
     if (host_.tmrNoteStatus) {
         host_.tmrNoteStatus->setInterval(1000);
@@ -135,7 +137,7 @@ radio::Result Printing::preview(PrintContent& c) {
     printer.setDocName(c.title);
     QPrintPreviewDialog dlg(&printer, host_.owner);
     dlg.setObjectName(QStringLiteral("printPreview"));
-    dlg.setWindowTitle(p_.text(kPreviewCaption));
+    dlg.setWindowTitle(host_.text(kPreviewCaption));
     // Every page of the printout side by side once the pages exist: the user sees the
     // whole document at once.
     if (auto* view = dlg.findChild<QPrintPreviewWidget*>())
@@ -148,7 +150,7 @@ radio::Result Printing::preview(PrintContent& c) {
                      [&](QPrinter* pr) { last = printTo(*pr, c); });
     if (auto* bar = dlg.findChild<QToolBar*>()) {
         bar->addSeparator();
-        QAction* pdf = bar->addAction(p_.text(kExportPdf));
+        QAction* pdf = bar->addAction(host_.text(kExportPdf));
         pdf->setObjectName(QStringLiteral("actExportPdf"));
         QObject::connect(pdf, &QAction::triggered, &dlg, [&] {
             const QString path = choosePdfFile(&dlg);

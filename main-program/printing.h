@@ -17,16 +17,25 @@ class QWidget;
 
 namespace progmain {
 
-class Program;
+class ChannelGridModel;
+class MainWindow;
 
 class Printing {
   public:
+    // What the printout needs from the main program; printHost() fills it from the main
+    // window, tests may fill it themselves.
     struct Host {
         QWidget* owner = nullptr;                      // the main window
         std::function<void(const QString&)> setStatus; // status panel 1
         QTimer* tmrNoteStatus = nullptr;               // puts "Ready" back
+        std::function<QString(int)> text;              // the language table
+        std::function<QString()> caption, font, maker; // window caption, interface font
+        std::function<QString(int field)> modelEntry;  // model list entry t·100 + r·10 + field
+        std::function<const ChannelGridModel&()> grid;
+        std::function<void()> runOptionsEditor; // as the options menu entry runs it
+        std::function<QString()> optionsEditor; // its file name, for messages
     };
-    Printing(Program& p, Host host);
+    explicit Printing(Host host);
 
     void mnuPrintFile_Click() { PrintData(); }
     // The whole printout; false when nothing was produced (not confirmed, nothing chosen,
@@ -54,9 +63,11 @@ class Printing {
     void fillCover(PrintContent& c) const;
     void failed(const radio::Result& r);
 
-    Program& p_;
     Host host_;
     PrintContent content_;
 };
+
+// The host of the main window's printout.
+Printing::Host printHost(MainWindow& w);
 
 } // namespace progmain

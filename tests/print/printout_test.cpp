@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +43,7 @@ double lineMm(const QString& font, double points, bool bold) {
 class Printout : public ::testing::Test {
   protected:
     std::unique_ptr<installed::System> s;
+    Printing::Host host;
     std::unique_ptr<Printing> printing;
     QString pdf;
     int presented = 0;
@@ -60,9 +62,8 @@ class Printout : public ::testing::Test {
         QFile::copy(QStringLiteral(RADIO_BIN_DIR "/OPTI_6347"), platform::dataFile("OPTI_6347"));
         progmain::MainWindow& w = s->start();
         pdf = s->windir + "/printout.pdf";
-        printing = std::make_unique<Printing>(
-            s->p(), Printing::Host{&w, [&w](const QString& t) { w.statusPanel(1)->setText(t); },
-                                   &s->face().tmrNoteStatus});
+        host = progmain::printHost(w);
+        printing = std::make_unique<Printing>(host);
         // The user exports the document as one PDF file.
         printing->present = [this](PrintContent& c) {
             ++presented;
@@ -104,8 +105,8 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     EXPECT_EQ(conf("PrintOptFile"), "");
     EXPECT_TRUE(conf("PrintOptTitle").startsWith(s->w->windowTitle() + "   "));
     EXPECT_EQ(s->panel(1), "Printing，Please wait...");
-    EXPECT_TRUE(s->face().tmrNoteStatus.isActive());
-    EXPECT_EQ(s->face().tmrNoteStatus.interval(), 15000);
+    EXPECT_TRUE((*host.tmrNoteStatus).isActive());
+    EXPECT_EQ((*host.tmrNoteStatus).interval(), 15000);
     EXPECT_TRUE(s->boxes.texts.isEmpty()) << s->boxes.texts.join("|").toStdString();
 
     const auto pages = pdftext::pages(pdf);
@@ -116,7 +117,7 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     }
     // The cover: the maker heading centred, the four lines from 60 mm.
     const pdftext::Page& cover = pages[0];
-    const QString font = s->p().currentFont;
+    const QString font = host.font();
     const double h26 = lineMm(font, 26, true), h18 = lineMm(font, 18, false);
     const pdftext::Word* halvern = cover.find("Halvern");
     const pdftext::Word* ltd = cover.find("Ltd.");
@@ -134,9 +135,7 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     // A line longer than the paper (the delivered version text) ends inside it.
     for (const pdftext::Word& w : cover.words)
         EXPECT_LE(w.right, 200.5) << w.text.toStdString();
-    const config::ModelList& models = s->p().modelList;
-    EXPECT_TRUE(
-        cover.text().contains("Model: " + models.entry(s->p().modelType, s->p().modelRange, 1)));
+    EXPECT_TRUE(cover.text().contains("Model: " + host.modelEntry(1)));
     EXPECT_TRUE(cover.text().contains("Time: " + printpage::dateText()));
 
     // The settings page as the editor lays it out.
@@ -166,7 +165,7 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     EXPECT_GE(topmost, progmain::kSheetTopMm);
     EXPECT_LE(right, 210 - progmain::kSheetSideMm);
     EXPECT_LE(bottom, 297 - progmain::kSheetTopMm);
-    const QString heading = s->p().grid.heading(1).split(' ').value(0);
+    const QString heading = host.grid().heading(1).split(' ').value(0);
     const pdftext::Word* h = table.find(heading);
     ASSERT_TRUE(h) << heading.toStdString() << " in " << table.text().toStdString();
     EXPECT_LT(h->top, progmain::kSheetTopMm + 6);
@@ -197,7 +196,7 @@ TEST_F(Printout, UnknownCompanyGivesACoverWithoutHeading) {
     ASSERT_EQ(pages.size(), 1);
     ASSERT_TRUE(pages[0].find("Model:"));
     EXPECT_EQ(pages[0].words[0].text, "Model:");
-    const QString font = s->p().currentFont;
+    const QString font = host.font();
     const double top = (297 - lineMm(font, 26, true)) / 6 + 4 * lineMm(font, 26, true);
     EXPECT_MM(pages[0].find("Model:")->top, top);
     EXPECT_MM(pages[0].find("Time:")->top, top + 6 * lineMm(font, 18, false));
@@ -255,7 +254,7 @@ TEST_F(Printout, PdfThatCannotBeWrittenShowsTheErrorAndKeepsTheOldFile) {
         ASSERT_EQ(s->boxes.texts.size(), 1);
         EXPECT_TRUE(s->boxes.texts[0].startsWith("Print occur error!\n"));
         EXPECT_EQ(s->panel(1), "Print occur error!");
-        EXPECT_EQ(s->face().tmrNoteStatus.interval(), 1000);
+        EXPECT_EQ((*host.tmrNoteStatus).interval(), 1000);
     }
     // A folder that does not exist fails for every user.
     s->boxes.texts.clear();
@@ -266,8 +265,8 @@ TEST_F(Printout, PdfThatCannotBeWrittenShowsTheErrorAndKeepsTheOldFile) {
     EXPECT_TRUE(s->boxes.texts[0].startsWith("Print occur error!\n"));
     EXPECT_TRUE(s->boxes.texts[0].contains("missing/printout.pdf"));
     EXPECT_EQ(s->panel(1), "Print occur error!");
-    EXPECT_TRUE(s->face().tmrNoteStatus.isActive());
-    EXPECT_EQ(s->face().tmrNoteStatus.interval(), 1000);
+    EXPECT_TRUE((*host.tmrNoteStatus).isActive());
+    EXPECT_EQ((*host.tmrNoteStatus).interval(), 1000);
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -318,6 +317,36 @@ TEST_F(Printout, PreviewShowsEveryPageAndExportsThem) {
     const auto pages = pdftext::pages(pdf);
     EXPECT_EQ(previewPages, pages.size());
     EXPECT_GE(pages.size(), 3);
+}
+
+TEST_F(Printout, MenuEntryAndToolbarButtonStartThePrintout) {
+    start();
+    QAction* entry = s->w->action("mnuPrintFile");
+    ASSERT_TRUE(entry && entry->isEnabled() && entry->isVisible());
+    QAction* button = nullptr;
+    for (QToolBar* bar : s->w->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == "Print")
+                button = a;
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+
+    // The window's own printout: the button opens the choice (cancelled here), the entry
+    // prints what was chosen; the choice is the same one for both.
+    Printing& own = s->w->printing();
+    int exported = 0;
+    own.present = [&](PrintContent& c) {
+        ++exported;
+        return progmain::exportPdf(pdf, c, printpage::a4Layout());
+    };
+    answerChoice(false, false, true, Answer::Cancel);
+    button->trigger();
+    EXPECT_EQ(exported, 0);
+    EXPECT_FALSE(own.selection.options);
+    answerChoice(false, false, true);
+    entry->trigger();
+    EXPECT_EQ(exported, 1);
+    EXPECT_EQ(pdftext::pages(pdf).size(), 1);
 }
 
 } // namespace

@@ -55,9 +55,7 @@ void printoutShots(const QString& out, bool chinese) {
                                 : installed::System::Settings{});
     QFile::copy(QStringLiteral(RADIO_BIN_DIR "/OPTI_6347"), platform::dataFile("OPTI_6347"));
     progmain::MainWindow& w = s.start();
-    progmain::Printing printing(
-        s.p(),
-        {&w, [&w](const QString& t) { w.statusPanel(1)->setText(t); }, &s.face().tmrNoteStatus});
+    progmain::Printing printing(progmain::printHost(w));
     printing.selection = {true, true, true};
     const QString suffix = chinese ? "-zh" : "-en";
     const QString pdf = s.windir + "/printout.pdf";
