@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(tmp.path() + "/programs/6347");
     w.start();
     w.show();
-    w.program().GetChTable();
-    w.program().ChTableShow();
+    w.program().channels().GetChTable();
+    w.program().channels().ChTableShow();
     const progmain::Printing::Host host = progmain::printHost(w);
     if (host.grid().rows() != 100) {
         std::fprintf(stderr, "the grid has %d rows, not 100\n", host.grid().rows());
