@@ -8,6 +8,7 @@
 #include "editcommands.h"
 #include "jobhost.h"
 #include "platform.h"
+#include "printing.h"
 #include "rawdata.h"
 #include "selmodel.h"
 #include "statusnote.h"
@@ -85,6 +86,12 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+Printing& MainWindow::printing() {
+    if (!printing_)
+        printing_ = std::make_unique<Printing>(printHost(*this));
+    return *printing_;
+}
 
 QLabel* MainWindow::statusPanel(int n) const {
     return n >= 1 && n <= 3 ? panels_[n - 1] : nullptr;
@@ -226,9 +233,10 @@ void MainWindow::wireCommands() {
     on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
     on("mnuHelpTopic", [this] { Help(); });
     on("mnuAboutSoft", [this] { showAbout(); });
-    // Commands of the windows that join later (printing, test mode) stay disabled until
-    // they are wired here.
-    for (const char* name : {"mnuPrintFile", "mnuTestMode", "mnuTestFre"})
+    on("mnuPrintFile", [this] { printing().mnuPrintFile_Click(); });
+    // Commands of the windows that join later (test mode) stay disabled until they are
+    // wired here.
+    for (const char* name : {"mnuTestMode", "mnuTestFre"})
         action(QLatin1String(name))->setEnabled(false);
 }
 

@@ -25,6 +25,7 @@ class EditCommands;
 class JobHost;
 class MainToolbar;
 class StatusNote;
+class Printing;
 
 class MainWindow : public QMainWindow, public ProgramUi {
     Q_OBJECT
@@ -41,6 +42,8 @@ class MainWindow : public QMainWindow, public ProgramUi {
     StatusNote& statusNote() const { return *note_; }
     // The raw data viewer of the last image shown, while it is open.
     frmShowReadData* dataViewer() const { return viewer_; }
+    // The Print command with the selection it remembers for the program's run.
+    Printing& printing();
     // Runs the load handler; the caller shows the window only for Start::Run.
     Program::Start start();
 
@@ -101,6 +104,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     ChLock* lock_ = nullptr;
     EditCommands* edit_ = nullptr;
     QPointer<frmShowReadData> viewer_;
+    std::unique_ptr<Printing> printing_;
 };
 
 } // namespace progmain

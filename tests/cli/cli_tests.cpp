@@ -153,7 +153,8 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
                       14612500);
     putFile(path("edited.dat"), edited);
 
-    // The write is verified by reading the radio back; --no-verify leaves that out.
+    // The write is verified by reading the radio back; --no-verify leaves that out. Every
+    // write session reads the one block holding the radio's range code before it writes.
     const auto readFrames = [this] {
         int n = 0;
         for (const auto& f : sim->log())
@@ -163,10 +164,10 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
     };
     readFrames();
     EXPECT_RUN_OK(tool({"write", "--port", "COM3", "--no-verify", path("edited.dat")}));
-    EXPECT_EQ(readFrames(), 0);
+    EXPECT_LE(readFrames(), 1);
     const ToolRun w = tool({"write", "--port", "COM3", path("edited.dat")});
     EXPECT_RUN_OK(w);
-    EXPECT_GT(readFrames(), 0);
+    EXPECT_GT(readFrames(), 1);
     ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("second.dat")}).exitCode, 0);
     const QByteArray second = fileBytes(path("second.dat"));
     ASSERT_EQ(second.size(), image::kSize);

@@ -111,6 +111,25 @@ TEST(SerialPorts, MappedThroughTheDataFolderFile) {
     EXPECT_EQ(platform::serialPortDevice(15), QString());
 }
 
+// "COMn=" with nothing after it says that COMn has no device; it must not fall back to the
+// n-th port the system reports (which would be some other device).
+TEST(SerialPorts, EmptyValueMeansNoDevice) {
+    QTemporaryDir win;
+    EnvGuard w("WINDIR");
+    qputenv("WINDIR", win.path().toUtf8());
+    QDir().mkpath(platform::dataFolder());
+    // Whatever the system reports as its first port; the test needs one to mean anything.
+    const QString first = platform::serialPortDevice(1);
+    QFile f(platform::dataFile("SerialPorts.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SerialPorts]\nCOM1=\nCOM2 =   \n");
+    f.close();
+    if (first.isEmpty())
+        GTEST_SKIP() << "no serial port on this machine to fall back to";
+    EXPECT_EQ(platform::serialPortDevice(1), QString());
+    EXPECT_EQ(platform::serialPortDevice(2), QString());
+}
+
 TEST(Locale, LcidOfTheLocale) {
     EXPECT_EQ(platform::lcidFor(QLocale(QLocale::Chinese, QLocale::China)), 2052);
     EXPECT_EQ(platform::lcidFor(QLocale(QLocale::English, QLocale::UnitedStates)), 1033);

@@ -3,6 +3,7 @@
 // the main program starts it: through the handshake file, without arguments.
 
 #include "handshake.h"
+#include "image.h"
 #include "ini.h"
 #include "simulator.h"
 
@@ -112,11 +113,13 @@ class LinkFixture : public ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    // A link image with a recognisable byte at every index.
+    // A link image with a recognisable byte at every index, except the range code: that
+    // of the default simulated radio (F1), so that a write is not refused for its range.
     static QByteArray patternImage() {
         QByteArray b(handshake::kLinkImageSize, '\0');
         for (int i = 0; i < b.size(); ++i)
             b[i] = char((i * 7 + 3) & 0xFF);
+        b[image::kRangeCode] = char(0xF1);
         return b;
     }
 };

@@ -218,6 +218,23 @@ TEST(RadioEngine, FaultsChangeTheAnswersFromTheirBlockOn) {
     }
 }
 
+// corrupt:N spoils exactly the write that follows N stored writes, and still says 06.
+TEST(RadioEngine, CorruptSpoilsOneWrittenBlock) {
+    Radio r;
+    r.fault = Fault{FaultKind::Corrupt, 1};
+    Feeder f{r};
+    f.send(QByteArray("\x02PROGRAM", 8));
+    for (const char* frame :
+         {"570000081122334455667788", "570008081122334455667788", "570010081122334455667788"})
+        EXPECT_EQ(f.send(hex(frame)), hex("06"));
+    EXPECT_EQ(r.memory[0x00], 0x11);
+    EXPECT_EQ(r.memory[0x08], 0xEE) << "the second block is stored with its first byte inverted";
+    EXPECT_EQ(r.memory[0x09], 0x22);
+    EXPECT_EQ(r.memory[0x10], 0x11);
+    EXPECT_EQ(r.blocksWritten(), 3);
+    EXPECT_EQ(f.send(hex("52000808")), hex("57000808EE22334455667788"));
+}
+
 TEST(RadioEngine, FaultNames) {
     Fault f;
     EXPECT_TRUE(radiosim::parseFault("silent:5", &f));
@@ -225,6 +242,8 @@ TEST(RadioEngine, FaultNames) {
     EXPECT_EQ(f.afterBlocks, 5);
     EXPECT_TRUE(radiosim::parseFault("Noise", &f));
     EXPECT_EQ(f.afterBlocks, 0);
+    EXPECT_TRUE(radiosim::parseFault("corrupt:3", &f));
+    EXPECT_EQ(f.kind, FaultKind::Corrupt);
     EXPECT_FALSE(radiosim::parseFault("loud", &f));
     EXPECT_FALSE(radiosim::parseFault("short:-1", &f));
     EXPECT_FALSE(radiosim::parseFault("short:x", &f));
