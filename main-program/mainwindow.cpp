@@ -85,7 +85,12 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     connect(&program_, &Program::unloadNow, this, &QWidget::close, Qt::QueuedConnection);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The edit commands listen to the program's undo history, which announces its clearing
+    // while the program is destroyed: they go first, while the actions they update exist.
+    delete edit_;
+    edit_ = nullptr;
+}
 
 Printing& MainWindow::printing() {
     if (!printing_)
