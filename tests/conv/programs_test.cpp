@@ -92,6 +92,7 @@ TEST_F(ConverterPrograms, ImageToTablesAndBackWithoutEditsKeepsTheImage) {
 
 TEST_F(ConverterPrograms, TablesToImageRewritesChangedChannels) {
     writeImage(QByteArray(image::kSize, '\xFF'));
+    set("Model", "10000005", "255"); // the parameter block FreParaFir points at
     set("ChannelTable", "100003", "1");
     set("ChannelTable", "101003", "43502500");
     set("ChannelTable", "102003", "-1");
