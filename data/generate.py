@@ -284,7 +284,7 @@ def setting_section():
     return [
         ("Language", EN),
         ("COM", 1),
-        ("CanGridMouseMove", "yes"),
+        ("CanGridMouseMove", "no"),
         ("PrintNow", "no"),
         ("FactComProgress", "yes"),
         ("ModelType", 0),

@@ -33,6 +33,9 @@ class CellDelegate : public QStyledItemDelegate {
             auto* box = new QComboBox(parent);
             box->addItems(list.split(QLatin1Char('|')));
             box->setFont(parent->font());
+            // A scrolled list of about 20 rows, not one as tall as the screen.
+            box->setMaxVisibleItems(20);
+            box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
             return box;
         }
         auto* line =
@@ -163,11 +166,7 @@ bool ChannelGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
     const int r = index.row() + 1, c = index.column() + 1;
     if (p_.session().locked())
         return false;
-    // Columns 1 and 2 open their editor by keyboard or mouse, the others by keyboard only.
-    if ((trigger == SelectedClicked || trigger == DoubleClicked) &&
-        !GridEditor::mouseOpensEditor(c))
-        return false;
-    if (trigger != AllEditTriggers && !(trigger & editTriggers()))
+    if (trigger != AllEditTriggers && trigger != EditKeyPressed && !(trigger & editTriggers()))
         return QTableView::edit(index, trigger, event);
     if (editor_.beforeEdit(r, c))
         return false;
@@ -212,56 +211,86 @@ void ChannelGridView::mouseReleaseEvent(QMouseEvent* e) {
 
 void ChannelGridView::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
+    if (e->button() != Qt::LeftButton || state() == EditingState)
+        return;
     const auto [r, c] = cellAt(e->position().toPoint());
-    if (r > 0)
-        editor_.doubleClick(r, c);
+    if (r == 0)
+        return;
+    // The double-click shortcuts (copy, cycle) come first; where none applies, the cell's
+    // editor opens as it does for the frequencies.
+    if (!editor_.doubleClick(r, c))
+        edit(model()->index(r - 1, c - 1), AllEditTriggers, e);
+}
+
+bool ChannelGridView::pointerFollows() const {
+    if (p_.session().canGridMouseMove() == QLatin1String("no"))
+        return false;
+    return !isForeground || isForeground();
 }
 
 void ChannelGridView::mouseMoveEvent(QMouseEvent* e) {
     QTableView::mouseMoveEvent(e);
-    if (p_.session().canGridMouseMove() == QLatin1String("no"))
+    if (!pointerFollows())
         return;
-    if (isForeground && !isForeground())
+    const auto [r, c] = cellAt(e->position().toPoint());
+    p_.channels().grid().setHighlighted(r);
+    // An open editor keeps the focus and its cell: taking either would commit the
+    // half-typed text and send the rest of the keystrokes to another cell.
+    if (state() == EditingState)
         return;
     setFocus();
-    p_.channels().grid().setHighlighted(0);
-    const auto [r, c] = cellAt(e->position().toPoint());
-    if (r == 0)
-        return;
-    p_.channels().grid().setHighlighted(r);
-    // While a cell is being typed into, the pointer does not take the cell away.
-    if (state() != EditingState)
+    if (r != 0)
         p_.channels().grid().select(r, c);
 }
 
-void ChannelGridView::moveArrow(int key) {
-    const QPoint local = viewport()->mapFromGlobal(QCursor::pos());
-    const auto [r, c] = cellAt(local);
-    const int rows = p_.channels().grid().rows(), cols = p_.channels().grid().cols();
-    if (rows < 1 || cols < 1)
+void ChannelGridView::followWithPointer() {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || !pointerFollows() || p_.session().locked())
         return;
-    QPoint target = QCursor::pos();
-    if (r == 0) {
-        const int row = qBound(1, p_.channels().grid().row(), rows);
-        target = cellCentre(row, 1);
-    } else if (key == Qt::Key_Up && r >= 2) {
-        target = QPoint(target.x(), cellCentre(r - 1, c).y());
-    } else if (key == Qt::Key_Down && r < rows) {
-        target = QPoint(target.x(), cellCentre(r + 1, c).y());
-    } else if (key == Qt::Key_Right && c < cols) {
-        target = QPoint(cellCentre(r, c + 1).x(), target.y());
-    } else if (key == Qt::Key_Left && c >= 2) {
-        target = QPoint(cellCentre(r, c - 1).x(), target.y());
+    scrollTo(i);
+    QCursor::setPos(cellCentre(i.row() + 1, i.column() + 1));
+}
+
+bool ChannelGridView::event(QEvent* e) {
+    // F2 edits the cell here; elsewhere it stays the menu's shortcut.
+    if (e->type() == QEvent::ShortcutOverride && state() != EditingState) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
     }
-    QCursor::setPos(target);
+    return QTableView::event(e);
 }
 
 void ChannelGridView::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
-    if (!p_.session().locked() &&
-        (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right))
-        moveArrow(k);
+    const QModelIndex cur = currentIndex();
+    const bool shiftF10 = k == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier;
+    if ((k == Qt::Key_Menu || shiftF10) && cur.isValid()) {
+        if (popupRequested) {
+            scrollTo(cur);
+            popupRequested(cur.row() + 1, viewport()->mapToGlobal(visualRect(cur).center()));
+        }
+        e->accept();
+        return;
+    }
+    if (k == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && cur.isValid()) {
+        if (deleteRequested)
+            deleteRequested(cur.row() + 1);
+        e->accept();
+        return;
+    }
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_F2) && cur.isValid() &&
+        state() != EditingState) {
+        edit(cur, EditKeyPressed, e);
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
+    // Arrow keys move from the current cell; with pointer-follow the pointer comes along.
+    if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right)
+        followWithPointer();
 }
 
 // ---------------------------------------------------------------- the window
@@ -270,6 +299,12 @@ ChannelWindow::ChannelWindow(Program& p, QWidget* parent) : QWidget(parent), p_(
     setObjectName(QStringLiteral("mdifrmChanInfo"));
     view_ = new ChannelGridView(p, editor_, this);
     view_->popupRequested = [this](int r, const QPoint& g) { showPopup(r, g); };
+    // Delete follows the popup's rules: only where its entry would be enabled.
+    view_->deleteRequested = [this](int r) {
+        preparePopup(r);
+        if (mnuDelOne_->isEnabled())
+            mnuDelOne_->trigger();
+    };
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("mnuPopMenuOne"));

@@ -32,13 +32,19 @@ class ChannelGridView : public QTableView {
     void applyLayout();
     void setBackgroundPicture(const QString& path);
     bool hasPicture() const { return !picture_.isNull(); }
-    void moveArrow(int key); // the arrow-key rule: the pointer moves, the cell follows
+    // Pointer-follow is on (configuration) and the main window is in front.
+    bool pointerFollows() const;
+    // With pointer-follow the pointer goes to the current cell (after an arrow key).
+    void followWithPointer();
 
     // Set by the main window: whether it is the foreground window (pointer-follow).
     std::function<bool()> isForeground;
     std::function<void(int r, const QPoint& global)> popupRequested;
+    // The Delete key on channel r.
+    std::function<void(int r)> deleteRequested;
 
   protected:
+    bool event(QEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

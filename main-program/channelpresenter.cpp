@@ -108,7 +108,6 @@ void ChannelPresenter::DelOneChannel(int row) {
     const QColor normal = configColor(s_.defColor());
     for (int k = 1; k <= s_.itemNum(); ++k) {
         table_.set(row, k, kNone);
-        grid_.select(row, k);
         grid_.setText(row, k, QString());
         grid_.setTextColor(row, k, normal);
     }
@@ -117,6 +116,8 @@ void ChannelPresenter::DelOneChannel(int row) {
 void ChannelPresenter::InitChTable() {
     for (int ch = 1; ch <= s_.chNum(); ++ch)
         DelOneChannel(ch);
+    // Typing starts in the first channel's receive frequency.
+    grid_.select(1, 1);
 }
 
 void ChannelPresenter::ChModifyFlag(int flag) {
@@ -203,6 +204,7 @@ bool ChannelPresenter::mnuDelOne() {
         return false;
     DelOneChannel(r);
     table_.set(r, 0, 1);
+    grid_.select(r, 1);
     return true;
 }
 
@@ -211,6 +213,7 @@ void ChannelPresenter::mnuDelAll() {
         DelOneChannel(ch);
         table_.set(ch, 0, 1);
     }
+    grid_.select(1, 1);
 }
 
 } // namespace progmain

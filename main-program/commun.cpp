@@ -174,7 +174,8 @@ void frmCommun::buildWindow() {
     connect(chkBatchRw, &QCheckBox::clicked, this, &frmCommun::chkBatchRw_Click);
     connect(chkShowProgress, &QCheckBox::toggled, this,
             [this](bool on) { host_.showLinkWindow() = on; });
-    connect(txtRwInterval, &QLineEdit::textChanged, this, &frmCommun::txtRwInterval_Change);
+    // The interval is checked when editing ends: a per-keystroke correction would turn an
+    // emptied field into the default and append what is typed next to it.
     connect(txtRwInterval, &QLineEdit::editingFinished, this, &frmCommun::txtRwInterval_LostFocus);
     connect(txtTimes, &QLineEdit::textChanged, this, &frmCommun::txtTimes_Change);
 }
@@ -375,18 +376,6 @@ void frmCommun::chkBatchRw_Click(bool checked) {
 
 // ---------------------------------------------------------------- text fields
 
-void frmCommun::txtRwInterval_Change() {
-    if (editing_)
-        return;
-    editing_ = true;
-    const QString t = txtRwInterval->text();
-    if (t.isEmpty() || !wholeNumber(t, nullptr))
-        txtRwInterval->setText(QString::number(kDefaultInterval));
-    txtRwInterval->setCursorPosition(int(txtRwInterval->text().size()));
-    config::writeSetting("AutoRwInterval", txtRwInterval->text());
-    editing_ = false;
-}
-
 void frmCommun::txtRwInterval_LostFocus() {
     long v = 0;
     wholeNumber(txtRwInterval->text(), &v);
@@ -418,11 +407,17 @@ bool frmCommun::canClose() const {
 void frmCommun::reject() {
     if (!canClose())
         return;
+    closePath();
+    QDialog::reject();
+}
+
+void frmCommun::closePath() {
     if (autoRepeat_)
         host_.showLinkWindow() = false;
     (void)handshake::DelFile(); // the next job writes every key again
+    if (autoRepeat_)
+        (void)handshake::writeAutoRw(false); // no series runs without this window
     host_.ComEndInit();
-    QDialog::reject();
 }
 
 void frmCommun::unloadNow() {
@@ -432,6 +427,9 @@ void frmCommun::unloadNow() {
 void frmCommun::closeForPortDialog() {
     closedForPort_ = true;
     tmrLanuchCom.stop();
+    tmrAutoRw.stop();
+    // Every way the window closes cleans up the same way.
+    closePath();
     QDialog::done(QDialog::Rejected);
 }
 

@@ -84,10 +84,12 @@ class frmCommun : public QDialog {
     void addSuccess();
     void autoCycle();
     void chkBatchRw_Click(bool checked);
-    void txtRwInterval_Change();
     void txtRwInterval_LostFocus();
     void txtTimes_Change();
     void unloadNow();
+    // What every close does: the job keys out of the handshake file, a series stopped,
+    // the status bar back to "Ready" after a while.
+    void closePath();
 
     CommunHost& host_;
     RadioJob job_;

@@ -2,6 +2,8 @@
 
 #include "program.h"
 
+#include <QPoint>
+
 namespace progmain {
 
 namespace slot = config::slot;
@@ -10,15 +12,43 @@ bool GridEditor::active(int r, int c) const {
     return !p_.session().locked() && p_.channels().grid().isDataCell(r, c);
 }
 
+namespace {
+QString inLanguage(const Program& p, const char* chinese, const char* english) {
+    return p.session().chinese() ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
+}
+} // namespace
+
 void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     if (!active(r, c))
         return;
+    ChannelTable& t = p_.channels().table();
+    const ChannelTable before = t;
+    EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cell, r, c, 0});
+    QString note;
+    QPoint moveTo;
+    applyEdit(r, c, text, comboIndex, &note, &moveTo);
+    // A commit that leaves every item as it was (a click into a cell and away) is no
+    // edit: no change mark, no modified flag.
+    bool changed = false;
+    for (int i = 1; i <= kTableItems; ++i)
+        changed = changed || t.at(r, i) != before.at(r, i);
+    if (changed) {
+        p_.document().setModified(true);
+        if (!moveTo.isNull())
+            p_.channels().grid().select(moveTo.x(), moveTo.y());
+    } else {
+        t.set(r, 0, before.at(r, 0));
+    }
+    if (!note.isEmpty())
+        p_.ui().statusNotice(note);
+}
+
+void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QString* note,
+                           QPoint* moveTo) {
     ChannelPresenter& ch = p_.channels();
     const Session& s = p_.session();
     ChannelGridModel& g = ch.grid();
     ChannelTable& t = ch.table();
-    EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cell, r, c, 0});
-    p_.document().setModified(true);
     t.set(r, 0, 1);
 
     if (c >= 3) {
@@ -37,24 +67,48 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
                 g.setText(r, i, QString());
                 g.setTextColor(r, i, normal);
             }
-            g.select(r, 1);
+            *moveTo = QPoint(r, 1);
         } else {
             for (int i : {2, 4}) {
                 t.set(r, i, kNone);
                 g.setText(r, i, QString());
                 g.setTextColor(r, i, normal);
             }
-            g.select(r, 4);
+            *moveTo = QPoint(r, 4);
         }
+        if (!text.trimmed().isEmpty())
+            *note = c == 1 ? inLanguage(p_, "“%1”不是频率：信道%2已删除",
+                                        "“%1” is not a frequency: channel %2 deleted")
+                                 .arg(text.trimmed())
+                                 .arg(r)
+                           : inLanguage(p_, "“%1”不是频率：信道%2的发射频率已删除",
+                                        "“%1” is not a frequency: the transmit side of "
+                                        "channel %2 removed")
+                                 .arg(text.trimmed())
+                                 .arg(r);
         return;
     }
     if (kind == FreqText::Invalid) {
         g.setText(r, c, QString());
         t.set(r, c, kNone);
+        *note = inLanguage(p_, "“%1”无法使用：单元格已清空",
+                           "“%1” cannot be used: the cell was emptied")
+                    .arg(text.trimmed());
         return;
     }
     const qint32 w = acceptFrequency(f, qint32(s.params().number(slot::itemBase(c) + 2)),
                                      s.freMin(), s.freMax(), s.freLow());
+    // The user sees what became of a typed value that was replaced.
+    if (const qint32 snapped = ModifyTxRxFre(f); snapped != w) {
+        const bool outsideGrid =
+            snapped < chanrules::kFreqFloor || snapped > chanrules::kFreqCeiling;
+        *note = (outsideGrid
+                     ? inLanguage(p_, "输入%1不在100到999 MHz之间：已存入默认频率%2",
+                                  "Typed %1 is outside 100 to 999 MHz: stored the default %2")
+                     : inLanguage(p_, "输入%1超出允许的频率界限：已存入%2",
+                                  "Typed %1 is outside the accepted frequency limits: stored %2"))
+                    .arg(text.trimmed(), freqText(w));
+    }
     t.set(r, c, w);
     g.setText(r, c, freqText(w));
     g.setTextColor(r, c, ch.freqColor(w));
@@ -70,13 +124,13 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
             t.set(r, i, qint32(s.params().number(slot::itemBase(i) + 2)));
             g.setText(r, i, ch.itemText(r, i));
         }
-        g.select(r, 2);
+        *moveTo = QPoint(r, 2);
     } else {
         if (t.at(r, 4) == kNone) {
             t.set(r, 4, t.at(r, 3));
             g.setText(r, 4, g.text(r, 3));
         }
-        g.select(r, 3);
+        *moveTo = QPoint(r, 3);
     }
 }
 
@@ -117,20 +171,20 @@ bool GridEditor::click(int r, int c) {
     return true;
 }
 
-void GridEditor::doubleClick(int r, int c) {
+bool GridEditor::doubleClick(int r, int c) {
     if (!active(r, c) || c < 2)
-        return;
+        return false;
     ChannelPresenter& ch = p_.channels();
     ChannelTable& t = ch.table();
     ChannelGridModel& g = ch.grid();
     if (t.at(r, 1) == kNone)
-        return;
+        return false;
     EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cycle, r, c, 0});
     t.set(r, 0, 1);
     const bool hasTx = t.at(r, 2) != kNone;
     if (c == 2) {
         if (hasTx)
-            return;
+            return false;
         t.set(r, 2, t.at(r, 1));
         g.setText(r, 2, g.text(r, 1));
         g.select(r, 2);
@@ -139,24 +193,25 @@ void GridEditor::doubleClick(int r, int c) {
         g.setText(r, 4, g.text(r, 3));
     } else if (c == 3) {
         if (!hasTx)
-            return;
+            return false;
         t.set(r, 3, t.at(r, 4));
         g.setText(r, 3, g.text(r, 4));
     } else if (c == 4) {
         if (!hasTx)
-            return;
+            return false;
         t.set(r, 4, t.at(r, 3));
         g.setText(r, 4, g.text(r, 3));
     } else {
         const qint32 v = t.at(r, c);
         if (v == kNone)
-            return;
+            return false;
         const long n = p_.session().params().number(slot::itemBase(c) + 1);
         t.set(r, c, v >= n - 1 ? 0 : v + 1);
         g.setText(r, c, ch.itemText(r, c));
     }
     // A copy or a cycled value is an edit like any other: it must not be lost at exit.
     p_.document().setModified(true);
+    return true;
 }
 
 PopupState GridEditor::popup(int r) {

@@ -5,6 +5,7 @@
 
 #include "chanrules.h"
 
+#include <QPoint>
 #include <QString>
 
 namespace progmain {
@@ -38,14 +39,17 @@ class GridEditor {
     // Click on (r, c): true when the window must open the editor of (r, 1) and keep the
     // pointer on column 1 (a channel not in use).
     bool click(int r, int c);
-    void doubleClick(int r, int c);
+    // True when the double-click had a shortcut here (a copy or a cycled value).
+    bool doubleClick(int r, int c);
     // Right button over channel r: the popup's target becomes r.
     PopupState popup(int r);
-    // Whether a mouse click may open the editor of column c (columns 1 and 2), or only
-    // the keyboard.
-    static bool mouseOpensEditor(int c) { return c == 1 || c == 2; }
 
   private:
+    // The rules of afterEdit; the note for status panel 1 when a typed frequency was
+    // replaced.
+    // `moveTo` (row, column): the cell that becomes current when the edit changed data.
+    void applyEdit(int r, int c, const QString& text, int comboIndex, QString* note,
+                   QPoint* moveTo);
     bool active(int r, int c) const;
     QString itemCombo(int c) const;
     Program& p_;

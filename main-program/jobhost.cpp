@@ -22,6 +22,9 @@ JobHost::JobHost(MainWindow& w) : QObject(&w), w_(w), p_(w.program()) {}
 void JobHost::runJob(bool autoRepeat, bool read) {
     if (job_)
         return;
+    // A read replaces the editor's data: unsaved changes are offered for saving first.
+    if (read && !autoRepeat && !p_.saveChangesFirst())
+        return;
     frmCommun dlg(*this, autoRepeat, read, &w_);
     job_ = &dlg;
     dlg.exec();

@@ -382,6 +382,10 @@ void MainWindow::imageShown() {
     viewer_ = ShowReadData(program_.document().image(), this);
 }
 
+void MainWindow::statusNotice(const QString& text) {
+    note_->note(text);
+}
+
 void MainWindow::bringToFront() {
     platform::bringToFront(this, false);
 }

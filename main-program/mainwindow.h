@@ -74,6 +74,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     QString caption() const override { return windowTitle(); }
     QRect geometryTwips() const override;
     void imageShown() override;
+    void statusNotice(const QString& text) override;
 
   protected:
     void closeEvent(QCloseEvent* e) override;

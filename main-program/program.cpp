@@ -126,7 +126,11 @@ void Program::selectLanguage(int newLanguage) {
         return;
     session_.setLanguage(newLanguage);
     OptDefNow(1);
+    // The reload points at the working file; the user's file stays the current one, so
+    // the next Save goes where it went before.
+    const QString file = document_.currentFile();
     ReadModeInfo();
+    showCurrentFile(file);
     channels_.ChTableShow();
     emit languageChanged();
 }
@@ -136,9 +140,9 @@ void Program::selectLanguage(int newLanguage) {
 void Program::ExitSoft() {
     bool exit = ui_.askYesNo(text(lang::AskExit));
     if (exit && document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
-        // A cancelled dialog still exits; a save that failed keeps the program running
-        // so that the changes are not lost.
-        if (SaveAsFile() == SaveResult::Failed)
+        // Only a save that happened ends the program: a cancelled dialog or a failed save
+        // keeps it running so that the changes are not lost.
+        if (SaveAsFile() != SaveResult::Saved)
             exit = false;
     }
     if (!exit)
@@ -287,8 +291,9 @@ void Program::NewFile() {
 }
 
 bool Program::saveChangesFirst() {
+    // Yes and then a cancelled save dialog keeps the data: the user wanted them saved.
     if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged)))
-        return SaveAsFile() != SaveResult::Failed;
+        return SaveAsFile() == SaveResult::Saved;
     return true;
 }
 

@@ -82,7 +82,7 @@ class Program : public QObject {
     void NewFile();
     void OpenFile();
     // Before data are replaced: with unsaved changes asks whether to save them (Yes runs
-    // Save As). False when that save failed.
+    // Save As). False when that save was cancelled or failed.
     bool saveChangesFirst();
     bool openDataFile(const QString& path);
     SaveResult SaveFile();

@@ -35,6 +35,8 @@ class ProgramUi {
     virtual QRect geometryTwips() const { return QRect(); }
     // After an image has been shown: the raw data viewer refreshes itself when it is on.
     virtual void imageShown() {}
+    // A short note in status panel 1 (a typed value that was replaced), no box.
+    virtual void statusNotice(const QString&) {}
 };
 
 } // namespace progmain

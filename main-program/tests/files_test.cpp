@@ -133,6 +133,39 @@ TEST(Files, OpenWithUnsavedChangesAsksFirst) {
     EXPECT_EQ(s.p->document().currentFile(), s.file("radio.dat"));
 }
 
+// Yes to saving and then a cancelled save dialog keeps the data: nothing is opened.
+TEST(Files, OpenStopsWhenTheSaveFirstIsCancelled) {
+    Files s;
+    writeProgram("FTOD_6347", kFtodChannel1);
+    fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0));
+    s.p->document().setModified(true);
+    const QString before = s.p->document().currentFile();
+    s.ui.answers = {true};
+    s.ui.openPath = s.file("radio.dat");
+    s.p->OpenFile();
+    EXPECT_EQ(s.ui.saveDialogs, 1);
+    EXPECT_EQ(s.p->document().currentFile(), before);
+    EXPECT_TRUE(s.p->document().modified());
+    EXPECT_EQ(s.p->channels().table().at(1, 1), 14500000);
+}
+
+// A language switch shows the same data in the other language: the user's file stays the
+// current file, so the next Save goes there and not into the working file.
+TEST(Files, LanguageSwitchKeepsTheCurrentFile) {
+    Files s;
+    writeProgram("DTOF_6347", "exit 0");
+    s.ui.savePath = s.file("mine.dat");
+    s.p->document().setModified(true);
+    ASSERT_EQ(s.p->SaveAsFile(), Program::SaveResult::Saved);
+    for (int language : {kLangChinese, kLangEnglish}) {
+        s.p->selectLanguage(language);
+        EXPECT_EQ(s.p->document().currentFile(), s.file("mine.dat")) << language;
+        EXPECT_TRUE(s.p->statusFileText().endsWith(s.file("mine.dat"))) << language;
+    }
+    EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
+    EXPECT_TRUE(s.ui.questions.isEmpty());
+}
+
 TEST(Files, RangeCodeChoosesTheRangeBeforeConverting) {
     struct Case {
         quint8 code;

@@ -172,7 +172,7 @@ struct Folder {
 // Scripted answers for the questions and dialogs of the main program.
 struct FakeUi : progmain::ProgramUi {
     std::deque<bool> answers; // Yes/No answers in order; No when empty
-    QStringList questions, warnings;
+    QStringList questions, warnings, notices;
     QString openPath, savePath;
     int saveDialogs = 0;
     QRect geometry{150, 300, 8000, 6000};
@@ -186,6 +186,7 @@ struct FakeUi : progmain::ProgramUi {
         return a;
     }
     void warn(const QString& text) override { warnings << text; }
+    void statusNotice(const QString& text) override { notices << text; }
     // The first line of every warning: the language-table text, without the cause below.
     QStringList headlines() const {
         QStringList out;

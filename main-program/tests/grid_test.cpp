@@ -72,6 +72,66 @@ TEST(GridEditor, ReceiveFrequencyCommitRules) {
     }
 }
 
+// A commit that leaves the channel as it was is no edit: a click into a cell and away must
+// not mark the data modified or leave a step to undo.
+TEST(GridEditor, CommitsThatChangeNothingAreNoEdit) {
+    struct Case {
+        const char* what;
+        int r, c;
+        const char* text;
+        int comboIndex;
+    } cases[] = {
+        {"same receive frequency", 1, 1, "145", -1},
+        {"same frequency written otherwise", 1, 1, "145.000", -1},
+        {"empty transmit of a channel without one", 1, 2, "", -1},
+        {"the decode code chosen again", 1, 3, "71.9", 2},
+        {"the option chosen again", 1, 5, "Wide", 0},
+        {"receive emptied on a channel not in use", 4, 1, "", -1},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        e.open(1);
+        e.t().set(1, 3, 2);
+        e.p->channels().ChModifyFlag(-1);
+        e.p->document().setModified(false);
+        e.p->history().reset(false);
+        e.g().select(c.r, c.c);
+        const ChannelTable before = e.t();
+        e.ed.afterEdit(c.r, c.c, c.text, c.comboIndex);
+        EXPECT_EQ(e.t(), before) << c.what;
+        EXPECT_FALSE(e.p->document().modified()) << c.what;
+        EXPECT_FALSE(e.p->history().stack().canUndo()) << c.what;
+        EXPECT_EQ(e.g().row(), c.r) << c.what;
+        EXPECT_EQ(e.g().col(), c.c) << c.what;
+    }
+}
+
+// A typed frequency that the rules replace is reported in status panel 1 (no box).
+TEST(GridEditor, ReplacedInputIsNoted) {
+    struct Case {
+        const char* text;
+        std::map<QString, QString> settings;
+        QString note; // empty: nothing to say
+    } cases[] = {
+        {"99.5", {}, "Typed 99.5 is outside 100 to 999 MHz: stored the default 145"},
+        {"150",
+         {{"FreMin", "15500000"}},
+         "Typed 150 is outside the accepted frequency limits: stored 136"},
+        {"abc", {}, "“abc” is not a frequency: channel 3 deleted"},
+        {"145.0025", {}, ""}, // only put on the raster
+        {"450", {}, ""},      // outside the range: kept and coloured
+        {"", {}, ""},         // emptying deletes, as asked
+    };
+    for (const Case& c : cases) {
+        Editor e(c.settings);
+        e.open(3, "146");
+        e.ui.notices.clear();
+        e.ed.afterEdit(3, 1, c.text);
+        EXPECT_EQ(e.ui.notices, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << c.text;
+        EXPECT_TRUE(e.ui.warnings.isEmpty());
+    }
+}
+
 TEST(GridEditor, OpeningAChannelFillsDefaultsAndMovesToTransmit) {
     Editor e;
     e.open(2);
@@ -316,27 +376,229 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     s.p->allowClose();
 }
 
-TEST(ChannelWindow, ArrowKeysMoveThePointerUnlessLocked) {
-    for (const char* lock : {"ShowNo", "ShowLock"}) {
-        Started s(fixture::Settings{{"ChannelLock", lock}});
+// Keyboard and mouse on the real grid: each case is a sequence of keys, typed text and
+// pointer moves, with the current cell, the channel values and the editor afterwards.
+TEST(ChannelWindow, KeyAndMouseSequences) {
+    struct Step {
+        enum Kind { Key, Type, Move, Click, DoubleClick, Current } kind;
+        QString arg; // Key: a key sequence ("Return", "Shift+F10"); Type: the text
+        int r = 0, c = 0;
+    };
+    using S = Step;
+    struct Case {
+        const char* what;
+        const char* follow; // CanGridMouseMove
+        bool locked;
+        std::vector<Step> steps;
+        int row, col;        // the current cell afterwards
+        const char *rx, *tx; // channel 1's receive and transmit texts afterwards
+        const char* editor;  // "line", "list" or "" (none open)
+        int pointerRow = 0;  // with pointer-follow: the cell under the pointer (0: no check)
+        int pointerCol = 0;
+    };
+    const Case cases[] = {
+        {"typing while the mouse moves keeps the editor and its cell",
+         "yes",
+         false,
+         {{S::Type, "146\r"}, {S::Type, "147"}, {S::Move, "", 6, 3}, {S::Type, ".525\r"}},
+         1,
+         3,
+         "146",
+         "147.525",
+         ""},
+        {"arrows move from the current cell, the pointer follows",
+         "yes",
+         false,
+         {{S::Move, "", 8, 4}, {S::Current, "", 2, 2}, {S::Key, "Right"}, {S::Key, "Down"}},
+         3,
+         3,
+         "145",
+         "",
+         "",
+         3,
+         3},
+        {"arrows stop at the edges",
+         "yes",
+         false,
+         {{S::Key, "Left"}, {S::Key, "Left"}, {S::Key, "Up"}},
+         1,
+         1,
+         "145",
+         "",
+         "",
+         1,
+         1},
+        {"arrows without pointer-follow leave the pointer",
+         "no",
+         false,
+         {{S::Move, "", 8, 4}, {S::Key, "Down"}, {S::Key, "Right"}},
+         2,
+         2,
+         "145",
+         "",
+         "",
+         8,
+         4},
+        {"Return opens the frequency editor",
+         "no",
+         false,
+         {{S::Key, "Return"}},
+         1,
+         1,
+         "145",
+         "",
+         "line"},
+        {"Return opens a tone list",
+         "no",
+         false,
+         {{S::Current, "", 1, 3}, {S::Key, "Return"}},
+         1,
+         3,
+         "145",
+         "",
+         "list"},
+        {"F2 opens an option list",
+         "no",
+         false,
+         {{S::Current, "", 1, 5}, {S::Key, "F2"}},
+         1,
+         5,
+         "145",
+         "",
+         "list"},
+        {"a click on the current tone cell opens its list",
+         "no",
+         false,
+         {{S::Current, "", 1, 3}, {S::Click, "", 1, 3}},
+         1,
+         3,
+         "145",
+         "",
+         "list"},
+        {"a double-click without a shortcut opens the list",
+         "no",
+         false,
+         {{S::DoubleClick, "", 1, 3}},
+         1,
+         3,
+         "145",
+         "",
+         "list"},
+        {"a double-click on an empty transmit cell copies the receive side",
+         "no",
+         false,
+         {{S::DoubleClick, "", 1, 2}},
+         1,
+         2,
+         "145",
+         "145",
+         ""},
+        {"Delete clears the current channel", "no", false, {{S::Key, "Delete"}}, 1, 1, "", "", ""},
+        {"the locked grid takes no Delete and opens no editor",
+         "no",
+         true,
+         {{S::Key, "Delete"}, {S::Key, "Return"}},
+         1,
+         1,
+         "145",
+         "",
+         ""},
+        {"the locked grid still moves the current cell, not the pointer",
+         "yes",
+         true,
+         {{S::Move, "", 8, 4}, {S::Current, "", 2, 2}, {S::Key, "Down"}},
+         3,
+         2,
+         "145",
+         "",
+         "",
+         8,
+         4},
+    };
+    for (const Case& c : cases) {
+        Started s(fixture::Settings{{"CanGridMouseMove", c.follow}});
+        ChannelWindow w(*s.p);
+        GridEditor(*s.p).afterEdit(1, 1, "145");
+        if (c.locked)
+            s.p->session().channelLockState() = QStringLiteral("ShowLock");
+        w.resize(700, 500);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ChannelGridView* v = w.grid();
+        v->setFocus();
+        s.p->channels().grid().select(1, 1);
+        auto target = [] { return QApplication::focusWidget(); };
+        for (const Step& st : c.steps) {
+            const QPoint at =
+                st.r ? v->viewport()->mapFromGlobal(v->cellCentre(st.r, st.c)) : QPoint();
+            switch (st.kind) {
+            case Step::Key: {
+                const QKeyCombination k = QKeySequence(st.arg)[0];
+                QTest::keyClick(target(), k.key(), k.keyboardModifiers());
+                break;
+            }
+            case Step::Type:
+                for (QChar ch : st.arg) {
+                    if (ch == '\r')
+                        QTest::keyClick(target(), Qt::Key_Return);
+                    else
+                        QTest::keyClicks(target(), QString(ch));
+                }
+                break;
+            case Step::Move: {
+                QCursor::setPos(v->viewport()->mapToGlobal(at));
+                QMouseEvent move(QEvent::MouseMove, at, v->viewport()->mapToGlobal(at),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(v->viewport(), &move);
+                break;
+            }
+            case Step::Click:
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+                QTest::qWait(QApplication::doubleClickInterval() + 50); // the delayed edit
+                break;
+            case Step::DoubleClick:
+                QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+                break;
+            case Step::Current:
+                s.p->channels().grid().select(st.r, st.c);
+                break;
+            }
+            QApplication::processEvents();
+        }
+        const ChannelGridModel& g = s.p->channels().grid();
+        EXPECT_EQ(qMakePair(g.row(), g.col()), qMakePair(c.row, c.col)) << c.what;
+        EXPECT_EQ(v->currentIndex(), v->model()->index(c.row - 1, c.col - 1)) << c.what;
+        EXPECT_EQ(g.text(1, 1), c.rx) << c.what;
+        EXPECT_EQ(g.text(1, 2), c.tx) << c.what;
+        QString open;
+        for (QWidget* ed : v->findChildren<QWidget*>())
+            if (ed->isVisible() && (qobject_cast<QComboBox*>(ed) || qobject_cast<QLineEdit*>(ed)))
+                open = qobject_cast<QComboBox*>(ed) ? "list" : "line";
+        EXPECT_EQ(open, c.editor) << c.what;
+        if (c.pointerRow) {
+            const auto under = v->cellAt(v->viewport()->mapFromGlobal(QCursor::pos()));
+            EXPECT_EQ(under, qMakePair(c.pointerRow, c.pointerCol)) << c.what;
+        }
+        s.p->allowClose();
+    }
+}
+
+// Menu and Shift+F10 open the channel popup for the current channel.
+TEST(ChannelWindow, PopupFromTheKeyboard) {
+    for (const char* key : {"Menu", "Shift+F10"}) {
+        Started s;
         ChannelWindow w(*s.p);
         w.resize(600, 400);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         ChannelGridView* v = w.grid();
-        const bool locked = QString(lock) == "ShowLock";
-        struct Step {
-            Qt::Key key;
-            int row, col; // cell under the pointer afterwards (unlocked)
-        } steps[] = {{Qt::Key_Down, 3, 2}, {Qt::Key_Right, 3, 3}, {Qt::Key_Up, 2, 3},
-                     {Qt::Key_Left, 2, 2}, {Qt::Key_Left, 2, 1},  {Qt::Key_Left, 2, 1}};
-        QCursor::setPos(v->cellCentre(2, 2));
-        for (const Step& st : steps) {
-            QTest::keyClick(v, st.key);
-            const auto cell = v->cellAt(v->viewport()->mapFromGlobal(QCursor::pos()));
-            EXPECT_EQ(cell, locked ? qMakePair(2, 2) : qMakePair(st.row, st.col))
-                << lock << " " << st.key;
-        }
+        int asked = 0;
+        v->popupRequested = [&](int r, const QPoint&) { asked = r; };
+        s.p->channels().grid().select(4, 2);
+        const QKeyCombination k = QKeySequence(key)[0];
+        QTest::keyClick(v, k.key(), k.keyboardModifiers());
+        EXPECT_EQ(asked, 4) << key;
         s.p->allowClose();
     }
 }

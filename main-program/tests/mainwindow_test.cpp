@@ -10,9 +10,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,50 @@ TEST(MainWindow, ClosingAsksAndCanBeCancelled) {
     EXPECT_NE(f.model(20000060), "<none>");
     EXPECT_NE(f.model(20000061), "<none>");
     EXPECT_GT(f.model(20000035).toInt(), 0);
+}
+
+// After start-up typing goes into channel 1's receive frequency.
+TEST(MainWindow, StartsOnTheFirstReceiveCell) {
+    fixture::Folder f;
+    MainWindow w(f.mainFolder);
+    ASSERT_EQ(w.start(), Program::Start::Run);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const ChannelGridModel& g = w.program().channels().grid();
+    EXPECT_EQ(qMakePair(g.row(), g.col()), qMakePair(1, 1));
+    ChannelGridView* v = w.channelWindow()->grid();
+    EXPECT_EQ(v->currentIndex(), v->model()->index(0, 0));
+    w.program().allowClose();
+}
+
+// Read replaces the editor's data: with unsaved changes it asks first, and Yes followed by
+// a cancelled save dialog starts no job.
+TEST(MainWindow, ReadWithUnsavedChangesAsksFirst) {
+    fixture::Folder f;
+    MainWindow w(f.mainFolder);
+    ASSERT_EQ(w.start(), Program::Start::Run);
+    w.show();
+    w.program().document().setModified(true);
+    testsupport::BoxWatcher boxes; // Yes to the question
+    bool jobWindow = false, saveDialog = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<QFileDialog*>(m)) {
+            saveDialog = true;
+            d->reject();
+        } else if (m && m->objectName() == "frmCommun") {
+            jobWindow = true;
+            m->close();
+        }
+    });
+    look.start(20);
+    w.action("mnuReadFre")->trigger();
+    EXPECT_EQ(boxes.texts, QStringList{"TempData has changed,Do you want to save it now?"});
+    EXPECT_TRUE(saveDialog);
+    EXPECT_FALSE(jobWindow);
+    EXPECT_TRUE(w.program().document().modified());
+    w.program().allowClose();
 }
 
 TEST(MainWindow, SavedPositionUnlessFirstWorkingStartOrZero) {

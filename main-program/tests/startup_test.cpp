@@ -122,12 +122,14 @@ TEST(Startup, ExitQuestions) {
         EXPECT_EQ(s.folder.model(20000060), "150");
         EXPECT_EQ(s.folder.model(20000061), "300");
     }
-    { // Yes to saving but the dialog is cancelled: still ends.
+    { // Yes to saving but the dialog is cancelled: the program stays, the changes with it.
         Started s;
         s.p->document().setModified(true);
         s.ui.answers = {true, true};
-        EXPECT_TRUE(s.p->queryUnload());
+        EXPECT_FALSE(s.p->queryUnload());
+        EXPECT_FALSE(s.p->unloading());
         EXPECT_EQ(s.ui.saveDialogs, 1);
+        EXPECT_TRUE(s.p->document().modified());
     }
     { // Yes to saving and the save fails: the program stays, the changes with it.
         Started s;

@@ -235,6 +235,27 @@ TEST_F(JobFixture, PortProblemsStartNoLink) {
     EXPECT_EQ(host.warnings, QStringList{"#81"});
     EXPECT_FALSE(host.events.contains("SetConvert"));
     EXPECT_TRUE(host.events.contains("portDialog"));
+    EXPECT_TRUE(host.events.contains("ComEndInit")); // the close path ran
+}
+
+// A series whose port cannot be opened closes like any other: no job keys and no
+// AutoRw=yes left for the link, the status bar back to Ready later.
+TEST_F(JobFixture, PortFailureInASeriesClosesCleanly) {
+    host.port = Port::Fails;
+    frmCommun w(host, true, true);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &w, [&] { w.closeForPortDialog(); });
+    guard.start(20000);
+    QTimer::singleShot(0, &w, [&] { w.chkBatchRw->click(); });
+    w.exec();
+    EXPECT_TRUE(guard.isActive());
+    EXPECT_TRUE(host.events.contains("portDialog"));
+    EXPECT_TRUE(host.events.contains("ComEndInit"));
+    for (const char* k : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
+        EXPECT_EQ(key(k), "<none>") << k;
+    EXPECT_EQ(key("AutoRw"), "no");
+    EXPECT_FALSE(host.showLink);
 }
 
 TEST_F(JobFixture, WriteSendsTheConvertedImageWholeAndPadded) {
@@ -424,24 +445,35 @@ TEST_F(JobFixture, TextFieldRules) {
     auto stored = [] {
         return ini::read(platform::confPath(), "Setting", "AutoRwInterval", "", 10);
     };
+    // The field is checked when editing ends, not per keystroke: an emptied field takes
+    // the next digits as typed.
     struct Case {
         const char* typed;
-        const char* afterChange;
         const char* afterFocusLoss;
     };
     const Case cases[] = {
-        {"", "2500", "2500"},  {"abc", "2500", "2500"}, {"1.5", "2500", "2500"},
-        {"50", "50", "2500"},  {"300", "300", "300"},   {"0300", "0300", "300"},
-        {"100", "100", "100"}, {"99", "99", "2500"},
+        {"", "2500"},    {"abc", "2500"}, {"1.5", "2500"}, {"50", "2500"},   {"300", "300"},
+        {"0300", "300"}, {"100", "100"},  {"99", "2500"},  {"1000", "1000"},
     };
     for (const Case& c : cases) {
+        const QString before = stored();
         w.txtRwInterval->setText(c.typed);
-        EXPECT_EQ(w.txtRwInterval->text(), c.afterChange) << c.typed;
-        EXPECT_EQ(stored(), c.afterChange) << c.typed;
+        EXPECT_EQ(w.txtRwInterval->text(), c.typed) << c.typed;
+        EXPECT_EQ(stored(), before) << c.typed;
         emit w.txtRwInterval->editingFinished();
         EXPECT_EQ(w.txtRwInterval->text(), c.afterFocusLoss) << c.typed;
         EXPECT_EQ(stored(), c.afterFocusLoss) << c.typed;
     }
+    // Backspace over the whole field, then a new value.
+    w.txtRwInterval->setText("2500");
+    w.txtRwInterval->end(false);
+    for (int i = 0; i < 4; ++i)
+        w.txtRwInterval->backspace();
+    for (const char* digit : {"1", "0", "0", "0"})
+        w.txtRwInterval->insert(digit);
+    emit w.txtRwInterval->editingFinished();
+    EXPECT_EQ(w.txtRwInterval->text(), "1000");
+    EXPECT_EQ(stored(), "1000");
     for (auto [typed, shown] :
          {std::pair{"12", "12"}, {"9998", "9998"}, {"9999", "0"}, {"x", "0"}}) {
         w.txtTimes->setText(typed);
