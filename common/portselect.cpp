@@ -51,10 +51,18 @@ int PortProbe::AutoSetPort(const QString& confFile) {
     return n;
 }
 
+QString ToolComTexts::englishNoPort() {
+    return QStringLiteral("No serial port can be opened. Ports are configured in %1.");
+}
+
+QString ToolComTexts::chineseNoPort() {
+    return QStringLiteral("没有可以打开的串口。串口在 %1 中设置。");
+}
+
 ToolComTexts ToolComTexts::mainProgram(int language) {
     if (language == 1)
         return {QStringLiteral("通信端口设置"), QStringLiteral("设置"), QStringLiteral("通信端口"),
-                QStringLiteral("确定"), QStringLiteral("取消")};
+                QStringLiteral("确定"),         QStringLiteral("取消"), chineseNoPort()};
     return {QStringLiteral("Communication Port"), QStringLiteral("Set"),
             QStringLiteral("Communication Port"), QStringLiteral("OK"), QStringLiteral("Cancel")};
 }
@@ -89,14 +97,24 @@ frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font
         COM[i] = new QRadioButton(QStringLiteral("COM%1").arg(i + 1), fraToolCom);
         COM[i]->setObjectName(QStringLiteral("COM%1").arg(i + 1));
         group_->addButton(COM[i], i);
-        grid->addWidget(COM[i], i / 4, i % 4);
+        // The device beside each port, so the user sees which COMn is the cable.
+        device[i] = new QLabel(platform::serialPortDevice(i + 1), fraToolCom);
+        device[i]->setEnabled(false);
+        grid->addWidget(COM[i], i / 4, 2 * (i % 4));
+        grid->addWidget(device[i], i / 4, 2 * (i % 4) + 1);
     }
+    lblNoPort =
+        new QLabel(texts.noPort.arg(platform::dataFile(platform::kSerialPortsFile)), fraToolCom);
+    lblNoPort->setObjectName(QStringLiteral("lblNoPort"));
+    lblNoPort->setWordWrap(true);
+    lblNoPort->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* frame = new QVBoxLayout(fraToolCom);
     if (!texts.label.isEmpty())
         frame->addWidget(lblToolCom);
     else
         lblToolCom->hide();
     frame->addLayout(grid);
+    frame->addWidget(lblNoPort);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
@@ -116,8 +134,13 @@ frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font
     // Probe every port with an open and a close; a port that fails is disabled. The
     // caller's own availability table is left as it is.
     PortProbe probe;
-    for (int n = 1; n <= kPortCount; ++n)
-        COM[n - 1]->setEnabled(probe.VerdictCom(n));
+    bool any = false;
+    for (int n = 1; n <= kPortCount; ++n) {
+        const bool ok = probe.VerdictCom(n);
+        COM[n - 1]->setEnabled(ok);
+        any = any || ok;
+    }
+    lblNoPort->setVisible(!any);
     // The current port is shown selected even when its probe failed.
     if (restore_ >= 1 && restore_ <= kPortCount)
         COM[restore_ - 1]->setChecked(true);

@@ -40,6 +40,10 @@ struct PortProbe {
 // fixed English ones.
 struct ToolComTexts {
     QString caption, frame, label, ok, cancel;
+    // Shown when no port can be opened; %1 is the file where ports are configured.
+    QString noPort = englishNoPort();
+    static QString englishNoPort();
+    static QString chineseNoPort();
     // "通信端口设置"/"Communication Port", "设置"/"Set", "通信端口"/"Communication Port",
     // "确定"/"OK", "取消"/"Cancel"; language 1 is Chinese, any other English.
     static ToolComTexts mainProgram(int language);
@@ -63,6 +67,8 @@ class frmToolCom : public QDialog {
     QGroupBox* fraToolCom;
     QLabel* lblToolCom;
     std::array<QRadioButton*, kPortCount> COM{}; // group index 0..15 = port 1..16
+    std::array<QLabel*, kPortCount> device{};    // the device each COMn stands for
+    QLabel* lblNoPort;                           // shown when no port can be opened
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 

@@ -23,6 +23,21 @@ void applyLineSettings(QSerialPort& port) {
     port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
+QString permissionAdvice(const QString& where, const QString& group, bool groupMayReadWrite) {
+    // Joining a group only helps when that group may read and write the device; root is
+    // never the answer.
+    if (groupMayReadWrite && !group.isEmpty() && group != QLatin1String("root"))
+        return QStringLiteral("%1: permission denied. Your user must belong to the group "
+                              "\"%2\" that may read and write the device: sudo usermod -aG %2 "
+                              "$USER, then log in again.")
+            .arg(where, group);
+    return QStringLiteral("%1: permission denied. No group of ordinary users may read and write "
+                          "the device: its permissions must be changed, for example by a udev "
+                          "rule that gives it the group \"dialout\" and mode 0660; then join "
+                          "that group (sudo usermod -aG dialout $USER) and log in again.")
+        .arg(where);
+}
+
 QString OpenFailure::message() const {
     const QString name = QStringLiteral("COM%1").arg(com);
     if (device.isEmpty())
@@ -40,14 +55,11 @@ QString OpenFailure::message() const {
     case QSerialPort::PermissionError: {
         const QByteArray path = device.toLocal8Bit();
         if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-            QString group = QFileInfo(device).group();
-            if (group.isEmpty())
-                group = QStringLiteral("dialout");
-            return QStringLiteral("%1: permission denied. Your user must belong to the "
-                                  "group \"%2\" that owns the device (typically "
-                                  "\"dialout\"): sudo usermod -aG %2 $USER, then log in "
-                                  "again.")
-                .arg(where, group);
+            const QFileInfo info(device);
+            const bool groupRw =
+                (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup)) ==
+                (QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+            return permissionAdvice(where, info.group(), groupRw);
         }
         return QStringLiteral("%1: the port is in use by another program.").arg(where);
     }

@@ -23,6 +23,10 @@ struct OpenFailure {
     QString message() const;
 };
 
+// The advice for a device the user may not open: join `group` when that group may read
+// and write it (and is not root); otherwise the device's permissions must change.
+QString permissionAdvice(const QString& where, const QString& group, bool groupMayReadWrite);
+
 // Selects COMn (1..16, mapped through SerialPorts.ini) on `port` and opens it for reading
 // and writing with the line settings. On failure `why` (optional) says what went wrong.
 bool openCom(QSerialPort& port, int com, OpenFailure* why = nullptr);

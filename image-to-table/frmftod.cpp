@@ -15,9 +15,10 @@ void FrmFtod::tmrReadConvSave_Timer() {
     tmrReadConvSave_.stop(); // run once
     ftod::Outcome outcome = job_.decodeImage();
     if (outcome == ftod::Outcome::Ok) {
-        // Damaged frequencies were replaced by defaults; the user is told about each.
-        for (const QString& w : job_.warnings())
-            notice::warn(this, w);
+        // Damaged frequencies were replaced by defaults: one box names every channel
+        // concerned (a file that is no radio image would otherwise bring a box per channel).
+        if (const QString summary = job_.warningSummary(); !summary.isEmpty())
+            notice::warn(this, summary);
         outcome = job_.saveTables();
     }
     unload_.SetUnloadMe(outcome != ftod::Outcome::Ok, notice::occurError(job_.problem()),

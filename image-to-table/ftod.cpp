@@ -25,6 +25,7 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
         } else {
             row[item::RxFreq] = kDefaultFreq;
             r.warnings << QString::fromLatin1(kRxWarning);
+            r.rxReplaced << c;
         }
         row[item::RxCode] = codes.indexOf(image::loadCode(&img[b + field::RxCode]));
         if (!image::freqPresent(img[b + field::freqTop(field::TxFreq)])) {
@@ -37,6 +38,7 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
         } else {
             row[item::TxFreq] = kDefaultFreq;
             r.warnings << QString::fromLatin1(kTxWarning);
+            r.txReplaced << c;
         }
         row[item::TxCode] = codes.indexOf(image::loadCode(&img[b + field::TxCode]));
     }
@@ -73,6 +75,22 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
 
     r.modelFreFlag = img[image::kRangeCode];
     return r;
+}
+
+QString warningSummary(const Result& r) {
+    QStringList lines;
+    auto line = [&lines](const char* text, const QList<int>& channels) {
+        if (channels.isEmpty())
+            return;
+        QStringList numbers;
+        for (int c : channels)
+            numbers << QString::number(c);
+        lines << QString::fromLatin1(text) + QStringLiteral(" (channel ") + numbers.join(", ") +
+                     QLatin1Char(')');
+    };
+    line(kRxWarning, r.rxReplaced);
+    line(kTxWarning, r.txReplaced);
+    return lines.join(QLatin1Char('\n'));
 }
 
 namespace {

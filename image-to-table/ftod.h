@@ -25,8 +25,14 @@ struct Result {
     conv::Table tests;    // items 1, 2 and 4 of rows 1..TestChNum
     std::array<int, image::kOptionDecoded + 1> options{}; // 1..9
     int modelFreFlag = 0;
-    QStringList warnings; // texts of the warning boxes, in order
+    QStringList warnings; // one text per replaced frequency, in order
+    // The channels whose receive or transmit frequency was replaced by the default.
+    QList<int> rxReplaced, txReplaced;
 };
+
+// The one box that tells about every replaced frequency: each warning text once, with the
+// channels it concerns. Empty when nothing was replaced.
+QString warningSummary(const Result& r);
 
 // Pure decoding of `img` for the counts of `s` (which must be within limits).
 Result decode(std::span<const image::Byte, image::kSize> img, const conv::Settings& s,
@@ -48,6 +54,7 @@ class Job {
     void load();
     Outcome decodeImage(); // read and decode; nothing written yet
     const QStringList& warnings() const { return result_.warnings; }
+    QString warningSummary() const { return ftod::warningSummary(result_); }
     Outcome saveTables(); // write what decodeImage() produced
     const Result& result() const { return result_; }
     // Why the last step failed, when a file is the cause (empty otherwise).

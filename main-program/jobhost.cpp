@@ -35,7 +35,7 @@ void JobHost::choosePort() {
     Session& s = p_.session();
     int port = s.port();
     frmToolCom dlg(
-        port, [this](int n) { return text(n); }, s.font(), &w_);
+        port, [this](int n) { return text(n); }, s.font(), &w_, s.chinese());
     dlg.exec();
     s.setPort(port);
     w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(port));

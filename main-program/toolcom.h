@@ -14,9 +14,12 @@ class frmToolCom : public ports::frmToolCom {
     // `port`: the program's current port, changed by OK (and restored by Cancel);
     // `text`: the language table; `font`: the interface font.
     frmToolCom(int& port, std::function<QString(int)> text, const QString& font,
-               QWidget* parent = nullptr)
-        : ports::frmToolCom(port, {text(60), text(61), text(62), text(63), text(64)}, font,
-                            parent) {}
+               QWidget* parent = nullptr, bool chinese = false)
+        : ports::frmToolCom(port,
+                            {text(60), text(61), text(62), text(63), text(64),
+                             chinese ? ports::ToolComTexts::chineseNoPort()
+                                     : ports::ToolComTexts::englishNoPort()},
+                            font, parent) {}
 };
 
 } // namespace progmain

@@ -93,6 +93,20 @@ TEST(FtodDecode, WarningTexts) {
                            "Tx frequency occur error and set a default value"}));
 }
 
+// A file that is no radio image replaces many frequencies: one summary names the channels.
+TEST(FtodDecode, OneSummaryNamesTheReplacedChannels) {
+    Image img = image::blankImage();
+    for (int c : {1, 2, 7})
+        put(img, image::channelBlock(c), {0x00, 0x4A, 0x50, 0x43, 0x00, 0x00, 0xA0, 0x43});
+    put(img, image::channelBlock(9), {0x00, 0x4A, 0x50, 0x43});
+    const ftod::Result r = decoded(img);
+    EXPECT_EQ(r.warnings.size(), 7);
+    EXPECT_EQ(ftod::warningSummary(r),
+              "Rx frequency occur error and set a default value (channel 1, 2, 7, 9)\n"
+              "Tx frequency occur error and set a default value (channel 1, 2, 7)");
+    EXPECT_EQ(ftod::warningSummary(decoded(image::blankImage())), "");
+}
+
 TEST(FtodDecode, DuplicateCodeTextsGiveTheLowerIndex) {
     const codetable::CodeTable codes({"0000", "0670", "0a05", "0670", "0A05"});
     Image img = image::blankImage();

@@ -105,6 +105,27 @@ TEST_F(Dialog, ProbedOnLoadAndTheCurrentPortStaysSelected) {
     EXPECT_EQ(dlg.cmdOK->text(), "OK");
 }
 
+// Each COMn shows its device; with no usable port the dialog says so and names the file
+// where ports are configured.
+TEST_F(Dialog, ShowsDevicesAndSaysWhenNoPortOpens) {
+    for (bool anyFree : {true, false}) {
+        if (anyFree)
+            mapPorts({2});
+        else
+            mapPorts({});
+        int port = 1;
+        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2));
+        EXPECT_EQ(dlg.device[0]->text(), tmp.windir() + "/ttyNone1");
+        EXPECT_EQ(dlg.device[1]->text(), platform::serialPortDevice(2));
+        EXPECT_EQ(dlg.lblNoPort->isVisibleTo(&dlg), !anyFree);
+        EXPECT_EQ(dlg.lblNoPort->text(), "No serial port can be opened. Ports are configured in " +
+                                             platform::dataFile("SerialPorts.ini") + ".");
+    }
+    int port = 1;
+    ports::frmToolCom chinese(port, ports::ToolComTexts::mainProgram(1));
+    EXPECT_TRUE(chinese.lblNoPort->text().startsWith("没有可以打开的串口"));
+}
+
 TEST_F(Dialog, OkTakesTheSelectionCancelRestores) {
     mapPorts({2, 3});
     int port = 2;
@@ -199,6 +220,28 @@ TEST_F(Ports, PermissionProblemNamesTheFix) {
     EXPECT_EQ(why.error, QSerialPort::PermissionError);
     EXPECT_TRUE(why.message().contains("permission denied")) << why.message().toStdString();
     EXPECT_TRUE(why.message().contains("dialout"));
+}
+
+// The advice names a group only when that group may read and write the device, and never
+// root; otherwise the device's permissions must change.
+TEST(PermissionAdvice, NamesAGroupOnlyWhenItGrantsAccess) {
+    struct Case {
+        const char* group;
+        bool groupRw;
+        bool joinGroup;
+    } cases[] = {
+        {"dialout", true, true}, {"uucp", true, true},   {"dialout", false, false},
+        {"root", true, false},   {"root", false, false}, {"", true, false},
+    };
+    for (const Case& c : cases) {
+        const QString m = serial::permissionAdvice("COM3 (/dev/ttyUSB0)", c.group, c.groupRw);
+        EXPECT_TRUE(m.startsWith("COM3 (/dev/ttyUSB0): permission denied.")) << m.toStdString();
+        EXPECT_EQ(m.contains(QString("usermod -aG %1 ").arg(c.group)), c.joinGroup)
+            << m.toStdString();
+        EXPECT_EQ(m.contains("udev rule"), !c.joinGroup) << m.toStdString();
+        EXPECT_FALSE(m.contains("-aG root")) << m.toStdString();
+        EXPECT_FALSE(m.contains("group \"root\"")) << m.toStdString();
+    }
 }
 
 // Both spellings of the handshake section address one section.
