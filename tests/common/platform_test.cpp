@@ -2,6 +2,7 @@
 // serial port map, the locale number, and waits that keep the event loop running without
 // burning the processor.
 
+#include "datafolder.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -95,10 +96,7 @@ TEST(Programs, ExeNameFallsBackToTheBareFile) {
 }
 
 TEST(SerialPorts, MappedThroughTheDataFolderFile) {
-    QTemporaryDir win;
-    EnvGuard w("WINDIR");
-    qputenv("WINDIR", win.path().toUtf8());
-    QDir().mkpath(platform::dataFolder());
+    testsupport::DataFolder win;
     QFile f(platform::dataFile("SerialPorts.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[serialports]\ncom3 = /dev/pts/42\nCOM16=/dev/ttyUSB9\n");
@@ -114,10 +112,7 @@ TEST(SerialPorts, MappedThroughTheDataFolderFile) {
 // "COMn=" with nothing after it says that COMn has no device; it must not fall back to the
 // n-th port the system reports (which would be some other device).
 TEST(SerialPorts, EmptyValueMeansNoDevice) {
-    QTemporaryDir win;
-    EnvGuard w("WINDIR");
-    qputenv("WINDIR", win.path().toUtf8());
-    QDir().mkpath(platform::dataFolder());
+    testsupport::DataFolder win;
     // Whatever the system reports as its first port; the test needs one to mean anything.
     const QString first = platform::serialPortDevice(1);
     QFile f(platform::dataFile("SerialPorts.ini"));

@@ -1,6 +1,7 @@
 // The simulated radio: its answers in the normal state, programming mode and command
 // mode, the framing, the faults, the pacing on a real pseudo-terminal and the program.
 
+#include "datafolder.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -269,12 +269,8 @@ TEST(RadioEngine, DefaultMemoryIsARealisticF1Radio) {
 // ---- on a real pseudo-terminal ----
 
 struct Line : ::testing::Test {
-    QTemporaryDir win;
-    void SetUp() override {
-        qputenv("WINDIR", QFile::encodeName(win.path()));
-        QDir().mkpath(platform::dataFolder());
-        ini::clearCache();
-    }
+    testsupport::DataFolder win;
+    void SetUp() override { ASSERT_TRUE(win.isValid()); }
     static QByteArray exchange(QSerialPort& p, const QByteArray& out, int want, int limitMs) {
         p.write(out);
         p.flush();
@@ -331,7 +327,7 @@ TEST_F(Line, HangupTakesTheLineAway) {
 // The program: publishes its port, answers, saves its memory and removes the key on
 // SIGTERM.
 TEST_F(Line, ProgramPublishesAnswersAndSavesOnExit) {
-    const QString image = win.path() + "/radio.img";
+    const QString image = win.windir() + "/radio.img";
     QProcess sim;
     sim.setProgram(QStringLiteral(RADIO_BIN_DIR "/radio-sim"));
     sim.setArguments({"--com", "2", "--image", image, "--baud", "0"});
