@@ -8,6 +8,7 @@
 #include "simulator.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
