@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "channeledit.h"
+
 #include "diagnose.h"
 #include "fileio.h"
 #include "image.h"
@@ -23,7 +25,12 @@ constexpr int kDtmfFirstKey = 20000, kDtmfValues = 220;
 
 Program::Program(ProgramUi& u, QString folder, QObject* parent)
     : QObject(parent), ui_(u), session_(std::move(folder)), document_(session_),
-      channels_(session_) {}
+      channels_(session_),
+      history_({&channels_.table(), [this] { return document_.modified(); },
+                [this](bool on) { document_.setModified(on); },
+                [this](const QList<int>& chs) { refreshChannels(*this, chs); }}) {
+    document_.onModified = [this] { history_.changedOutside(); };
+}
 
 Program::~Program() = default;
 
@@ -219,6 +226,9 @@ void Program::SetUnloadMe(bool showMessage, const QString& message) {
 // ---------------------------------------------------------------- popup commands
 
 void Program::mnuOpenCh() {
+    const int r = channels_.popupRow();
+    EditScope step(&history_, channels_.table(), document_.modified(),
+                   {EditWhat::OpenChannel, r, 0, 0});
     if (channels_.mnuOpenCh())
         document_.setModified(true);
 }
@@ -228,11 +238,16 @@ void Program::mnuSaveDef() {
 }
 
 void Program::mnuDelOne() {
+    const int r = channels_.popupRow();
+    EditScope step(&history_, channels_.table(), document_.modified(),
+                   {EditWhat::DeleteChannel, r, 0, 0});
     if (channels_.mnuDelOne())
         document_.setModified(true);
 }
 
 void Program::mnuDelAll() {
+    EditScope step(&history_, channels_.table(), document_.modified(),
+                   {EditWhat::DeleteAll, 0, 0, 0});
     document_.setModified(true);
     channels_.mnuDelAll();
 }
@@ -313,13 +328,18 @@ void Program::NewFile() {
     document_.setRadioContacted(false);
     if (session_.testModeShown())
         channels_.TestFreDef();
+    history_.reset(true);
+}
+
+bool Program::saveChangesFirst() {
+    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged)))
+        return SaveAsFile() != SaveResult::Failed;
+    return true;
 }
 
 void Program::OpenFile() {
-    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
-        if (SaveAsFile() == SaveResult::Failed)
-            return;
-    }
+    if (!saveChangesFirst())
+        return;
     const QString path = ui_.chooseOpenFile(QFileInfo(document_.currentFile()).absolutePath());
     if (path.isEmpty())
         return;
@@ -351,7 +371,9 @@ bool Program::openDataFile(const QString& path) {
     }
     document_.setModified(false);
     document_.setRadioContacted(false);
+    history_.reset(false);
     showCurrentFile(path);
+    emit dataFileUsed(path);
     (void)session_.SavePara();
     if (shortFile)
         ui_.warn(text(lang::FileShort));
@@ -395,7 +417,10 @@ bool Program::SaveDatFile() {
         return false;
     }
     document_.setModified(false);
+    history_.saved();
     ui_.statusFileChanged();
+    if (document_.currentFile() != session_.tempDataPath())
+        emit dataFileUsed(document_.currentFile());
     (void)session_.SavePara();
     return true;
 }
@@ -481,6 +506,8 @@ void Program::applyModelChange() {
     document_.setRadioContacted(false);
     if (session_.testModeShown())
         channels_.TestFreDef();
+    // Steps of another model's grid cannot be undone here.
+    history_.reset(document_.modified());
 }
 
 void Program::GetModelType() {
