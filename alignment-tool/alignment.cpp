@@ -1,5 +1,8 @@
 #include "alignment.h"
 
+#include "enginelink.h"
+#include "script.h"
+
 #include "platform.h"
 #include "serialline.h"
 
@@ -11,7 +14,7 @@ namespace {
 // Alignment block: radio 0x3F0..0x3FF at image indexes 1058..1073.
 constexpr int kBlockFirst = 1058, kBlockLast = 1073;
 constexpr int kInverted = 31; // items 7..9 are stored as 31 - value
-constexpr int kPolls = 125, kQuietPolls = 50;
+constexpr int kPolls = script::kToolPolls, kQuietPolls = script::kQuietPolls;
 constexpr int kReadAttempts = 4;
 constexpr int kSendIntervalMs = 150;
 
@@ -67,13 +70,10 @@ quint8 itemCode(int item) {
     return item >= 1 && item <= 6 ? codes[item] : 0;
 }
 
-QString operationLine(const QString& text) {
-    return QString(9, QLatin1Char('*')) + text + QString(56, QLatin1Char('*'));
-}
-
 Alignment::Alignment(AlignmentHost& host, QString conf, QString test, QObject* parent)
     : QObject(parent), host_(host), conf_(std::move(conf)), test_(std::move(test)),
       image_(kImageSize, '\0') {
+    link_ = std::make_unique<EngineLink>(port_, [this](const QString& l) { host_.log(l); });
     tmrComTime.setInterval(kSendIntervalMs);
     connect(&tmrComTime, &QTimer::timeout, this, &Alignment::tmrComTime_Timer);
 }
@@ -580,7 +580,7 @@ void Alignment::closing() {
 // ---------------------------------------------------------------- helpers
 
 void Alignment::ShowOperateHint(const QString& text) {
-    host_.log(operationLine(text));
+    host_.log(script::operationLine(text));
 }
 
 void Alignment::DelayNms(int ms) {

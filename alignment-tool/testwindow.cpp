@@ -388,12 +388,18 @@ void frmMain::warn(const QString& title, const QString& text) {
 void frmMain::portDialog(int& com) {
     ports::frmToolCom dlg(com, ports::ToolComTexts::testTool(), QString(), this,
                           platform::confPath());
+    // Unattended runs (tests) close it the way they close the notices: Cancel.
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(notice::kAutoCloseEnv, &ok);
+    if (ok && ms >= 0)
+        QTimer::singleShot(ms, &dlg, &QDialog::reject);
     dlg.exec();
 }
 
 void frmMain::endProgram(int code) {
     exitCode_ = code;
     closingDone_ = true;
+    endScheduled_ = true;
     // Deferred, so that the handler that decided to end returns first.
     QTimer::singleShot(0, this, [this] {
         hide();
@@ -402,17 +408,20 @@ void frmMain::endProgram(int code) {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (!closingDone_) {
-        if (logic_->busy()) {
-            e->ignore(); // a run in progress ends first
-            return;
-        }
-        closingDone_ = true;
-        logic_->closing();
-        if (!logic_->ended())
-            return;
-        emit finished(exitCode_);
+    if (closingDone_) {
+        e->accept();
+        return;
     }
+    if (logic_->busy()) {
+        // A run or a wait is in progress: close when it is over.
+        e->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
+    closingDone_ = true;
+    logic_->closing(); // may end the program itself after a failure
+    if (!endScheduled_)
+        emit finished(exitCode_);
     e->accept();
 }
 

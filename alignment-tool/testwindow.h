@@ -86,6 +86,7 @@ class frmMain : public QWidget, public AlignmentHost {
 
     std::unique_ptr<Alignment> logic_;
     bool closingDone_ = false;
+    bool endScheduled_ = false;
     bool fillingList_ = false;
     int exitCode_ = 0;
 };
