@@ -3,24 +3,19 @@
 // which edits are refused before they start, the double-click shortcuts and the states
 // of the right-click menu. The channel window forwards the grid's events here.
 
+#include "chanrules.h"
+
 #include <QString>
 
 namespace progmain {
 
 class Program;
 
-// Frequency f (10 Hz units) on the nearer of the 5 kHz and 6.25 kHz rasters; a tie goes
-// to 6.25 kHz.
-qint32 ModifyTxRxFre(qint32 f);
-
-// A committed frequency text: not a number (an emptied cell included), a number that
-// cannot be applied (not finite), or the number in 10 Hz units (an overflow gives 1000,
-// which falls below every limit).
-enum class FreqText { NotANumber, Invalid, Number };
-FreqText frequencyFromText(const QString& text, qint32& f);
-// The value a frequency cell keeps: on the raster; outside 100 to 999 MHz the column's
-// default; then outside FreMin..FreMax the range's lower edge.
-qint32 acceptFrequency(qint32 f, qint32 columnDefault, long freMin, long freMax, long freLow);
+// The frequency rules are shared with paste and the exchange files.
+using chanrules::acceptFrequency;
+using chanrules::FreqText;
+using chanrules::frequencyFromText;
+using chanrules::ModifyTxRxFre;
 
 // Entries of the channel popup menu for one channel.
 struct PopupState {
