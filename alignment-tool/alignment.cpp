@@ -126,13 +126,20 @@ bool Alignment::OpenClosePort(bool open) {
 void Alignment::autoStart() {
     if (ended())
         return;
-    if (!ReadIicInfo())
-        return;
-    GetParaAdjust();
-    host_.refresh();
-    // No settling pause before test mode: the radio takes the next command as soon as it
-    // has answered the last one (docs/alignment-tool.md).
-    cmdEnterTest_Click();
+    // The start-up exchanges wait without serving the window: its first paint then
+    // follows them instead of holding up the radio's answers in between.
+    link_->setKeepWindowsAlive(false);
+    const bool read = ReadIicInfo();
+    if (read) {
+        GetParaAdjust();
+        // No settling pause before test mode: the radio takes the next command as soon as
+        // it has answered the last one (docs/alignment-tool.md).
+        cmdEnterTest_Click();
+    }
+    if (link_)
+        link_->setKeepWindowsAlive(true);
+    if (!ended())
+        host_.refresh(); // the values read, also when test mode was not entered
 }
 
 bool Alignment::ReadIicInfo() {
@@ -400,15 +407,19 @@ void Alignment::txtOptValue_Change(const QString& text) {
 void Alignment::tmrComTime_Timer() {
     if (ended() || running_ || phase_ != Phase::Adjusting || value_ == lastSent_)
         return;
-    writeCurrent(item_, value_);
+    params_.current[item_] = qint16(value_);
     lastSent_ = value_;
     ShowOperateHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(value_));
+    // The value goes to the radio first and to the file after: the radio's answer does
+    // not wait for the disk.
     TestComMode(mode_);
+    if (ended())
+        return;
+    writeCurrent(item_, value_);
     host_.refresh();
 }
 
 void Alignment::writeCurrent(int item, int v) {
-    params_.current[item] = qint16(v);
     // A failed write is told once; the value still goes to the radio, where the
     // technician sees its effect on the bench.
     const radio::Result r = writeSlot(test_, settings_.freParaFir, 824 + item, v);

@@ -42,6 +42,8 @@ class ModeLink {
     virtual ~ModeLink() = default;
     // `polls`: the poll budget of one answer (1 ms each).
     virtual RunEnd run(const QString& script, VarBytes& vars, QByteArray& image, int polls) = 0;
+    // Whether the program's windows are served while an answer is awaited.
+    virtual void setKeepWindowsAlive(bool on) { (void)on; }
 };
 
 // What the logic needs from its window (all optional in tests).

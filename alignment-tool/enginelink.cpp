@@ -8,7 +8,7 @@ EngineLink::EngineLink(QSerialPort& port, std::function<void(const QString&)> lo
     : port_(port), log_(std::move(log)) {}
 
 RunEnd EngineLink::run(const QString& text, VarBytes& vars, QByteArray& image, int polls) {
-    script::SerialLine line(port_, true);
+    script::SerialLine line(port_, alive_);
     script::Policy p;
     p.variables = std::span<std::uint8_t>(vars.data() + 1, vars.size() - 1);
     p.memory = std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(image.data()),

@@ -16,8 +16,10 @@ class EngineLink : public ModeLink {
   public:
     EngineLink(QSerialPort& port, std::function<void(const QString&)> log);
     RunEnd run(const QString& script, VarBytes& vars, QByteArray& image, int polls) override;
+    void setKeepWindowsAlive(bool on) override { alive_ = on; }
 
   private:
+    bool alive_ = true;
     QSerialPort& port_;
     std::function<void(const QString&)> log_;
 };

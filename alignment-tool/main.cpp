@@ -41,7 +41,6 @@ int main(int argc, char** argv) {
         app.exec(); // the deferred end
         return code ? code : 1;
     }
-    window.show();
     window.startReading();
     app.exec();
     return code;
