@@ -1,0 +1,173 @@
+#include "cli.h"
+
+#include "config.h"
+#include "ini.h"
+#include "platform.h"
+#include "serialline.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPort>
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+void put(FILE* to, const QString& text) {
+    const QByteArray b = text.toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), to);
+    std::fflush(to);
+}
+
+QString oneLine(QString s) {
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s.simplified();
+}
+
+} // namespace
+
+int fail(const Invocation& inv, const radio::Result& r) {
+    QString line = r.what();
+    if (!r.fix().isEmpty())
+        line += QLatin1Char(' ') + r.fix();
+    put(stderr, QStringLiteral("radio6347 %1: %2\n").arg(inv.command, oneLine(line)));
+    return kFailed;
+}
+
+void note(const Invocation& inv, const QString& text) {
+    if (!inv.quiet)
+        put(stderr, QStringLiteral("radio6347: %1\n").arg(text));
+}
+
+void trace(const Invocation& inv, const QString& line) {
+    if (inv.verbose)
+        put(stderr, line.trimmed() + QLatin1Char('\n'));
+}
+
+void out(const QString& text) {
+    put(stdout, text);
+}
+
+// ---------------------------------------------------------------- port
+
+radio::Result choosePort(const Invocation& inv, Port* port) {
+    const QString given = inv.value("port");
+    if (given.isEmpty()) {
+        port->com = int(config::bounded(config::readLong(config::setting::COM), 1, 16));
+    } else if (const auto m = QRegularExpression(QStringLiteral("^COM(\\d+)$"),
+                                                 QRegularExpression::CaseInsensitiveOption)
+                                  .match(given);
+               m.hasMatch()) {
+        port->com = m.captured(1).toInt();
+        if (port->com < 1 || port->com > 16)
+            return radio::Result::failure(
+                QStringLiteral("%1 is not a port of the programs.").arg(given),
+                QStringLiteral("Use COM1 to COM16 or a device path such as /dev/ttyUSB0."));
+    } else {
+        // A device path: the COMn that already names it, else the first free COMn.
+        const QString wanted = QFileInfo(given).canonicalFilePath();
+        if (wanted.isEmpty())
+            return radio::Result::failure(
+                QStringLiteral("%1: the device does not exist.").arg(given),
+                QStringLiteral("Check the cable; `radio6347 ports` lists the serial ports."));
+        int free = 0;
+        for (int n = 1; n <= 16 && port->com == 0; ++n) {
+            const QString dev = platform::serialPortDevice(n);
+            if (dev.isEmpty()) {
+                if (free == 0)
+                    free = n;
+            } else if (QFileInfo(dev).canonicalFilePath() == wanted) {
+                port->com = n;
+            }
+        }
+        if (port->com == 0) {
+            if (free == 0)
+                return radio::Result::failure(
+                    QStringLiteral("%1 has no free COM number: COM1 to COM16 are all taken.")
+                        .arg(given),
+                    QStringLiteral("Remove an entry from %1.")
+                        .arg(platform::dataFile(QLatin1String(platform::kSerialPortsFile))));
+            const QString file = platform::dataFile(QLatin1String(platform::kSerialPortsFile));
+            if (!ini::write(file, "SerialPorts", QStringLiteral("COM%1").arg(free), given))
+                return radio::Result::failure(
+                    QStringLiteral("Cannot enter %1 in %2.").arg(given, file),
+                    QStringLiteral("Check the permissions of the data folder."));
+            note(inv,
+                 QStringLiteral("%1 is COM%2 from now on (%3).").arg(given).arg(free).arg(file));
+            port->com = free;
+        }
+    }
+    port->device = platform::serialPortDevice(port->com);
+    return {};
+}
+
+radio::Result probePort(const Port& port) {
+    QSerialPort p;
+    serial::OpenFailure why;
+    if (serial::openCom(p, port.com, &why)) {
+        p.close();
+        return {};
+    }
+    QString fix;
+    if (why.device.isEmpty())
+        fix = QStringLiteral("Pass --port with the device, or map COM%1 in %2.")
+                  .arg(port.com)
+                  .arg(platform::dataFile(QLatin1String(platform::kSerialPortsFile)));
+    return radio::Result::failure(why.message(), fix);
+}
+
+// ---------------------------------------------------------------- model
+
+radio::Result selectedModel(Model* model) {
+    const QString conf = platform::confPath();
+    if (!QFileInfo::exists(conf))
+        return radio::Result::failure(
+            QStringLiteral("There is no configuration %1.").arg(conf),
+            QStringLiteral("Install the radio6347 package or run scripts/install.sh."));
+    const int language = config::normalizeLanguage(config::readLong(config::setting::Language));
+    const int type = int(
+        config::bounded(config::readLong(config::setting::ModelType), 0, config::kMaxModels - 1));
+    const int range = int(
+        config::bounded(config::readLong(config::setting::ModelRange), 0, config::kMaxRanges - 1));
+    long base = config::ModelList::read(language, conf).block(type, range);
+    if (base == 0)
+        base = config::readLong(config::setting::FreParaFir);
+    const config::ModelParams params = config::ModelParams::read(base, conf);
+    model->freParaFir = base;
+    model->type = params.slot(config::slot::ModelNumber);
+    model->readSeq = params.number(config::slot::ReadSeq);
+    model->writeSeq = params.number(config::slot::WriteSeq);
+    model->datNum = params.number(config::slot::DatNum);
+    if (model->datNum < 1 || model->datNum >= config::kMaxImageIndex)
+        return radio::Result::failure(
+            QStringLiteral("The selected model has no image size (slot %1 of block %2 in %3).")
+                .arg(config::slot::DatNum)
+                .arg(base)
+                .arg(conf),
+            QStringLiteral("Choose the model in the main program, or restore the delivered "
+                           "configuration."));
+    return {};
+}
+
+radio::Result readDataFile(const QString& path, int size, QByteArray* bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return radio::Result::failure(
+            QStringLiteral("Cannot read %1: %2.").arg(path, f.errorString()),
+            QStringLiteral("Check the file name."));
+    *bytes = f.read(size);
+    if (bytes->size() < size)
+        return radio::Result::failure(QStringLiteral("%1 holds %2 bytes; a data file of this "
+                                                     "model holds %3.")
+                                          .arg(path)
+                                          .arg(bytes->size())
+                                          .arg(size),
+                                      QStringLiteral("Use a whole data file saved by the main "
+                                                     "program or by radio6347 read."));
+    return {};
+}
+
+} // namespace cli

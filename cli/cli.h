@@ -1,0 +1,105 @@
+#pragma once
+// radio6347, the command-line tool: shared pieces of its subcommands (arguments, the one
+// error line, the port and model of a job, the user's data folder).
+
+#include "result.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace cli {
+
+// Exit statuses.
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = 1; // the job failed; one line on standard error says why
+inline constexpr int kUsage = 2;  // the command line was wrong
+
+struct OptionSpec {
+    const char* name;  // without the leading "--"
+    const char* value; // name of the value shown in the help, nullptr for a switch
+    const char* help;
+};
+
+// What a subcommand accepts and does.
+struct Command {
+    const char* name;
+    const char* summary;
+    const char* usage; // after "radio6347 <name> "
+    std::vector<OptionSpec> options;
+    int minArgs = 0;
+    int maxArgs = 0;
+    const char* details = nullptr; // more help text, may be nullptr
+};
+
+// A parsed command line.
+struct Invocation {
+    QString command;
+    QMap<QString, QString> options; // set options; a switch maps to an empty value
+    QStringList args;
+    bool quiet = false;
+    bool verbose = false;
+
+    bool has(const char* name) const { return options.contains(QLatin1String(name)); }
+    QString value(const char* name) const { return options.value(QLatin1String(name)); }
+};
+
+// The subcommands, one source file each.
+const Command& readCommand();
+const Command& writeCommand();
+const Command& dumpCommand();
+const Command& infoCommand();
+const Command& portsCommand();
+const Command& guiCommand();
+int runRead(const Invocation& inv);
+int runWrite(const Invocation& inv);
+int runDump(const Invocation& inv);
+int runInfo(const Invocation& inv);
+int runPorts(const Invocation& inv);
+int runGui(const Invocation& inv);
+
+// ---- output ----
+
+// The one line on standard error that a failure ends with: "radio6347 <command>: what
+// fix", line breaks of the texts folded into blanks. Returns kFailed.
+int fail(const Invocation& inv, const radio::Result& r);
+// A remark on standard error unless --quiet ("radio6347: text").
+void note(const Invocation& inv, const QString& text);
+// A line of the traffic trace on standard error with --verbose.
+void trace(const Invocation& inv, const QString& line);
+void out(const QString& text); // standard output, as it is
+
+// ---- the port of a job ----
+
+struct Port {
+    int com = 0;    // 1..16
+    QString device; // what COMn names
+};
+// --port COMn or a device path; without it the port the main program uses ([Setting]
+// COM). A device that no COMn names yet is entered in SerialPorts.ini under the first
+// free COMn, so the link (which knows ports only by number) can use it.
+radio::Result choosePort(const Invocation& inv, Port* port);
+// Opens and closes the port: the cause (no device, no permission and the group to join,
+// in use) before any job starts.
+radio::Result probePort(const Port& port);
+
+// ---- the selected model ----
+
+struct Model {
+    long freParaFir = 0;
+    QString type; // model code (parameter slot 39)
+    long readSeq = 0;
+    long writeSeq = 0;
+    long datNum = 0; // last index of the image: a data file holds datNum + 1 bytes
+    int imageSize() const { return int(datNum + 1); }
+};
+// The model and range selected in CONF_6347.ini, as the main program chooses them.
+radio::Result selectedModel(Model* model);
+
+// Reads a whole data file of `size` bytes. A missing, unreadable or shorter file is a
+// failure that names the file and its length.
+radio::Result readDataFile(const QString& path, int size, QByteArray* bytes);
+
+} // namespace cli

@@ -1,0 +1,57 @@
+// radio6347 read: a radio into a data file.
+
+#include "cli.h"
+#include "ini.h"
+#include "linkjob.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+const Command& readCommand() {
+    static const Command c{
+        "read",
+        "Read a radio into a data file",
+        "[--port COMn|DEVICE] -o FILE.dat",
+        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)"},
+         {"output", "FILE.dat",
+          "Data file to write (also -o); replaced only after a whole "
+          "read"}},
+        0,
+        0,
+        "The data file holds the radio's memory image, as the main program saves it: a file\n"
+        "read here opens in the main program and the other way round. The model and range\n"
+        "are the ones selected in the main program."};
+    return c;
+}
+
+int runRead(const Invocation& inv) {
+    const QString output = inv.value("output");
+    if (output.isEmpty())
+        return fail(inv, radio::Result::failure(QStringLiteral("No output file."),
+                                                QStringLiteral("Name it with -o FILE.dat.")));
+    LinkJob job;
+    job.read = true;
+    if (auto r = selectedModel(&job.model); !r)
+        return fail(inv, r);
+    if (auto r = choosePort(inv, &job.port); !r)
+        return fail(inv, r);
+    if (auto r = probePort(job.port); !r)
+        return fail(inv, r);
+    QByteArray image;
+    if (auto r = runLinkJob(inv, job, &image); !r)
+        return fail(inv, r);
+    if (!ini::replaceFile(output, image))
+        return fail(inv, radio::Result::failure(
+                             QStringLiteral("Cannot write %1.").arg(output),
+                             QStringLiteral("Check the folder %1 and its free space; the "
+                                            "radio was read, read it again.")
+                                 .arg(QFileInfo(output).absolutePath())));
+    note(inv, QStringLiteral("Read COM%1 into %2 (%3 bytes).")
+                  .arg(job.port.com)
+                  .arg(output)
+                  .arg(image.size()));
+    return kOk;
+}
+
+} // namespace cli

@@ -1,0 +1,40 @@
+// radio6347 write: a data file into a radio.
+
+#include "cli.h"
+#include "linkjob.h"
+
+namespace cli {
+
+const Command& writeCommand() {
+    static const Command c{
+        "write",
+        "Write a data file into a radio",
+        "[--port COMn|DEVICE] FILE.dat",
+        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)"}},
+        1,
+        1,
+        "The file must be a whole data file of the model selected in the main program; the\n"
+        "radio is not touched otherwise. The link stamps today's date as the programming\n"
+        "date."};
+    return c;
+}
+
+int runWrite(const Invocation& inv) {
+    LinkJob job;
+    job.read = false;
+    if (auto r = selectedModel(&job.model); !r)
+        return fail(inv, r);
+    if (auto r = readDataFile(inv.args[0], job.model.imageSize(), &job.image); !r)
+        return fail(inv, r);
+    if (auto r = choosePort(inv, &job.port); !r)
+        return fail(inv, r);
+    if (auto r = probePort(job.port); !r)
+        return fail(inv, r);
+    if (auto r = runLinkJob(inv, job); !r)
+        return fail(inv, r);
+    note(inv,
+         QStringLiteral("Wrote %1 into the radio on COM%2.").arg(inv.args[0]).arg(job.port.com));
+    return kOk;
+}
+
+} // namespace cli

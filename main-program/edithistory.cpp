@@ -1,0 +1,188 @@
+#include "edithistory.h"
+
+#include "langtable.h"
+
+#include <QUndoCommand>
+
+namespace progmain {
+
+namespace {
+
+QString pick(int language, const char* zh, const char* en) {
+    return QString::fromUtf8(language == kLangChinese ? zh : en);
+}
+
+QString columnName(int column, int language, const QStringList& headings) {
+    switch (column) {
+    case 1:
+        return pick(language, "接收频率", "receive frequency");
+    case 2:
+        return pick(language, "发射频率", "transmit frequency");
+    case 3:
+        return pick(language, "接收亚音", "decode tone");
+    case 4:
+        return pick(language, "发射亚音", "encode tone");
+    default:
+        return headings.value(column);
+    }
+}
+
+// One step: the rows it touched, before and after.
+class TableStep : public QUndoCommand {
+  public:
+    TableStep(EditHistory& h, EditHistory::Rows before, EditHistory::Rows after, EditWhat what)
+        : h_(h), before_(std::move(before)), after_(std::move(after)), what_(what) {
+        retranslate();
+    }
+    void undo() override { h_.apply(before_); }
+    void redo() override {
+        if (first_) { // pushed after the change was made
+            first_ = false;
+            return;
+        }
+        h_.apply(after_);
+    }
+    void retranslate() { setText(editText(what_, h_.language(), h_.headings())); }
+
+  private:
+    EditHistory& h_;
+    EditHistory::Rows before_, after_;
+    EditWhat what_;
+    bool first_ = true;
+};
+
+} // namespace
+
+QString editText(const EditWhat& w, int language, const QStringList& headings) {
+    const QString ch = QString::number(w.channel);
+    const QString n = QString::number(w.count);
+    switch (w.kind) {
+    case EditWhat::Cell:
+        return pick(language, "信道%1%2的修改", "edit of channel %1 %2")
+            .arg(ch, columnName(w.column, language, headings));
+    case EditWhat::Cycle:
+        return pick(language, "信道%1%2的更改", "change of channel %1 %2")
+            .arg(ch, columnName(w.column, language, headings));
+    case EditWhat::OpenChannel:
+        return pick(language, "开启信道%1", "opening of channel %1").arg(ch);
+    case EditWhat::DeleteChannel:
+        return pick(language, "删除信道%1", "deletion of channel %1").arg(ch);
+    case EditWhat::DeleteAll:
+        return pick(language, "删除所有信道", "deletion of all channels");
+    case EditWhat::Paste:
+        return w.count == 1 ? pick(language, "粘贴到信道%1", "paste onto channel %1").arg(ch)
+                            : pick(language, "从信道%1起粘贴%2个信道",
+                                   "paste of %2 channels from channel %1")
+                                  .arg(ch, n);
+    case EditWhat::Cut:
+        return w.count == 1
+                   ? pick(language, "剪切信道%1", "cut of channel %1").arg(ch)
+                   : pick(language, "从信道%1起剪切%2个信道", "cut of %2 channels from channel %1")
+                         .arg(ch, n);
+    case EditWhat::Import:
+        return pick(language, "导入CSV", "CSV import");
+    }
+    return QString();
+}
+
+EditHistory::EditHistory(Target target, QObject* parent) : QObject(parent), t_(std::move(target)) {
+    lastComputed_ = t_.modified();
+    dirtyAtClean_ = lastComputed_;
+    connect(&stack_, &QUndoStack::indexChanged, this, [this] { stepMoved(); });
+}
+
+bool EditHistory::computedModified() const {
+    return dirtyAtClean_ || outside_ || !stack_.isClean();
+}
+
+void EditHistory::stepMoved() {
+    // A flag set while the history thought the data unmodified came from a change it
+    // does not hold; undo must not hide that.
+    if (t_.modified() && !lastComputed_)
+        outside_ = true;
+    lastComputed_ = computedModified();
+    t_.setModified(lastComputed_);
+    emit textsChanged();
+}
+
+void EditHistory::record(const ChannelTable& before, bool wasModified, const EditWhat& what) {
+    Rows was, now;
+    for (int ch = 1; ch <= kTableChannels; ++ch) {
+        bool differs = false;
+        for (int k = 1; k <= kTableItems && !differs; ++k)
+            differs = before.at(ch, k) != t_.table->at(ch, k);
+        if (!differs)
+            continue;
+        for (int k = 1; k <= kTableItems; ++k) {
+            was[ch][size_t(k)] = before.at(ch, k);
+            now[ch][size_t(k)] = t_.table->at(ch, k);
+        }
+    }
+    if (was.empty())
+        return;
+    if (wasModified && !lastComputed_)
+        outside_ = true;
+    t_.setModified(lastComputed_); // the push below sets it from the history
+    stack_.push(new TableStep(*this, std::move(was), std::move(now), what));
+}
+
+void EditHistory::apply(const Rows& rows) {
+    QList<int> channels;
+    for (const auto& [ch, items] : rows) {
+        for (int k = 1; k <= kTableItems; ++k)
+            t_.table->set(ch, k, items[size_t(k)]);
+        t_.table->set(ch, 0, 1);
+        channels << ch;
+    }
+    if (t_.refresh)
+        t_.refresh(channels);
+}
+
+void EditHistory::reset(bool dirty) {
+    dirtyAtClean_ = dirty;
+    outside_ = false;
+    lastComputed_ = dirty;
+    t_.setModified(dirty);
+    stack_.clear();
+    emit textsChanged();
+}
+
+void EditHistory::changedOutside() {
+    if (editDepth_ > 0)
+        return;
+    outside_ = true;
+    lastComputed_ = true;
+}
+
+void EditHistory::saved() {
+    dirtyAtClean_ = false;
+    outside_ = false;
+    lastComputed_ = false;
+    t_.setModified(false);
+    stack_.setClean();
+    emit textsChanged();
+}
+
+void EditHistory::setLanguage(int language, const QStringList& headings) {
+    language_ = language;
+    headings_ = headings;
+    for (int i = 0; i < stack_.count(); ++i)
+        static_cast<TableStep*>(const_cast<QUndoCommand*>(stack_.command(i)))->retranslate();
+    emit textsChanged();
+}
+
+QString EditHistory::undoText() const {
+    if (!stack_.canUndo())
+        return pick(language_, "撤销(&U)", "&Undo");
+    return language_ == kLangChinese ? pick(language_, "撤销", "") + stack_.undoText() + "(&U)"
+                                     : QStringLiteral("&Undo ") + stack_.undoText();
+}
+
+QString EditHistory::redoText() const {
+    if (!stack_.canRedo())
+        return pick(language_, "重做(&R)", "&Redo");
+    return language_ == kLangChinese ? pick(language_, "重做", "") + stack_.redoText() + "(&R)"
+                                     : QStringLiteral("&Redo ") + stack_.redoText();
+}
+
+} // namespace progmain

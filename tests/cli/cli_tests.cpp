@@ -1,0 +1,349 @@
+// radio6347 as a process against the simulated radio on a pseudo-terminal, in a fresh data
+// folder: what a dealer's script sees (files, exit status, the one line on stderr).
+
+#include "csvexchange.h"
+#include "image.h"
+#include "ini.h"
+#include "simulator.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList errLines() const { return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+class CliTest : public ::testing::Test {
+  protected:
+    QTemporaryDir win;
+    std::unique_ptr<radiosim::Simulator> sim;
+
+    void SetUp() override {
+        ASSERT_TRUE(win.isValid());
+        qputenv("WINDIR", QFile::encodeName(win.path()));
+        ini::clearCache();
+    }
+    void TearDown() override {
+        if (sim)
+            sim->stop();
+    }
+
+    QString dataFolder() const { return win.path() + "/system32/mirvo/"; }
+    QString path(const char* name) const { return win.path() + "/" + name; }
+
+    void startRadio(radiosim::Fault fault = {}, int com = 3) {
+        radiosim::Options o;
+        o.baud = 0;
+        o.fault = fault;
+        sim = std::make_unique<radiosim::Simulator>(o);
+        QString why;
+        ASSERT_TRUE(sim->start(&why)) << why.toStdString();
+        QDir().mkpath(dataFolder());
+        ASSERT_TRUE(sim->publish(com));
+    }
+
+    // Runs the tool; `asUser` runs it as that user through runuser (the caller is root).
+    static ToolRun tool(const QStringList& args, const QString& asUser = QString()) {
+        QProcess p;
+        const QString exe = QStringLiteral(RADIO_BIN_DIR "/radio6347");
+        if (asUser.isEmpty()) {
+            p.start(exe, args);
+        } else {
+            p.start(QStringLiteral("runuser"),
+                    QStringList{"-u", asUser, "--", "env",
+                                "WINDIR=" + qEnvironmentVariable("WINDIR"), exe} +
+                        args);
+        }
+        ToolRun r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    static QByteArray fileBytes(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void putFile(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // The radio's memory as image bytes (index = address + 50).
+    QByteArray radioImage() const {
+        const radiosim::Memory m = sim->memory();
+        return QByteArray(reinterpret_cast<const char*>(m.data()), image::kRadioSize);
+    }
+};
+
+#define EXPECT_RUN_OK(r) EXPECT_EQ((r).exitCode, 0) << (r).err.toStdString()
+
+// ---------------------------------------------------------------- read and write
+
+TEST_F(CliTest, ReadBringsTheRadioMemoryIntoADataFileTheSizeOfTheModelsImage) {
+    startRadio();
+    const ToolRun r = tool({"read", "--port", "COM3", "-o", path("radio.dat")});
+    EXPECT_RUN_OK(r);
+    EXPECT_TRUE(r.out.isEmpty()) << "a read prints nothing on standard output";
+    const QByteArray file = fileBytes(path("radio.dat"));
+    ASSERT_EQ(file.size(), image::kSize);
+    // Every block the link transfers for this model (68..116 are skipped: no data there).
+    const QByteArray radio = radioImage();
+    for (int n = 0; n < image::kLinkBlockCount; ++n)
+        if (n < 68 || n > 116) {
+            EXPECT_EQ(file.mid(image::linkBlock(n), 8), radio.mid(8 * n, 8)) << "block " << n;
+        }
+    EXPECT_EQ(file.left(6), QByteArray("RAZ55O")); // the link's identification text
+    // The job keys are cleaned afterwards, as after a job of the main program.
+    EXPECT_TRUE(ini::read(dataFolder() + "ComConfig.ini", "config", "Com", "", 9).isEmpty());
+}
+
+TEST_F(CliTest, ReadByDevicePathEntersTheDeviceUnderAFreeComNumber) {
+    startRadio({}, 3);
+    // COM3 already names the device: it is reused, nothing new is entered.
+    ToolRun r = tool({"read", "--port", sim->devicePath(), "-o", path("a.dat"), "--quiet"});
+    EXPECT_RUN_OK(r);
+    EXPECT_TRUE(r.err.isEmpty()) << "--quiet: nothing on stderr after success";
+    sim->unpublish(3);
+    r = tool({"read", "--port", sim->devicePath(), "-o", path("b.dat")});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(fileBytes(path("a.dat")), fileBytes(path("b.dat")));
+    ini::clearCache();
+    bool named = false;
+    for (int n = 1; n <= 16; ++n)
+        named |= ini::read(dataFolder() + "SerialPorts.ini", "SerialPorts",
+                           QStringLiteral("COM%1").arg(n), "", 4096) == sim->devicePath();
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(r.err.contains(sim->devicePath())) << "the new entry is mentioned";
+}
+
+TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
+    startRadio();
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("first.dat")}).exitCode, 0);
+    // Change channel 1's receive frequency in the file, as an edited data file would.
+    QByteArray edited = fileBytes(path("first.dat"));
+    ASSERT_EQ(edited.size(), image::kSize);
+    image::encodeFreq(reinterpret_cast<image::Byte*>(edited.data()) + image::channelBlock(1),
+                      14612500);
+    putFile(path("edited.dat"), edited);
+
+    const ToolRun w = tool({"write", "--port", "COM3", path("edited.dat")});
+    EXPECT_RUN_OK(w);
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("second.dat")}).exitCode, 0);
+    const QByteArray second = fileBytes(path("second.dat"));
+    ASSERT_EQ(second.size(), image::kSize);
+
+    const QDate today = QDate::currentDate();
+    const auto date = image::kProgDate.first;
+    EXPECT_EQ(quint8(second[date]), today.year() % 100);
+    EXPECT_EQ(quint8(second[date + 1]), today.month());
+    EXPECT_EQ(quint8(second[date + 2]), today.day());
+    QByteArray a = edited, b = second;
+    a.replace(date, image::kProgDate.size, QByteArray(image::kProgDate.size, '\0'));
+    b.replace(date, image::kProgDate.size, QByteArray(image::kProgDate.size, '\0'));
+    // The blocks past the model's last written block (the alignment values) stay the
+    // radio's own; everything else is what was written.
+    EXPECT_EQ(a, b);
+}
+
+// ---------------------------------------------------------------- failures
+
+struct FailureCase {
+    const char* name;
+    const char* expect; // a word the one line must contain
+};
+
+TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
+    startRadio({radiosim::FaultKind::Silent, 0}, 4);
+    QDir().mkpath(dataFolder());
+    putFile(path("short.dat"), QByteArray(100, '\xFF'));
+    putFile(path("whole.dat"), QByteArray(image::kSize, '\xFF'));
+    struct Case {
+        QStringList args;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {{"read", "--port", "COM9", "-o", path("x.dat")}, "not connected to any serial device"},
+        {{"read", "--port", "/dev/radio6347-none", "-o", path("x.dat")}, "does not exist"},
+        {{"read", "--port", "COM4", "-o", path("x.dat")}, "did not answer"},
+        {{"write", "--port", "COM4", path("whole.dat")}, "did not answer"},
+        {{"write", "--port", "COM4", path("short.dat")}, "holds 100 bytes"},
+        {{"write", "--port", "COM4", path("missing.dat")}, "Cannot read"},
+        {{"dump", path("short.dat")}, "holds 100 bytes"},
+        {{"dump", path("whole.dat"), "--format", "xml"}, "Unknown format"},
+        {{"read", "--port", "COM4"}, "No output file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun r = tool(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.errLines()[0].startsWith("radio6347 " + c.args[0] + ": "));
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.cause))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path("x.dat"))) << "a failed read leaves no file";
+}
+
+TEST_F(CliTest, AFailedReadKeepsTheOldFile) {
+    startRadio({radiosim::FaultKind::Silent, 20});
+    putFile(path("old.dat"), QByteArray("old contents"));
+    const ToolRun r = tool({"read", "--port", "COM3", "-o", path("old.dat")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("broke off")) << r.err.toStdString();
+    EXPECT_EQ(fileBytes(path("old.dat")), QByteArray("old contents"));
+}
+
+TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
+    for (const QStringList& args :
+         {QStringList{"frobnicate"}, QStringList{"read", "--bogus"}, QStringList{"write"},
+          QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ToolRun r = tool(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+TEST_F(CliTest, EveryCommandHasHelp) {
+    for (const char* c : {"read", "write", "dump", "info", "ports", "gui"}) {
+        const ToolRun r = tool({c, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << c;
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: radio6347 %1").arg(c))) << c;
+        EXPECT_TRUE(r.out.contains("--quiet") && r.out.contains("--verbose")) << c;
+    }
+}
+
+// A user without access to the device is told which group to join. The pty belongs to
+// whoever opened it: as root the tool runs as "nobody"; as another user the device's
+// permissions are taken away.
+TEST_F(CliTest, PermissionRefusedNamesTheGroupToJoin) {
+    startRadio();
+    QString user;
+    if (::geteuid() == 0) {
+        if (QStandardPaths::findExecutable("runuser").isEmpty())
+            GTEST_SKIP() << "running as root without runuser: no way to be refused";
+        user = QStringLiteral("nobody");
+        // The other user must reach the data folder.
+        QProcess::execute("chmod", {"-R", "a+rwX", win.path()});
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(sim->devicePath()).constData(), 0), 0);
+    }
+    const ToolRun r = tool({"read", "--port", "COM3", "-o", path("x.dat")}, user);
+    if (r.exitCode == -1 && user.size())
+        GTEST_SKIP() << "runuser did not run the tool";
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("permission denied")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("usermod -aG")) << r.err.toStdString();
+
+    const ToolRun ports = tool({"ports"}, user);
+    EXPECT_EQ(ports.exitCode, 0);
+    const QString line = ports.out.split('\n').filter(sim->devicePath()).value(0);
+    EXPECT_TRUE(line.contains("COM3") && line.contains("permission denied")) << line.toStdString();
+}
+
+// ---------------------------------------------------------------- ports and dump
+
+TEST_F(CliTest, PortsListsTheMappedPortAndMarksTheMainProgramsPort) {
+    startRadio({}, 5);
+    const ToolRun r = tool({"ports"});
+    EXPECT_RUN_OK(r);
+    const QString line = r.out.split('\n').filter(sim->devicePath()).value(0);
+    EXPECT_TRUE(line.contains("COM5")) << r.out.toStdString();
+    EXPECT_TRUE(line.contains("SerialPorts.ini"));
+    EXPECT_TRUE(line.trimmed().endsWith("ok")) << line.toStdString();
+    EXPECT_FALSE(line.startsWith('*')) << "the main program's port is COM1";
+    ini::write(dataFolder() + "CONF_6347.ini", "Setting", "COM", "5");
+    EXPECT_TRUE(tool({"ports"}).out.split('\n').filter(sim->devicePath()).value(0).startsWith('*'));
+}
+
+TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
+    startRadio();
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("r.dat")}).exitCode, 0);
+    QByteArray img = fileBytes(path("r.dat"));
+    auto* b = reinterpret_cast<image::Byte*>(img.data());
+    image::encodeFreq(b + image::channelBlock(2), 15562500);
+    image::encodeFreq(b + image::channelBlock(2) + image::field::TxFreq, 15622500);
+    std::fill(b + image::channelBlock(16), b + image::channelBlock(16) + 16, image::kBlank);
+    putFile(path("r.dat"), img);
+
+    const ToolRun text = tool({"dump", path("r.dat")});
+    EXPECT_RUN_OK(text);
+    EXPECT_TRUE(text.out.contains(QRegularExpression("\\n +2  155\\.62500  156\\.22500 ")))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QRegularExpression("\\n +16  -\\n")));
+
+    const ToolRun json = tool({"dump", path("r.dat"), "--format", "json"});
+    EXPECT_RUN_OK(json);
+    QJsonParseError pe;
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8(), &pe).object();
+    ASSERT_EQ(pe.error, QJsonParseError::NoError);
+    const QJsonArray ch = o["channels"].toArray();
+    ASSERT_EQ(ch.size(), 16);
+    EXPECT_EQ(ch[1].toObject()["receive"].toString(), "155.62500");
+    EXPECT_EQ(ch[1].toObject()["transmit"].toString(), "156.22500");
+    EXPECT_TRUE(ch[15].toObject()["empty"].toBool());
+    EXPECT_EQ(o["testChannels"].toArray().size(), 16);
+
+    // CSV in the common exchange layout: read back by the exchange codec it gives the
+    // channels of the file, each taken as written.
+    const ToolRun csv = tool({"dump", path("r.dat"), "--format", "csv"});
+    EXPECT_RUN_OK(csv);
+    EXPECT_TRUE(csv.out.startsWith(csvexchange::columns().join(','))) << csv.out.toStdString();
+    const auto model = csvexchange::Model::fromConfiguration(dataFolder() + "CONF_6347.ini",
+                                                             dataFolder() + "QTDQT_6347.ini");
+    const csvexchange::Import im = csvexchange::importCsv(csv.out.toUtf8(), model);
+    ASSERT_TRUE(im.ok());
+    EXPECT_EQ(im.refused + im.changed, 0);
+    int used = 0;
+    for (const auto& c : ch)
+        used += c.toObject()["empty"].toBool() ? 0 : 1;
+    EXPECT_EQ(im.taken, used);
+    const auto& two = im.channels.at(1);
+    EXPECT_EQ(two.number, 2);
+    EXPECT_EQ(two.items[1], 15562500);
+    EXPECT_EQ(two.items[2], 15622500);
+    EXPECT_EQ(im.channels.at(15).items[1], csvexchange::kNone);
+}
+
+// ---------------------------------------------------------------- the data folder
+
+TEST_F(CliTest, FirstStartFillsTheDataFolderAndKeepsWhatTheUserHas) {
+    QDir().mkpath(dataFolder());
+    putFile(dataFolder() + "CONF_6347.ini", "[Setting]\nCOM=7\nMarker=mine\n");
+    EXPECT_RUN_OK(tool({"ports"}));
+    EXPECT_TRUE(fileBytes(dataFolder() + "CONF_6347.ini").contains("Marker=mine"));
+    for (const char* f : {"QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini", "HELP_6347E.html"})
+        EXPECT_TRUE(QFile::exists(dataFolder() + f)) << f;
+    EXPECT_FALSE(QFile::exists(dataFolder() + "generate.py"));
+    EXPECT_TRUE(QFile::exists(win.path() + "/programs/6347/Image/Grid_6347.png"));
+}
+
+} // namespace
