@@ -281,6 +281,38 @@ constexpr void stampProgDate(std::span<Byte> img, Date d) {
     img[kProgDate.first + 2] = Byte(d.day % 100);
 }
 
+// ---- alignment block ----
+// Alignment items 1..9 each have one byte in the alignment block; items 7..9 are stored
+// inverted, as 31 - value (their maximum 30 plus one), so a value above 31 has no byte.
+// The other bytes of the block (0x3F4..0x3F9, 0x3FF) are not items; a batch write of the
+// defaults sets them to 0xFF.
+
+inline constexpr int kAlignmentItems = 9;
+inline constexpr int kAlignmentInvertBase = 31;
+inline constexpr std::array<int, kAlignmentItems> kAlignmentItemIndex{
+    kAlignment.first + 3,  kAlignment.first + 10, kAlignment.first + 11,
+    kAlignment.first + 12, kAlignment.first + 13, kAlignment.first + 14,
+    kAlignment.first + 0,  kAlignment.first + 1,  kAlignment.first + 2,
+};
+// Image index of item 1..9.
+constexpr int alignmentIndex(int item) {
+    return kAlignmentItemIndex[size_t(item - 1)];
+}
+constexpr bool alignmentInverted(int item) {
+    return item >= 7;
+}
+// The highest value whose byte exists: 255, or 31 for the inverted items.
+constexpr int alignmentMax(int item) {
+    return alignmentInverted(item) ? kAlignmentInvertBase : 0xFF;
+}
+// The stored byte of `value` (0..alignmentMax(item)), and the value of a stored byte.
+constexpr Byte alignmentByte(int item, int value) {
+    return Byte(alignmentInverted(item) ? kAlignmentInvertBase - value : value);
+}
+constexpr int alignmentValue(int item, Byte stored) {
+    return alignmentInverted(item) ? kAlignmentInvertBase - stored : stored;
+}
+
 // ---- whole image ----
 
 using Image = std::array<Byte, kSize>;
@@ -327,6 +359,8 @@ static_assert(channelBlock(1) == 66 && channelBlock(16) == 306);
 static_assert(testChannelBlock(1) == 322 && testChannelBlock(16) == 562);
 static_assert(kOptionFlagByte == 1010 && kRangeCode == 1028 && kRangeCodeAddress == 978);
 static_assert(kProgDate.first == 1007 && kAlignment.first == 1058 && kAlignment.last() == 1073);
+static_assert(alignmentIndex(1) == 1061 && alignmentIndex(2) == 1068 && alignmentIndex(6) == 1072 &&
+              alignmentIndex(7) == 1058 && alignmentIndex(9) == 1060);
 static_assert(kMcuVersion.first == 1002 && kVersionBytes.last() == 1009);
 static_assert(linkBlockOf(kProgDate.first) == 119 && linkBlockOf(kOptionFlagByte) == 120 &&
               linkBlockOf(kRangeCode) == 122 && linkBlockOf(kAlignment.first) == 126);

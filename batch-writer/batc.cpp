@@ -1,0 +1,250 @@
+#include "batc.h"
+
+#include "config.h"
+#include "image.h"
+#include "ini.h"
+#include "notice.h"
+#include "ocomfiles.h"
+#include "platform.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+namespace batc {
+
+Texts Texts::forLanguage(int language) {
+    Texts t;
+    if (language == 1) {
+        t = {QStringLiteral("批写测试数据"), QStringLiteral("写入"),
+             QStringLiteral("取消"),         QStringLiteral("请等待......"),
+             QStringLiteral("写入成功"),     QStringLiteral("写入失败")};
+        t.chinese = true;
+        return t;
+    }
+    return {QStringLiteral("Batch Write Test Data"),
+            QStringLiteral("&Write"),
+            QStringLiteral("&Cancel"),
+            QStringLiteral("Please Wait......"),
+            QStringLiteral("Write Success"),
+            QStringLiteral("Write Fail")};
+}
+
+QString Texts::badValue(int j, const QString& text, int max) const {
+    if (chinese)
+        return QStringLiteral("测试数据 %1 的值 \"%2\" 无效：应为 0 到 %3 之间的整数。"
+                              "请在测试配置文件 TEST_6347.ini 中改正后再写入。")
+            .arg(j)
+            .arg(text)
+            .arg(max);
+    return QStringLiteral("Test data value %1 is \"%2\": it must be a whole number from 0 to %3. "
+                          "Correct it in TEST_6347.ini and write again.")
+        .arg(j)
+        .arg(text)
+        .arg(max);
+}
+
+Setup Setup::read() {
+    Setup s;
+    const QString conf = platform::confPath();
+    auto setting = [&](const char* key, const char* def, int room) {
+        return ini::read(conf, QStringLiteral("Setting"), QString::fromLatin1(key),
+                         QString::fromUtf8(def), room + 1);
+    };
+    s.language = config::normalizeLanguage(ini::toLong(setting("Language", "2", 9)));
+    s.com = int(ini::toLong(setting("COM", "1", 9)));
+    s.freParaFir = ini::toLong(setting("FreParaFir", "10000000", 9));
+    s.engFont = setting("EngFont", "times.ttf", 19);
+    s.chsFont = setting("ChsFont", "simsun.ttc", 19);
+    s.testItem = int(ini::toLong(setting("TestItem", "9", 1)));
+    // ReadTestPara: test slots 700..899 as the main program reads them.
+    const ini::Snapshot test(platform::testPath());
+    auto slot = [&](int n) {
+        return test.read(QStringLiteral("Model"), QString::number(s.freParaFir + n),
+                         QStringLiteral("0"), 50);
+    };
+    for (int j = 1; j <= kValues; ++j)
+        s.valueTexts << slot(800 + j);
+    for (int r = 1; r <= s.testItem; ++r)
+        s.itemNames << slot(850 + r);
+    s.headings = slot(886);
+    return s;
+}
+
+std::optional<std::array<int, kValues>> checkValues(const QStringList& texts, int* bad) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    std::array<int, kValues> v{};
+    for (int j = 1; j <= kValues; ++j) {
+        const QString t = j <= texts.size() ? texts[j - 1].trimmed() : QString();
+        const long n = ini::toLong(t);
+        const int max = image::alignmentMax(j);
+        if (!number.match(t).hasMatch() || n < 0 || n > max) {
+            *bad = j;
+            return std::nullopt;
+        }
+        v[size_t(j - 1)] = int(n);
+    }
+    return v;
+}
+
+QByteArray buildTransfer(const std::array<int, kValues>& values) {
+    QByteArray b(image::kLinkSize, '\0');
+    for (int i = image::kAlignment.first; i <= image::kAlignment.last(); ++i)
+        b[i] = char(image::kBlank);
+    for (int j = 1; j <= kValues; ++j)
+        b[image::alignmentIndex(j)] = char(image::alignmentByte(j, values[size_t(j - 1)]));
+    return b;
+}
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmMain");
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName("fraMain");
+    vsfgBatchTestVal = new QTableWidget(fraMain);
+    vsfgBatchTestVal->setObjectName("vsfgBatchTestVal");
+    cmdOK = new QPushButton(fraMain);
+    cmdOK->setObjectName("cmdOK");
+    cmdCancel = new QPushButton(fraMain);
+    cmdCancel->setObjectName("cmdCancel");
+    lblComStatus = new QLabel(fraMain);
+    lblComStatus->setObjectName("lblComStatus");
+    lblComStatus->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
+
+    // Form_Load
+    setup_ = Setup::read();
+    texts_ = Texts::forLanguage(setup_.language);
+    SetBatchTestValGrid();
+    ShowFace();
+    platform::bringToFront(this, true);
+}
+
+void frmMain::SetBatchTestValGrid() {
+    auto px = [](int twips) { return platform::twipsToPixels(twips); };
+    QTableWidget* g = vsfgBatchTestVal;
+    const int rows = std::max(setup_.testItem, 0);
+    g->setColumnCount(3);
+    g->setRowCount(rows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    // The grid's format text: headings separated by "|", each with an alignment mark.
+    QStringList heads = setup_.headings.split(QLatin1Char('|'));
+    for (QString& h : heads)
+        while (!h.isEmpty() && QStringLiteral("<^>").contains(h[0]))
+            h.remove(0, 1);
+    while (heads.size() < 3)
+        heads << QString();
+    g->setHorizontalHeaderLabels(heads.mid(0, 3));
+    g->horizontalHeader()->setFixedHeight(px(280));
+    const int widths[] = {600, 2500, 850};
+    for (int c = 0; c < 3; ++c)
+        g->setColumnWidth(c, px(widths[c]));
+    for (int r = 1; r <= rows; ++r) {
+        g->setRowHeight(r - 1, px(280));
+        const QString cells[] = {QString::number(r), setup_.itemNames.value(r - 1),
+                                 setup_.valueTexts.value(r - 1, QStringLiteral("0"))};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignCenter);
+            g->setItem(r - 1, c, item);
+        }
+    }
+    const int gridHeight = rows * 280 + 400;
+    const int top = gridHeight + 300;
+    const int frameHeight = top + 600;
+    const int width = 600 + 2500 + 850 + 400;
+    g->setGeometry(px(100), px(200), px(width - 200), px(gridHeight));
+    cmdOK->setGeometry(px(width - 2600), px(top), px(1100), px(380));
+    cmdCancel->setGeometry(px(width - 1350), px(top), px(1100), px(380));
+    lblComStatus->setGeometry(px(100), px(top), px(width - 2800), px(380));
+    fraMain->setGeometry(px(100), px(0), px(width), px(frameHeight));
+    setFixedSize(px(width + 200), px(frameHeight + 500));
+}
+
+void frmMain::ShowFace() {
+    setWindowTitle(texts_.caption);
+    cmdOK->setText(texts_.write);
+    cmdCancel->setText(texts_.cancel);
+    const QFont font(setup_.language == 1 ? setup_.chsFont : setup_.engFont);
+    cmdOK->setFont(font);
+    cmdCancel->setFont(font);
+    lblComStatus->setFont(font);
+    QPalette pal = lblComStatus->palette();
+    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblComStatus->setPalette(pal);
+    lblComStatus->setVisible(false);
+}
+
+void frmMain::cmdOK_Click() {
+    if (busy_)
+        return;
+    busy_ = true;
+    // Every value must have its byte before anything is written: a value out of range
+    // would otherwise reach the radio as a wrapped byte.
+    int bad = 0;
+    const auto values = checkValues(setup_.valueTexts, &bad);
+    if (!values) {
+        fail(texts_.badValue(bad, setup_.valueTexts.value(bad - 1), image::alignmentMax(bad)));
+        return;
+    }
+    const QString transfer = ocom::callerTransferPath(25);
+    if (const radio::Result r = ocom::prepareCall(ocom::kModeBatchWrite, setup_.com, showLink_);
+        !r) {
+        fail(r.text());
+        return;
+    }
+    lblComStatus->setText(texts_.wait);
+    lblComStatus->setVisible(true);
+    if (const radio::Result r = ocom::writeTransfer(transfer, buildTransfer(*values)); !r) {
+        fail(r.text());
+        return;
+    }
+    platform::LaunchWaitExe(ocom::programPath());
+    end(ocom::readResult(2));
+}
+
+void frmMain::fail(const QString& warning) {
+    lblComStatus->setText(texts_.fail);
+    lblComStatus->setVisible(true);
+    notice::warn(this, warning);
+    end(false);
+}
+
+void frmMain::end(bool success) {
+    lblComStatus->setText(success ? texts_.success : texts_.fail);
+    lblComStatus->setVisible(true);
+    platform::DelayNms(kResultShowMs);
+    ending_ = true;
+    emit finished(success ? 0 : 1);
+}
+
+void frmMain::cmdCancel_Click() {
+    if (busy_)
+        return;
+    ending_ = true;
+    emit finished(1);
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    // The link may be writing the radio: the window stays until the write has ended.
+    if (busy_ && !ending_) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (!ending_) {
+        ending_ = true;
+        emit finished(1);
+    }
+}
+
+bool frmMain::eventFilter(QObject* o, QEvent* e) {
+    if (o == lblComStatus && e->type() == QEvent::MouseButtonDblClick)
+        lblComStatus_DblClick();
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace batc

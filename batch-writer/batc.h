@@ -1,0 +1,94 @@
+#pragma once
+// BATC_6347, the batch test-data writer: shows the nine reference alignment values of
+// TEST_6347.ini, builds the alignment block from them and lets the command-mode link
+// OCOM_6347 write it into the radio; shows the outcome for a second and ends.
+//
+// Names follow the program's description (frmMain, vsfgBatchTestVal, cmdOK_Click, ...).
+
+#include "result.h"
+
+#include <QByteArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QGroupBox;
+
+namespace batc {
+
+inline constexpr int kValues = 9;
+inline constexpr int kResultShowMs = 1000;
+
+struct Texts {
+    QString caption, write, cancel, wait, success, fail;
+    // Language 1 Chinese, every other value English.
+    static Texts forLanguage(int language);
+    // The warning for a value that has no byte in the block.
+    QString badValue(int j, const QString& text, int max) const;
+    bool chinese = false;
+};
+
+// The configuration and test slots the program reads at start.
+struct Setup {
+    int language = 2;
+    int com = 1;
+    long freParaFir = 10000000;
+    QString engFont, chsFont;
+    int testItem = 9;
+    QStringList valueTexts; // test data values 1..9 as written in the file
+    QStringList itemNames;  // items 1..testItem
+    QString headings;       // test slot 886
+    static Setup read();    // ReadTestPara and the [Setting] keys
+};
+
+// The values 1..9 as numbers; the first that has no byte in the alignment block is named
+// in `bad` (1..9) and nothing is returned.
+std::optional<std::array<int, kValues>> checkValues(const QStringList& texts, int* bad);
+// The 2098-byte transfer buffer: zeros, the alignment block filled from the values.
+QByteArray buildTransfer(const std::array<int, kValues>& values);
+
+class frmMain : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmMain(QWidget* parent = nullptr);
+
+    QGroupBox* fraMain;
+    QTableWidget* vsfgBatchTestVal;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QLabel* lblComStatus;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void lblComStatus_DblClick() { showLink_ = true; }
+    bool busy() const { return busy_; }
+    const Texts& texts() const { return texts_; }
+
+  signals:
+    // The program is to end; 0 after a successful write.
+    void finished(int exitCode);
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void SetBatchTestValGrid();
+    void ShowFace();
+    void fail(const QString& warning);
+    void end(bool success);
+
+    Setup setup_;
+    Texts texts_;
+    bool busy_ = false;
+    bool showLink_ = false;
+    bool ending_ = false;
+};
+
+} // namespace batc

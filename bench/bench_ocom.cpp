@@ -1,0 +1,102 @@
+// The command-mode link OCOM_6347 against the simulated radio paced at 9600 baud: a
+// version read (script 100) and a batch write (script 2), each from the program's start
+// to its end. Figures from one run each: the wall time against the wire time of the
+// bytes exchanged (bytes x 10 bits / 9600) plus the start-up of an empty Qt program
+// measured in the same run (limit: wall <= 1.2 x wire + start-up), and the CPU time
+// against the wall time (the link sleeps while it waits for the radio).
+
+#include "ini.h"
+#include "platform.h"
+#include "simulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double wallS = 0;
+    double cpuS = 0;
+    int status = -1;
+};
+
+Run spawn(const QByteArray& prog) {
+    char* argv[] = {const_cast<char*>(prog.constData()), nullptr};
+    Run r;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, prog.constData(), nullptr, nullptr, argv, environ) != 0)
+        return r;
+    int st = 0;
+    rusage ru{};
+    wait4(pid, &st, 0, &ru);
+    r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.cpuS = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
+             ru.ru_stime.tv_usec / 1e6;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+bool script(radiosim::Simulator& sim, int mode, const char* name, const Run& empty) {
+    const QString ini = platform::dataFile("OCOM_6347.ini");
+    ini::write(ini, "Config", "ComResult", "0");
+    ini::write(ini, "Config", "NowComMode", QString::number(mode));
+    ini::write(ini, "Config", "COM", "1");
+    ini::write(ini, "Config", "ShowForm", "0");
+    sim.clearLog();
+    const long before = sim.bytesIn() + sim.bytesOut();
+    const Run r = spawn(QByteArray(RADIO_BIN_DIR) + "/OCOM_6347");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last byte's way
+    const long bytes = sim.bytesIn() + sim.bytesOut() - before;
+    const double wire = bytes * 10.0 / 9600.0;
+    const double limit = 1.2 * wire + empty.wallS;
+    const bool ok =
+        r.status == 0 && ini::read(ini, "Config", "ComResult", "0", 2) == QLatin1String("1");
+    const double cpuShare = r.wallS > 0 ? r.cpuS / r.wallS * 100.0 : 0;
+    std::printf("%-12s %s bytes %4ld  wire %.3f s  wall %.3f s  wall/(1.2 wire + start-up) "
+                "%.3f (limit 1.00)  wall - start-up = %.2f x wire  cpu/wall %.1f %%  %s\n",
+                name, ok ? "ok    " : "FAILED", bytes, wire, r.wallS, r.wallS / limit,
+                (r.wallS - empty.wallS) / wire, cpuShare, ok && r.wallS <= limit ? "PASS" : "OVER");
+    return ok && r.wallS <= limit;
+}
+
+} // namespace
+
+int main() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir win;
+    if (!win.isValid())
+        return 1;
+    qputenv("WINDIR", QFile::encodeName(win.path()));
+    QDir().mkpath(platform::dataFolder());
+    QFile::copy(RADIO_DATA_DIR "/OCOM_6347.ini", platform::dataFile("OCOM_6347.ini"));
+    QFile::setPermissions(platform::dataFile("OCOM_6347.ini"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (int n = 2; n <= 16; ++n) // no real port of this machine takes part
+        ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
+                   QStringLiteral("COM%1").arg(n), "/nonexistent");
+    radiosim::Options o;
+    o.baud = 9600;
+    radiosim::Simulator sim(o);
+    QString why;
+    if (!sim.start(&why) || !sim.publish(1)) {
+        std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
+        return 1;
+    }
+    const Run empty = spawn(QByteArray(RADIO_BIN_DIR) + "/bench_empty_qt");
+    std::printf("start-up of an empty Qt program: wall %.3f s, cpu %.3f s\n", empty.wallS,
+                empty.cpuS);
+    bool ok = script(sim, 100, "version read", empty);
+    ok = script(sim, 2, "batch write", empty) && ok;
+    return ok ? 0 : 1;
+}

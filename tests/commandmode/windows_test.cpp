@@ -1,0 +1,251 @@
+// BATC_6347 and MCUT_6347 in-process, with the real OCOM_6347 in the data folder and a
+// simulated radio on COM1: what the user sees and what reaches the radio.
+
+#include "fixture.h"
+
+#include "batc.h"
+#include "mcut.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+using radiosim::Fault;
+using radiosim::FaultKind;
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+    QDeadlineTimer dl(ms);
+    while (!done()) {
+        if (dl.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Keeps the text of every message box that comes up (they close themselves).
+struct Boxes {
+    QStringList texts;
+    QTimer timer;
+    Boxes() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w);
+                    b && b->isVisible() && !b->property("seen").toBool()) {
+                    b->setProperty("seen", true);
+                    texts << b->text();
+                }
+        });
+        timer.start(10);
+    }
+};
+
+class Windows : public CommandModeFixture {
+  protected:
+    void SetUp() override {
+        CommandModeFixture::SetUp();
+        qputenv("RADIO_AUTOCLOSE_MS", "300");
+        ASSERT_TRUE(QFileInfo::exists(platform::dataFile("OCOM_6347")));
+    }
+    void setting(const char* key, const QString& v) {
+        ASSERT_TRUE(ini::write(platform::confPath(), "Setting", key, v));
+    }
+    // Test data value j as the batch writer reads it.
+    void testValue(int j, const QString& v) {
+        const long base = ini::readLong(platform::confPath(), "Setting", "FreParaFir", 0, 10);
+        ASSERT_TRUE(ini::write(platform::testPath(), "Model", QString::number(base + 800 + j), v));
+    }
+    // Presses Write and waits for the program's end; the exit code.
+    int write(batc::frmMain& w) {
+        int code = -1;
+        QObject::connect(&w, &batc::frmMain::finished, [&](int c) { code = c; });
+        w.cmdOK_Click();
+        EXPECT_TRUE(waitUntil([&] { return code >= 0; }));
+        return code;
+    }
+};
+
+// ---------------------------------------------------------------- batch writer
+
+// The nine values reach the radio's alignment block byte for byte, in either language;
+// the grid shows TestItem rows while all nine are written; a second press does nothing.
+TEST_F(Windows, BatchWriterWritesTheAlignmentBlock) {
+    const struct {
+        const char* language;
+        const char* success;
+        int testItem;
+    } rows[] = {{"2", "Write Success", 9}, {"1", "写入成功", 5}, {"3", "Write Success", 9}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        auto& r = radio(1);
+        setting("Language", row.language);
+        setting("TestItem", QString::number(row.testItem));
+        const int values[] = {200, 195, 0, 255, 95, 90, 31, 0, 12};
+        for (int j = 1; j <= 9; ++j)
+            testValue(j, QString::number(values[j - 1]));
+        batc::frmMain w;
+        EXPECT_EQ(w.vsfgBatchTestVal->rowCount(), row.testItem);
+        EXPECT_EQ(write(w), 0);
+        EXPECT_EQ(w.lblComStatus->text(), QString::fromUtf8(row.success));
+        EXPECT_EQ(memoryBytes(r, 0x3F0, 16).toHex(' '),
+                  QByteArray("00 1f 13 c8 ff ff ff ff ff ff c3 00 ff 5f 5a ff"));
+        w.cmdOK_Click();
+        EXPECT_EQ(entries(r), 1) << "one write per start";
+        r.stop();
+        radios.clear();
+    }
+}
+
+// Nothing is written and no link starts for a value without a byte, or when the
+// transfer file cannot be written; the user sees "Write Fail" and why.
+TEST_F(Windows, BatchWriterRefusesBeforeTheRadio) {
+    const struct {
+        const char* name;
+        int j;
+        const char* value;
+        const char* transfer;
+        const char* told;
+    } rows[] = {
+        {"value 7 over 31", 7, "32", "OCOM_COMM.dat", "value 7"},
+        {"value 1 over 255", 1, "256", "OCOM_COMM.dat", "value 1"},
+        {"negative value 4", 4, "-1", "OCOM_COMM.dat", "value 4"},
+        {"value 2 not a number", 2, "abc", "OCOM_COMM.dat", "value 2"},
+        {"transfer file cannot be written", 1, "200", "missing/OCOM_COMM.dat", "OCOM_COMM.dat"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto& r = radio(1);
+        QFile::remove(transferPath());
+        testValue(row.j, row.value);
+        setOcom("TransferData", row.transfer);
+        Boxes boxes;
+        batc::frmMain w;
+        EXPECT_EQ(write(w), 1);
+        EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(row.told)) << boxes.texts[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(transferPath()));
+        EXPECT_TRUE(pcFrames(r).empty()) << "the link never ran";
+        testValue(row.j, "10");
+        setOcom("TransferData", "OCOM_COMM.dat");
+        r.stop();
+        radios.clear();
+    }
+}
+
+TEST_F(Windows, BatchWriterReportsASilentRadio) {
+    radio(1, Fault{FaultKind::Silent, 0});
+    batc::frmMain w;
+    EXPECT_EQ(write(w), 1);
+    EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
+}
+
+// ---------------------------------------------------------------- version reader
+
+class Reader : public Windows {
+  protected:
+    // Opens the reader (its first read starts by itself) and waits for that read.
+    std::unique_ptr<mcut::frmMain> open(bool* ok = nullptr) {
+        auto w = std::make_unique<mcut::frmMain>();
+        bool done = false;
+        QObject::connect(w.get(), &mcut::frmMain::readDone, [&](bool s) {
+            done = true;
+            if (ok)
+                *ok = s;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return w;
+    }
+    void versionBytes(radiosim::Simulator& r, const char* hex8) {
+        auto m = r.memory();
+        const QByteArray b = QByteArray::fromHex(hex8);
+        for (int i = 0; i < 8; ++i)
+            m[size_t(0x3B8 + i)] = quint8(b[i]);
+        r.setMemory(m);
+    }
+};
+
+TEST_F(Reader, ShowsVersionAndDates) {
+    const struct {
+        const char* language;
+        const char* bytes;
+        const char* version;
+        const char* mcuTime;
+        const char* lastTime;
+        const char* status;
+    } rows[] = {
+        {"2", "0106070C0D1A0C09", "1.6", "2007.12.13", "2026.12.9", "Read Successful"},
+        {"1", "0106080000330C09", "1.6", "2008.0.0", "未知时间", "读取成功"},
+        {"2", "0A00070C0D070C20", "Unknown Version", "2007.12.13", "Unknown Time",
+         "Read Successful"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        auto& r = radio(1);
+        versionBytes(r, row.bytes);
+        setting("Language", row.language);
+        bool ok = false;
+        auto w = open(&ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(w->lblVer->text(), QString::fromUtf8(row.version));
+        EXPECT_EQ(w->lblTime->text(), QString::fromUtf8(row.mcuTime));
+        EXPECT_EQ(w->lblLastPcTime->text(), QString::fromUtf8(row.lastTime));
+        EXPECT_EQ(w->lblVerStatus->text(), QString::fromUtf8(row.status));
+        r.stop();
+        radios.clear();
+    }
+}
+
+// A silent radio, and a transfer file the link cannot write: "Read Failed", the labels
+// keep what they showed, the status stays.
+TEST_F(Reader, FailedReadsKeepTheLabels) {
+    const struct {
+        const char* name;
+        FaultKind fault;
+        const char* transfer;
+    } rows[] = {
+        {"silent radio", FaultKind::Silent, "OCOM_COMM.dat"},
+        {"transfer file cannot be written", FaultKind::None, "missing/OCOM_COMM.dat"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        radio(1, Fault{row.fault, 0});
+        setOcom("TransferData", row.transfer);
+        bool ok = true;
+        auto w = open(&ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(w->lblVerStatus->text(), "Read Failed");
+        EXPECT_TRUE(w->lblVerStatus->isVisibleTo(w.get()));
+        EXPECT_TRUE(w->lblVer->text().isEmpty());
+        EXPECT_TRUE(w->lblTime->text().isEmpty());
+        radios.clear();
+    }
+}
+
+// A click while a read runs is ignored; the window cannot be closed meanwhile.
+TEST_F(Reader, SecondClickDuringAReadIsIgnored) {
+    auto& r = radio(1, Fault{}, 9600);
+    mcut::frmMain w;
+    w.show();
+    int reads = 0;
+    bool closedDuringRead = false;
+    QObject::connect(&w, &mcut::frmMain::readDone, [&] { ++reads; });
+    QTimer::singleShot(60, &w, [&] {
+        w.cmdReadVer_Click();
+        closedDuringRead = w.close();
+    });
+    ASSERT_TRUE(waitUntil([&] { return reads >= 1; }));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(entries(r), 1);
+    EXPECT_FALSE(closedDuringRead);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// MCUT_6347: the radio version reader. Started without arguments; see mcut.h.
+#include "mcut.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    mcut::frmMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,201 @@
+#include "mcut.h"
+
+#include "config.h"
+#include "image.h"
+#include "ini.h"
+#include "notice.h"
+#include "ocomfiles.h"
+#include "platform.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace mcut {
+
+Texts Texts::forLanguage(int language) {
+    const QString dot = QStringLiteral(".");
+    if (language == 1)
+        return {QStringLiteral("对讲机版本"),
+                QStringLiteral("MCU版本："),
+                QStringLiteral("编程时间："),
+                QStringLiteral("上次写频时间："),
+                QStringLiteral("正在读取....."),
+                QStringLiteral("读取成功"),
+                QStringLiteral("读取失败"),
+                QStringLiteral("读取"),
+                QStringLiteral("未知版本"),
+                QStringLiteral("未知时间"),
+                dot,
+                dot,
+                QString()};
+    return {QStringLiteral("Radio Version"),
+            QStringLiteral("MCU Version: "),
+            QStringLiteral("MCU Time: "),
+            QStringLiteral("Last Program Time: "),
+            QStringLiteral("Reading Now......"),
+            QStringLiteral("Read Successful"),
+            QStringLiteral("Read Failed"),
+            QStringLiteral("&Read"),
+            QStringLiteral("Unknown Version"),
+            QStringLiteral("Unknown Time"),
+            dot,
+            dot,
+            QString()};
+}
+
+Facts decode(const QByteArray& transfer, const Texts& t) {
+    auto at = [&](int index) { return index < transfer.size() ? quint8(transfer[index]) : 0; };
+    Facts f;
+    const int a = at(image::kMcuVersionMajor), b = at(image::kMcuVersionMinor);
+    f.version = (a >= 10 || b >= 10) ? t.unknownVersion : QStringLiteral("%1.%2").arg(a).arg(b);
+    // Plain numbers, not BCD; the year is 2000 to 2050. Month 0 and day 0 are shown as
+    // they are.
+    auto date = [&](int first) {
+        const int y = at(first), m = at(first + 1), d = at(first + 2);
+        if (y > 50 || m > 12 || d > 31)
+            return t.unknownTime;
+        return QStringLiteral("20%1").arg(y, 2, 10, QLatin1Char('0')) + t.sep1 +
+               QString::number(m) + t.sep2 + QString::number(d) + t.suffix;
+    };
+    f.mcuTime = date(image::kMcuDate);
+    f.lastTime = date(image::kProgDate.first);
+    return f;
+}
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmMain");
+    fraOne = new QGroupBox(this);
+    fraOne->setObjectName("fraOne");
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(fraOne);
+        l->setObjectName(name);
+        return l;
+    };
+    lblMcuVer = label("lblMcuVer");
+    lblVer = label("lblVer");
+    lblProgTime = label("lblProgTime");
+    lblTime = label("lblTime");
+    lblLastPcWrite = label("lblLastPcWrite");
+    lblLastPcTime = label("lblLastPcTime");
+    lblVerStatus = new QLabel(this);
+    lblVerStatus->setObjectName("lblVerStatus");
+    lblVerStatus->installEventFilter(this);
+    cmdReadVer = new QPushButton(this);
+    cmdReadVer->setObjectName("cmdReadVer");
+
+    auto* grid = new QGridLayout(fraOne);
+    grid->addWidget(lblMcuVer, 0, 0);
+    grid->addWidget(lblVer, 0, 1);
+    grid->addWidget(lblProgTime, 1, 0);
+    grid->addWidget(lblTime, 1, 1);
+    grid->addWidget(lblLastPcWrite, 2, 0);
+    grid->addWidget(lblLastPcTime, 2, 1);
+    auto* outer = new QGridLayout(this);
+    outer->addWidget(fraOne, 0, 0, 1, 2);
+    outer->addWidget(lblVerStatus, 1, 0);
+    outer->addWidget(cmdReadVer, 1, 1);
+    resize(380, 180);
+
+    connect(cmdReadVer, &QPushButton::clicked, this, &frmMain::cmdReadVer_Click);
+    tmrLaunchRead.setSingleShot(true);
+    connect(&tmrLaunchRead, &QTimer::timeout, this, [this] {
+        tmrLaunchRead.stop();
+        cmdReadVer_Click();
+    });
+    connect(&tmrShowStatus, &QTimer::timeout, this, [this] { lblVerStatus->setVisible(false); });
+
+    // Form_Load
+    platform::bringToFront(this, true);
+    language_ = config::normalizeLanguage(
+        ini::toLong(ini::read(platform::confPath(), "Setting", "Language", "2", 10)));
+    texts_ = Texts::forLanguage(language_);
+    com_ = int(ini::readLong(platform::confPath(), "Setting", "COM", 1, 10));
+    font_ = language_ == 1 ? ini::read(platform::confPath(), "Setting", "ChsFont", "simsun.ttc", 20)
+                           : ini::read(platform::confPath(), "Setting", "EngFont", "times.ttf", 20);
+    ShowFace();
+    showLink_ = false;
+    tmrLaunchRead.start(kLaunchReadMs);
+}
+
+void frmMain::ShowFace() {
+    setWindowTitle(texts_.caption);
+    fraOne->setTitle(texts_.caption);
+    lblMcuVer->setText(texts_.version);
+    lblProgTime->setText(texts_.mcuTime);
+    lblLastPcWrite->setText(texts_.lastTime);
+    cmdReadVer->setText(texts_.read);
+    for (QLabel* l : {lblVer, lblTime, lblLastPcTime, lblVerStatus})
+        l->clear();
+    const QFont font(font_);
+    setFont(font);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fraOne, lblMcuVer, lblVer, lblProgTime, lblTime,
+                                         lblLastPcWrite, lblLastPcTime, lblVerStatus, cmdReadVer})
+        w->setFont(font);
+    QPalette pal = lblVerStatus->palette();
+    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblVerStatus->setPalette(pal);
+}
+
+void frmMain::status(const QString& text) {
+    lblVerStatus->setText(text);
+    lblVerStatus->setVisible(true);
+}
+
+void frmMain::cmdReadVer_Click() {
+    if (busy_)
+        return;
+    busy_ = true;
+    bool ok = false;
+    if (const radio::Result r = ocom::prepareCall(ocom::kModeVersion, com_, showLink_); !r) {
+        status(texts_.fail);
+        notice::warn(this, r.text());
+    } else {
+        status(texts_.reading);
+        platform::LaunchWaitExe(ocom::programPath());
+        if (ocom::readResult(2)) {
+            status(texts_.success);
+            ok = ShowMcuVer();
+        } else {
+            status(texts_.fail);
+        }
+    }
+    busy_ = false;
+    emit readDone(ok);
+}
+
+bool frmMain::ShowMcuVer() {
+    const QString path = ocom::callerTransferPath(25);
+    bool readable = false;
+    const QByteArray bytes = ocom::readTransfer(path, &readable);
+    if (!readable) {
+        // Told, not a silent end: the user can repair the file and read again.
+        status(texts_.fail);
+        notice::warn(this, QStringLiteral("The transfer file %1 could not be read.\n"
+                                          "Check its permissions and read again.")
+                               .arg(path));
+        return false;
+    }
+    tmrShowStatus.start(kStatusShowMs);
+    const Facts f = decode(bytes, texts_);
+    lblVer->setText(f.version);
+    lblTime->setText(f.mcuTime);
+    lblLastPcTime->setText(f.lastTime);
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    if (busy_)
+        e->ignore();
+    else
+        e->accept();
+}
+
+bool frmMain::eventFilter(QObject* o, QEvent* e) {
+    if (o == lblVerStatus && e->type() == QEvent::MouseButtonDblClick)
+        lblVerStatus_DblClick();
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace mcut

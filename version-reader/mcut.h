@@ -1,0 +1,71 @@
+#pragma once
+// MCUT_6347, the radio version reader: runs script 100 through the command-mode link
+// OCOM_6347 and shows the radio's MCU version, its MCU date and the date the radio was
+// last written by this software. A read starts when the window opens; the user can
+// repeat it.
+//
+// Names follow the program's description (frmMain, cmdReadVer_Click, ShowMcuVer, ...).
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+namespace mcut {
+
+inline constexpr int kLaunchReadMs = 10;
+inline constexpr int kStatusShowMs = 5000;
+
+struct Texts {
+    QString caption, version, mcuTime, lastTime, reading, success, fail, read, unknownVersion,
+        unknownTime, sep1, sep2, suffix;
+    static Texts forLanguage(int language); // 1 Chinese, every other value English
+};
+
+// The three facts decoded from the transfer buffer (indexes 1002..1009).
+struct Facts {
+    QString version, mcuTime, lastTime;
+};
+Facts decode(const QByteArray& transfer, const Texts& t);
+
+class frmMain : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmMain(QWidget* parent = nullptr);
+
+    QGroupBox* fraOne;
+    QLabel *lblMcuVer, *lblVer, *lblProgTime, *lblTime, *lblLastPcWrite, *lblLastPcTime;
+    QLabel* lblVerStatus;
+    QPushButton* cmdReadVer;
+    QTimer tmrLaunchRead;
+    QTimer tmrShowStatus;
+
+    void cmdReadVer_Click();
+    void lblVerStatus_DblClick() { showLink_ = true; }
+    bool busy() const { return busy_; }
+    const Texts& texts() const { return texts_; }
+
+  signals:
+    void readDone(bool success); // after every read (tests wait for it)
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void ShowFace();
+    bool ShowMcuVer();
+    void status(const QString& text);
+
+    Texts texts_;
+    int language_ = 2;
+    int com_ = 1;
+    QString font_;
+    bool busy_ = false;
+    bool showLink_ = false;
+};
+
+} // namespace mcut
