@@ -175,7 +175,8 @@ void frmMain::ShowFace() {
     QPalette pal = lblComStatus->palette();
     pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lblComStatus->setPalette(pal);
-    lblComStatus->setVisible(false);
+    // Empty but there: a double-click on it before the write shows the link's window.
+    lblComStatus->clear();
 }
 
 void frmMain::cmdOK_Click() {

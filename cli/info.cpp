@@ -1,6 +1,15 @@
-// radio6347 info: the radio's version and last programming date.
+// radio6347 info: the radio's MCU version, MCU date and last programming date, read with
+// the version reader's script through the command-mode link's library.
 
 #include "cli.h"
+#include "mcut.h"
+#include "ocom.h"
+#include "ocomfiles.h"
+
+#include <QAbstractItemModel>
+#include <QEventLoop>
+
+#include <unistd.h>
 
 namespace cli {
 
@@ -12,12 +21,57 @@ const Command& infoCommand() {
         {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)"}},
         0,
         0,
-        nullptr};
+        "Runs the version script of OCOM_6347.ini in command mode, as the version reader of\n"
+        "the main program does; like it, the command-mode link tries the other usable\n"
+        "ports when no radio answers on the given one."};
     return c;
 }
 
 int runInfo(const Invocation& inv) {
-    return fail(inv, radio::Result::failure(QStringLiteral("Not available yet.")));
+    Port port;
+    if (auto r = choosePort(inv, &port); !r)
+        return fail(inv, r);
+    if (auto r = probePort(port); !r)
+        return fail(inv, r);
+    if (auto r = ocom::prepareCall(ocom::kModeVersion, port.com, inv.verbose); !r)
+        return fail(inv, r);
+
+    // As with the read/write link: the window stays off screen and is "shown" only for
+    // the trace, with Auto Close ticked so that the link ends by itself.
+    ocom::frmMain window;
+    window.chkAutoClose->setChecked(true);
+    ocom::CommandLink link(&window);
+    QObject::connect(window.listRtData->model(), &QAbstractItemModel::rowsInserted, &link,
+                     [&](const QModelIndex&, int first, int last) {
+                         for (int row = first; row <= last; ++row)
+                             trace(inv, window.listRtData->item(row)->text());
+                     });
+    QEventLoop loop;
+    QObject::connect(&link, &ocom::CommandLink::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    link.start();
+    loop.exec();
+    window.hide();
+
+    if (link.exitCode() != 0 || !ocom::readResult(2))
+        return fail(inv, radio::Result::failure(
+                             QStringLiteral("The radio on COM%1 (%2) did not answer in command "
+                                            "mode.")
+                                 .arg(port.com)
+                                 .arg(port.device),
+                             QStringLiteral("Check the cable and that the radio is switched on, "
+                                            "then try again.")));
+    bool ok = false;
+    const QString transfer = ocom::callerTransferPath(25);
+    const QByteArray bytes = ocom::readTransfer(transfer, &ok);
+    if (!ok)
+        return fail(inv, radio::Result::failure(
+                             QStringLiteral("Cannot read %1.").arg(transfer),
+                             QStringLiteral("Check the permissions of the data folder.")));
+    const mcut::Facts facts = mcut::decode(bytes, mcut::Texts::forLanguage(2));
+    out(QStringLiteral("MCU version: %1\nMCU date: %2\nLast programming date: %3\n")
+            .arg(facts.version, facts.mcuTime, facts.lastTime));
+    return kOk;
 }
 
 } // namespace cli

@@ -89,20 +89,25 @@ void CommandLink::start() {
     tmrLaunchDatSol_.start(1);
 }
 
+// Ports are probed when they are needed, in the order a probe of all sixteen would use
+// them: the configured port is tried by opening it for the run (a port that cannot be
+// opened then gives way to the next one, with one run), the others are probed only when
+// the link has to move on. Opening sixteen ports up front would cost every run the time
+// of sixteen lock files.
 void CommandLink::SelectComPort() {
-    probe_.EnableCOM();
-    const bool configured = port_ >= 1 && port_ <= ports::kPortCount;
-    if (!configured || probe_.usable[size_t(port_)] == -1) {
-        firstAttempt_ = false;
-        if (!AutoSetPort())
-            noPort_ = true;
-    } else {
+    if (port_ >= 1 && port_ <= ports::kPortCount) {
         probe_.usable[size_t(port_)] = -1; // tried
+        return;
     }
+    firstAttempt_ = false;
+    if (!AutoSetPort())
+        noPort_ = true;
 }
 
 bool CommandLink::AutoSetPort() {
     for (int n = 1; n <= ports::kPortCount; ++n) {
+        if (probe_.usable[size_t(n)] == 0)
+            probe_.VerdictCom(n);
         if (probe_.usable[size_t(n)] == 1) {
             probe_.usable[size_t(n)] = -1;
             port_ = n;

@@ -153,8 +153,20 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
                       14612500);
     putFile(path("edited.dat"), edited);
 
+    // The write is verified by reading the radio back; --no-verify leaves that out.
+    const auto readFrames = [this] {
+        int n = 0;
+        for (const auto& f : sim->log())
+            n += (!f.fromRadio && f.bytes.size() == 4 && f.bytes[0] == 'R' && f.bytes[3] == 8);
+        sim->clearLog();
+        return n;
+    };
+    readFrames();
+    EXPECT_RUN_OK(tool({"write", "--port", "COM3", "--no-verify", path("edited.dat")}));
+    EXPECT_EQ(readFrames(), 0);
     const ToolRun w = tool({"write", "--port", "COM3", path("edited.dat")});
     EXPECT_RUN_OK(w);
+    EXPECT_GT(readFrames(), 0);
     ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("second.dat")}).exitCode, 0);
     const QByteArray second = fileBytes(path("second.dat"));
     ASSERT_EQ(second.size(), image::kSize);
@@ -170,6 +182,26 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
     // The blocks past the model's last written block (the alignment values) stay the
     // radio's own; everything else is what was written.
     EXPECT_EQ(a, b);
+}
+
+TEST_F(CliTest, InfoShowsTheVersionAndTheDateOfTheLastWrite) {
+    startRadio();
+    ToolRun r = tool({"info", "--port", "COM3"});
+    EXPECT_RUN_OK(r);
+    EXPECT_TRUE(r.out.contains("MCU version: 1.0\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("MCU date: 2026.11.20\n")) << r.out.toStdString();
+
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("r.dat")}).exitCode, 0);
+    ASSERT_EQ(tool({"write", "--port", "COM3", path("r.dat")}).exitCode, 0);
+    r = tool({"info", "--port", "COM3", "--verbose"});
+    EXPECT_RUN_OK(r);
+    const QDate d = QDate::currentDate();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Last programming date: %1.%2.%3\n")
+                                   .arg(d.year())
+                                   .arg(d.month())
+                                   .arg(d.day())))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("Tx: 02 54 45 53 54 4D 4F 44 45")) << "--verbose traces the frames";
 }
 
 // ---------------------------------------------------------------- failures
@@ -198,6 +230,8 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         {{"dump", path("short.dat")}, "holds 100 bytes"},
         {{"dump", path("whole.dat"), "--format", "xml"}, "Unknown format"},
         {{"read", "--port", "COM4"}, "No output file"},
+        {{"info", "--port", "COM4"}, "did not answer in command mode"},
+        {{"info", "--port", "COM9"}, "not connected to any serial device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -146,6 +146,26 @@ TEST_F(Windows, BatchWriterReportsASilentRadio) {
     EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
 }
 
+// The main program's menu entries start the data folder's file named by each model block
+// (batch writer) and by McuVerTool (version reader): the delivered names must be the
+// programs built here.
+TEST_F(Windows, MainProgramEntriesFindThePrograms) {
+    const QString conf = platform::confPath();
+    QStringList names;
+    for (const QString& key : ini::keys(conf, "Model"))
+        if (key.endsWith(QLatin1String("063")) && key.size() == 8)
+            names << ini::read(conf, "Model", key, QString(), 100);
+    ASSERT_FALSE(names.isEmpty());
+    names << ini::read(conf, "Setting", "McuVerTool", QString(), 35);
+    for (const QString& name : names) {
+        const QString program = platform::resolveProgram(platform::dataFile(name));
+        EXPECT_TRUE(program.endsWith(QLatin1String("/BATC_6347")) ||
+                    program.endsWith(QLatin1String("/MCUT_6347")))
+            << name.toStdString();
+    }
+    EXPECT_TRUE(names.contains(QLatin1String("MCUT_6347.exe")));
+}
+
 // ---------------------------------------------------------------- version reader
 
 class Reader : public Windows {
