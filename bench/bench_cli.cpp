@@ -113,7 +113,7 @@ int main() {
         p.readSeq = 127;
         p.writeSeq = 125;
         p.datNum = 1073;
-        handshake::SendParaExe(p);
+        (void)handshake::SendParaExe(p);
         const double wall = timed({QByteArray(RADIO_BIN_DIR "/COMM_6347")});
         std::printf("same read by COMM_6347 alone: wall %.3f s\n", wall);
     }

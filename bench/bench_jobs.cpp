@@ -31,7 +31,7 @@ Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
     QTimer hook;
     bool hooked = false;
     QObject::connect(&hook, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.face().jobWindow();
+        progmain::frmCommun* job = s.w->jobs().jobWindow();
         if (!job || hooked)
             return;
         hooked = true;
@@ -88,6 +88,6 @@ int main(int argc, char** argv) {
                     entry[3] == 'R' ? "read" : "write", j, w, j / w, limit,
                     pass ? "ok" : "TOO SLOW");
     }
-    s.p().unloadRequested = s.p().unloading = true;
+    s.p().allowClose();
     return ok ? 0 : 2;
 }

@@ -54,7 +54,7 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
     p.readSeq = 127;
     p.writeSeq = 127;
     p.datNum = 1073;
-    handshake::SendParaExe(p);
+    (void)handshake::SendParaExe(p);
     const long before = sim.bytesIn() + sim.bytesOut();
     const Run r = runLink();
     // Let the last bytes of the end sequence reach the radio before counting.
@@ -120,7 +120,7 @@ bool runAll(const QString& base, const char* what) {
     p.type = "6347";
     p.com = 1;
     p.port = 3;
-    handshake::SendParaExe(p);
+    (void)handshake::SendParaExe(p);
     const Run base0 = runLink();
     sim.clearLog();
     std::printf("start-up baseline: wall %.3f s, cpu %.3f s\n", base0.wallS, base0.cpuS);

@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
         Program p(ui, mainFolder);
         p.load();
         GridEditor ed(p);
-        for (int ch = 1; ch <= p.chNum; ++ch) {
+        for (int ch = 1; ch <= p.session().chNum(); ++ch) {
             ed.afterEdit(ch, 1, QString::number(145 + ch * 0.0125, 'f', 5));
             ed.afterEdit(ch, 2, QString::number(146 + ch * 0.00625, 'f', 5));
         }
         if (p.SaveAsFile() != Program::SaveResult::Saved)
             return 1;
-        p.unloading = true;
+        p.allowClose();
     }
 
     // The port probe of every port, part of a start whose configured port fails.
@@ -142,22 +142,21 @@ int main(int argc, char** argv) {
         if (!p.openDataFile(dataFile))
             return 1;
         openMs.push_back(nowMs() - t1);
-        if (p.grid.text(p.chNum, 2).isEmpty())
+        if (p.channels().grid().text(p.session().chNum(), 2).isEmpty())
             return 1;
         emptyMs.push_back(emptyProcessMs());
 
         // What the model dialog's confirmed OK sets, then the change applied.
         auto choose = [&](int r) {
-            p.modelRange = r;
-            p.freParaFir = p.modelList.block(p.modelType, r);
+            p.session().selectModel(p.session().modelType(), r);
             p.applyModelChange();
         };
         const double t2 = nowMs();
-        choose((p.modelRange + 1) % 2);
+        choose((p.session().modelRange() + 1) % 2);
         QApplication::processEvents();
         modelMs.push_back(nowMs() - t2);
         choose(0);
-        p.unloadRequested = p.unloading = true;
+        p.allowClose();
         w.close();
     }
     const double open = median(openMs), empty = median(emptyMs);

@@ -71,7 +71,8 @@ radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, QByteArray* 
     p.writeSeq = job.model.writeSeq;
     p.datNum = job.model.datNum;
     p.showForm = watched;
-    handshake::SendParaExe(p);
+    if (radio::Result sent = handshake::SendParaExe(p); !sent)
+        return sent; // the link must not run on an earlier job's orders
 
     ProgressBar progress(bar);
     radiolink::frmMain window;
@@ -141,7 +142,7 @@ radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, QByteArray* 
                 QStringLiteral("The link left no whole image in %1.").arg(handshake::dataPath()),
                 QStringLiteral("Check the free space of the data folder, then read again."));
     }
-    handshake::DelFile();
+    (void)handshake::DelFile(); // the next job writes every key again
     return r;
 }
 

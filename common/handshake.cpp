@@ -4,7 +4,6 @@
 #include "platform.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -23,8 +22,17 @@ long linkReadLong(const char* key, const char* def) {
     return ini::toLong(linkRead(key, def));
 }
 
-void put(const char* key, const QString& value, const QString& section = kSection) {
-    ini::write(configPath(), section, QString::fromLatin1(key), value);
+radio::Result written(bool ok, const QString& file) {
+    if (ok)
+        return {};
+    return radio::Result::failure(
+        QStringLiteral("The file %1 could not be written.").arg(file),
+        QStringLiteral("Check that the data folder exists, is writable and has free space."));
+}
+
+radio::Result put(const char* key, const QString& value, const QString& section = kSection) {
+    return written(ini::write(configPath(), section, QString::fromLatin1(key), value),
+                   configPath());
 }
 
 } // namespace
@@ -36,7 +44,7 @@ QString dataPath() {
     return platform::dataFile(QString::fromLatin1(platform::kComDataFile));
 }
 
-void SendParaExe(const JobParams& p) {
+radio::Result SendParaExe(const JobParams& p) {
     ini::Batch b(configPath());
     b.write(kSection, "Type", p.type);
     b.write(kSection, "Com", QString::number(p.com));
@@ -47,19 +55,19 @@ void SendParaExe(const JobParams& p) {
     b.write(kSection, "ComPercent", QStringLiteral("0"));
     b.write(kSection, "DatNum", QString::number(p.datNum));
     b.write(kSectionCap, "ShowForm", p.showForm ? QStringLiteral("1") : QStringLiteral("0"));
-    b.commit();
+    return written(b.commit(), configPath());
 }
 
-void DelFile() {
+radio::Result DelFile() {
     ini::Batch b(configPath());
     for (const char* key : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
         b.removeKey(kSection, QString::fromLatin1(key));
     b.write(kSection, "Status", QString::number(kPending));
-    b.commit();
+    return written(b.commit(), configPath());
 }
 
-void writeAutoRw(bool on) {
-    put("AutoRw", on ? QStringLiteral("yes") : QStringLiteral("no"));
+radio::Result writeAutoRw(bool on) {
+    return put("AutoRw", on ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 int readStatus() {
@@ -97,11 +105,11 @@ bool readAutoRw() {
 }
 
 void writeStatus(int code) {
-    put("Status", QString::number(code));
+    (void)put("Status", QString::number(code));
 }
 
 void writePercent(double percent) {
-    put("ComPercent", QString::number(percent, 'g', 8));
+    (void)put("ComPercent", QString::number(percent, 'g', 8));
 }
 
 QByteArray readComData(int size, bool* ok) {
@@ -118,16 +126,8 @@ QByteArray readComData(int size, bool* ok) {
     return bytes;
 }
 
-bool writeComData(const QByteArray& bytes) {
-    QSaveFile f(dataPath());
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+radio::Result writeComData(const QByteArray& bytes) {
+    return written(ini::replaceFile(dataPath(), bytes), dataPath());
 }
 
 } // namespace handshake

@@ -8,6 +8,8 @@
 // link's reads and by the ShowForm write; the INI engine matches names without regard to
 // case, so both spellings address the same section. Values are decimal text.
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,14 +38,17 @@ struct JobParams {
     bool showForm = false;
 };
 
+// The writes of the main program's side fail with the file named: the link must not be
+// started on orders that did not reach the file (it would run an earlier job's).
+
 // Writes Type, Com, Status = 3865, ComPort, ReadSeq, WriteSeq, ComPercent = 0, DatNum and
 // ShowForm, in this order, right before the link is started.
-void SendParaExe(const JobParams& p);
+radio::Result SendParaExe(const JobParams& p);
 // The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum and
 // writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
-void DelFile();
+radio::Result DelFile();
 // Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
-void writeAutoRw(bool on);
+radio::Result writeAutoRw(bool on);
 // Status as the main program reads it (at most 4 characters, default "####"); the
 // number, or -1 when it is not a number. Only kSuccess means success.
 int readStatus();
@@ -69,6 +74,8 @@ struct LinkOrders {
 LinkOrders readLinkOrders();
 // AutoRw again, as the link reads it before every repeated handshake attempt.
 bool readAutoRw();
+// The link's writes need no check: a status that did not reach the file reads as pending,
+// which the main program takes as a failed job.
 void writeStatus(int code);
 // Writes ComPercent as a decimal number with a fractional part where needed ("37.5").
 void writePercent(double percent);
@@ -79,7 +86,7 @@ void writePercent(double percent);
 // `ok` (optional) tells whether the file could be opened and read.
 QByteArray readComData(int size = kLinkImageSize, bool* ok = nullptr);
 // Replaces ComData.dat with `bytes` atomically (temporary file and rename), so a killed
-// writer never leaves a half-written image. False when it could not be written.
-bool writeComData(const QByteArray& bytes);
+// writer never leaves a half-written image.
+radio::Result writeComData(const QByteArray& bytes);
 
 } // namespace handshake

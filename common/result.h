@@ -14,8 +14,8 @@
 namespace radio {
 
 class [[nodiscard]] Result {
-public:
-    Result() = default;  // success
+  public:
+    Result() = default; // success
 
     static Result failure(QString what, QString fix = QString()) {
         Result r;
@@ -33,14 +33,15 @@ public:
 
     // What happened and, on its own line, what to do (empty on success).
     QString text() const {
-        if (!failed_) return QString();
+        if (!failed_)
+            return QString();
         return fix_.isEmpty() ? what_ : what_ + QLatin1Char('\n') + fix_;
     }
 
-private:
+  private:
     bool failed_ = false;
     QString what_;
     QString fix_;
 };
 
-}  // namespace radio
+} // namespace radio

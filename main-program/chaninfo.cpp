@@ -28,7 +28,7 @@ class CellDelegate : public QStyledItemDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt,
                           const QModelIndex& index) const override {
-        const QString list = p_.grid.comboList();
+        const QString list = p_.channels().grid().comboList();
         if (index.column() + 1 >= 3 && !list.isEmpty()) {
             auto* box = new QComboBox(parent);
             box->addItems(list.split(QLatin1Char('|')));
@@ -70,7 +70,7 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
     : QTableView(parent), p_(p), editor_(editor) {
     setObjectName(QStringLiteral("vsfgGridCh"));
     corner_ = new QLabel(this);
-    setModel(&p.grid);
+    setModel(&p.channels().grid());
     setItemDelegate(new CellDelegate(p, editor, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -86,21 +86,20 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
     corner_->setAlignment(Qt::AlignCenter);
     corner_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(&p.grid, &ChannelGridModel::currentChanged, this, [this](int r, int c) {
+    connect(&p.channels().grid(), &ChannelGridModel::currentChanged, this, [this](int r, int c) {
         if (syncing_)
             return;
         syncing_ = true;
         setCurrentIndex(model()->index(r - 1, c - 1));
         syncing_ = false;
     });
-    connect(&p.grid, &ChannelGridModel::layoutApplied, this, &ChannelGridView::applyLayout);
-    connect(&p.grid, &ChannelGridModel::editorRequested, this,
-            [this](int r, int c) { edit(model()->index(r - 1, c - 1), AllEditTriggers, nullptr); });
+    connect(&p.channels().grid(), &ChannelGridModel::layoutApplied, this,
+            &ChannelGridView::applyLayout);
 }
 
 void ChannelGridView::applyLayout() {
-    const auto& l = p_.grid.layout;
-    QFont f(p_.currentFont);
+    const auto& l = p_.channels().grid().layout;
+    QFont f(p_.session().font());
     f.setPointSize(l.fontSize);
     setFont(f);
     verticalHeader()->setFixedWidth(platform::twipsToPixels(l.col0Width));
@@ -109,10 +108,10 @@ void ChannelGridView::applyLayout() {
     verticalHeader()->setMinimumSectionSize(1);
     for (int c = 1; c < l.colWidths.size(); ++c)
         setColumnWidth(c - 1, platform::twipsToPixels(l.colWidths[c]));
-    corner_->setText(p_.grid.heading(0));
+    corner_->setText(p_.channels().grid().heading(0));
     corner_->setFont(f);
     syncing_ = true;
-    setCurrentIndex(model()->index(p_.grid.row() - 1, p_.grid.col() - 1));
+    setCurrentIndex(model()->index(p_.channels().grid().row() - 1, p_.channels().grid().col() - 1));
     syncing_ = false;
     updateGeometries();
 }
@@ -155,7 +154,7 @@ bool ChannelGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
     if (state() == EditingState)
         return QTableView::edit(index, trigger, event);
     const int r = index.row() + 1, c = index.column() + 1;
-    if (p_.locked())
+    if (p_.session().locked())
         return false;
     // Columns 1 and 2 open their editor by keyboard or mouse, the others by keyboard only.
     if ((trigger == SelectedClicked || trigger == DoubleClicked) &&
@@ -176,7 +175,7 @@ void ChannelGridView::currentChanged(const QModelIndex& current, const QModelInd
         editor_.currentCellChanged(previous.column() + 1);
     if (current.isValid()) {
         syncing_ = true;
-        p_.grid.select(current.row() + 1, current.column() + 1);
+        p_.channels().grid().select(current.row() + 1, current.column() + 1);
         syncing_ = false;
     }
 }
@@ -213,30 +212,30 @@ void ChannelGridView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void ChannelGridView::mouseMoveEvent(QMouseEvent* e) {
     QTableView::mouseMoveEvent(e);
-    if (p_.canGridMouseMove == QLatin1String("no"))
+    if (p_.session().canGridMouseMove() == QLatin1String("no"))
         return;
     if (isForeground && !isForeground())
         return;
     setFocus();
-    p_.grid.setHighlighted(0);
+    p_.channels().grid().setHighlighted(0);
     const auto [r, c] = cellAt(e->position().toPoint());
     if (r == 0)
         return;
-    p_.grid.setHighlighted(r);
+    p_.channels().grid().setHighlighted(r);
     // While a cell is being typed into, the pointer does not take the cell away.
     if (state() != EditingState)
-        p_.grid.select(r, c);
+        p_.channels().grid().select(r, c);
 }
 
 void ChannelGridView::moveArrow(int key) {
     const QPoint local = viewport()->mapFromGlobal(QCursor::pos());
     const auto [r, c] = cellAt(local);
-    const int rows = p_.grid.rows(), cols = p_.grid.cols();
+    const int rows = p_.channels().grid().rows(), cols = p_.channels().grid().cols();
     if (rows < 1 || cols < 1)
         return;
     QPoint target = QCursor::pos();
     if (r == 0) {
-        const int row = qBound(1, p_.grid.row(), rows);
+        const int row = qBound(1, p_.channels().grid().row(), rows);
         target = cellCentre(row, 1);
     } else if (key == Qt::Key_Up && r >= 2) {
         target = QPoint(target.x(), cellCentre(r - 1, c).y());
@@ -252,7 +251,7 @@ void ChannelGridView::moveArrow(int key) {
 
 void ChannelGridView::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
-    if (!p_.locked() &&
+    if (!p_.session().locked() &&
         (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right))
         moveArrow(k);
     QTableView::keyPressEvent(e);
@@ -283,9 +282,12 @@ ChannelWindow::ChannelWindow(Program& p, QWidget* parent) : QWidget(parent), p_(
     mnuDelAll_->setObjectName(QStringLiteral("mnuDelAll"));
     mnuPopChLock_->setObjectName(QStringLiteral("mnuPopChLock"));
 
-    p.SetGrid();
-    const QString picture =
-        p.mainFolder + QStringLiteral("/Image/") + p.params.slot(config::slot::GridPicture);
+    p.channels().SetGrid();
+    const QPalette pal = view_->palette();
+    gridBack_ = pal.color(QPalette::Base);
+    gridSelect_ = pal.color(QPalette::Highlight);
+    const QString picture = p.session().mainFolder() + QStringLiteral("/Image/") +
+                            p.session().params().slot(config::slot::GridPicture);
     view_->setBackgroundPicture(picture);
 }
 
@@ -303,7 +305,7 @@ void ChannelWindow::preparePopup(int r) {
     sepPopChLock_->setVisible(s.lockShown);
     mnuPopChLock_->setVisible(s.lockShown);
     mnuPopChLock_->setChecked(s.lockChecked);
-    popup_->setFont(QFont(p_.currentFont));
+    popup_->setFont(QFont(p_.session().font()));
 }
 
 void ChannelWindow::showPopup(int r, const QPoint& global) {
@@ -316,10 +318,22 @@ void ChannelWindow::refreshTexts() {
 }
 
 void ChannelWindow::closeEvent(QCloseEvent* e) {
-    if (p_.unloading)
+    if (p_.unloading())
         e->accept();
     else
         e->ignore();
+}
+
+void ChannelWindow::setLockedLook(bool locked) {
+    QPalette pal = view_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::Highlight, locked ? gridBack_ : gridSelect_);
+    view_->setPalette(pal);
+    if (locked) {
+        // Drops an editor that is open in the grid.
+        view_->setEnabled(false);
+        view_->setEnabled(true);
+    }
 }
 
 void ChannelWindow::resizeEvent(QResizeEvent* e) {

@@ -5,6 +5,7 @@
 
 #include "grideditor.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QTableView>
 
@@ -66,6 +67,8 @@ class ChannelWindow : public QWidget {
     // Sets the popup's entries for channel r (what showPopup shows).
     void preparePopup(int r);
     void refreshTexts();
+    // The locked look: the selection in the background colour, an open editor dropped.
+    void setLockedLook(bool locked);
     // The popup menu as last shown (tests read its entries).
     QMenu* popupMenu() const { return popup_; }
 
@@ -79,6 +82,7 @@ class ChannelWindow : public QWidget {
     ChannelGridView* view_;
     QMenu* popup_;
     QAction *mnuOpenCh_, *mnuSaveDef_, *mnuDelOne_, *mnuDelAll_, *sepPopChLock_, *mnuPopChLock_;
+    QColor gridBack_, gridSelect_; // the grid's own colours, for the locked look
 
   public:
     // Runs the lock command of the main window (set by it).

@@ -6,8 +6,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +54,7 @@ bool wholeNumber(const QString& s, long* value) {
 } // namespace
 
 frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* parent)
-    : QDialog(parent), host_(host), autoRepeat_(autoRepeat), read_(read) {
+    : QDialog(parent), host_(host), job_(host), autoRepeat_(autoRepeat), read_(read) {
     setObjectName(QStringLiteral("frmCommun"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -82,7 +80,9 @@ frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
         fraOne->hide();
         fraTwo->move(fraTwo->x(), px(120));
         setFixedSize(px(5600), px(2400));
-        handshake::writeAutoRw(false);
+        // The orders written right before the link starts fail the job if this file
+        // cannot be written.
+        (void)handshake::writeAutoRw(false);
         tmrLanuchCom.start(10); // the job starts by itself
     } else {
         fraOne->show();
@@ -240,18 +240,11 @@ void frmCommun::ReadFre() {
     if (!host_.OpenCom(*this))
         return; // OpenCom has told the user
     host_.releasePort();
-    LaunchWaitExe();
+    radio::Result r = LaunchWaitExe();
     QByteArray fresh;
-    if (!error_) {
-        // The link leaves 2098 bytes; the editor takes its image size of them. A file
-        // that cannot hold a whole image is a failed job, not a half-filled editor.
-        const int size = int(host_.image().size());
-        bool ok = false;
-        fresh = handshake::readComData(size, &ok);
-        if (!ok || QFileInfo(handshake::dataPath()).size() < size)
-            error_ = true;
-    }
-    ReadDoneSolve(fresh);
+    if (r)
+        r = job_.collectRead(&fresh);
+    ReadDoneSolve(r, fresh);
 }
 
 void frmCommun::WriteFre() {
@@ -262,52 +255,32 @@ void frmCommun::WriteFre() {
         return;
     }
     host_.releasePort();
-    // The radio is written only with data converted just now: a failed conversion or
-    // image file stops the job before any traffic.
-    bool ok = host_.SetConvert();
-    QByteArray img;
-    if (ok) {
-        QFile f(host_.imageFilePath());
-        const int size = int(host_.image().size());
-        ok = f.open(QIODevice::ReadOnly);
-        if (ok)
-            img = f.read(size);
-        ok = ok && img.size() == size;
-    }
-    if (ok) {
-        host_.image() = img;
-        // ComData.dat is written whole: the image followed by zeros up to the link's
-        // size, so nothing of an earlier radio's read travels with this write.
-        QByteArray com = img.left(handshake::kLinkImageSize);
-        if (com.size() < handshake::kLinkImageSize)
-            com.append(handshake::kLinkImageSize - com.size(), '\0');
-        ok = handshake::writeComData(com);
-    }
-    if (!ok) {
-        done_ = error_ = true;
-        WriteDoneSolve();
-        return;
-    }
-    LaunchWaitExe();
-    WriteDoneSolve();
+    // A failed conversion or image file stops the job before any traffic.
+    radio::Result r = job_.prepareWrite();
+    if (r)
+        r = LaunchWaitExe();
+    done_ = true;
+    error_ = !r;
+    WriteDoneSolve(r);
 }
 
-void frmCommun::LaunchWaitExe() {
+radio::Result frmCommun::LaunchWaitExe() {
     const bool percent = host_.factComProgress() == QLatin1String("yes");
     prgCommunicate->setRange(0, percent ? 100 : 50);
     progressStep_ = percent ? 5 : 10;
     linkRunning_ = true;
-    handshake::JobParams p = host_.jobParams();
-    p.com = read_ ? handshake::kRead : handshake::kWrite;
-    p.showForm = host_.showLinkWindow();
-    handshake::SendParaExe(p);
     tmrProgress.start(progressStep_);
-    const int rc = platform::LaunchWaitExe(host_.linkProgram());
+    const radio::Result r = job_.runLink(read_, host_.showLinkWindow());
     tmrProgress.stop();
     done_ = true;
-    // A link that could not start or crashed has failed whatever the file says.
-    error_ = rc == -1 || handshake::readStatus() != handshake::kSuccess;
+    error_ = !r;
     linkRunning_ = false;
+    return r;
+}
+
+QString frmCommun::withCause(int entry, const radio::Result& why) const {
+    return why.text().isEmpty() ? host_.text(entry)
+                                : host_.text(entry) + QLatin1Char('\n') + why.text();
 }
 
 void frmCommun::ShowProgAmin() {
@@ -327,25 +300,20 @@ void frmCommun::addSuccess() {
     txtTimes->setText(QString::number(n + 1));
 }
 
-void frmCommun::ReadDoneSolve(const QByteArray& fresh) {
+void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
+        error_ = true;
         lblComStatus->setText(failedText());
         if (!autoRepeat_)
             host_.warn(box);
         host_.setStatusNotice(host_.text(kFailedStatus));
     };
-    if (error_) {
-        fail(host_.text(kFailedBox));
+    if (!linked) {
+        fail(withCause(kFailedBox, linked));
         return;
     }
-    const QByteArray previous = host_.image();
-    host_.image() = fresh;
-    if (!host_.SoftDisplay()) {
-        // The converter failed: the editor keeps what it showed before.
-        host_.image() = previous;
-        host_.storeImage();
-        error_ = true;
-        fail(host_.text(kConvertFailed));
+    if (const radio::Result r = job_.applyRead(fresh); !r) {
+        fail(withCause(kConvertFailed, r));
         return;
     }
     // The success texts follow the display refresh: a range change there sets the
@@ -358,12 +326,12 @@ void frmCommun::ReadDoneSolve(const QByteArray& fresh) {
     host_.readSucceeded();
 }
 
-void frmCommun::WriteDoneSolve() {
-    if (error_) {
+void frmCommun::WriteDoneSolve(const radio::Result& r) {
+    if (!r) {
         lblComStatus->setText(failedText());
         host_.setStatusNotice(host_.text(kFailedStatus));
         if (!autoRepeat_)
-            host_.warn(host_.text(kFailedBox));
+            host_.warn(withCause(kFailedBox, r));
         return;
     }
     lblComStatus->setText(successText());
@@ -383,13 +351,13 @@ void frmCommun::autoCycle() {
         platform::DelayNms(int(std::max(0L, ms)));
         inInterval_ = false;
         if (chkBatchRw->isChecked()) {
-            handshake::writeAutoRw(true);
+            (void)handshake::writeAutoRw(true);
             tmrAutoRw.start(10);
             return;
         }
     }
     tmrWaitCom.start(kWaitClear);
-    handshake::writeAutoRw(false);
+    (void)handshake::writeAutoRw(false);
 }
 
 void frmCommun::chkBatchRw_Click(bool checked) {
@@ -397,11 +365,11 @@ void frmCommun::chkBatchRw_Click(bool checked) {
         if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
             return;
         tmrWaitCom.stop();
-        handshake::writeAutoRw(true);
+        (void)handshake::writeAutoRw(true);
         tmrLanuchCom.start(10);
     } else {
         tmrWaitCom.start(kWaitClear);
-        handshake::writeAutoRw(false);
+        (void)handshake::writeAutoRw(false);
     }
 }
 
@@ -452,7 +420,7 @@ void frmCommun::reject() {
         return;
     if (autoRepeat_)
         host_.showLinkWindow() = false;
-    handshake::DelFile();
+    (void)handshake::DelFile(); // the next job writes every key again
     host_.ComEndInit();
     QDialog::reject();
 }

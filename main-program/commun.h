@@ -5,7 +5,8 @@
 // to the link program COMM_6347 through the handshake file, shows its progress while it
 // runs, and collects the result.
 
-#include "handshake.h"
+#include "communhost.h"
+#include "radiojob.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -21,58 +22,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace progmain {
-
-class frmCommun;
-
-// What the job window needs from the main program and its main window.
-class CommunHost {
-  public:
-    virtual ~CommunHost() = default;
-
-    virtual QString text(int entry) const = 0;   // language table
-    virtual int language() const = 0;            // 1 Chinese, else English
-    virtual QString font() const = 0;            // current interface font
-    virtual QString factComProgress() const = 0; // [Setting] FactComProgress
-    // The show-link-window flag lives as long as the program.
-    virtual bool& showLinkWindow() = 0;
-
-    // Status bar: panel 1, panel 3 ("File Name:" + current file), the status-note timer.
-    virtual void setStatusNotice(const QString& text) = 0;
-    virtual void showStatusFile() = 0;
-    virtual void stopStatusNote() = 0;
-    // ComEndInit: restart the status-note timer with 5000 ms.
-    virtual void ComEndInit() = 0;
-
-    // OpenCom: true when the port could be opened. When a set port cannot be opened it
-    // closes `window` (closeForPortDialog) and opens the port dialog itself.
-    virtual bool OpenCom(frmCommun& window) = 0;
-    // Closes the port in the main program so the link can take it.
-    virtual void releasePort() = 0;
-
-    // Type, port, ReadSeq, WriteSeq and DatNum of the current model (Com and ShowForm are
-    // the window's).
-    virtual handshake::JobParams jobParams() const = 0;
-    virtual QString linkProgram() const = 0; // data folder + slot 25
-
-    // The image buffer (DatNum + 1 bytes) and the image file (slot 27).
-    virtual QByteArray& image() = 0;
-    virtual QString imageFilePath() const = 0;
-    virtual bool storeImage() = 0;
-    // Tables into the image file; false when the tables could not be saved or the
-    // converter could not run or failed.
-    virtual bool SetConvert() = 0;
-    // Image buffer into the tables and the grid; false when the conversion failed (the
-    // grid then still shows the previous tables).
-    virtual bool SoftDisplay() = 0;
-    // After a successful read: modified and radio contacted set, the model's
-    // TempData.dat becomes the current file (panel 3), settings saved.
-    virtual void readSucceeded() = 0;
-    // After a successful write: radio contacted set, the test-frequencies-in-radio flag.
-    virtual void writeSucceeded() = 0;
-
-    // Warning box titled "提示"/"Notice".
-    virtual void warn(const QString& text) = 0;
-};
 
 class frmCommun : public QDialog {
     Q_OBJECT
@@ -126,10 +75,12 @@ class frmCommun : public QDialog {
     void setDirection(bool read);
     void ReadFre();
     void WriteFre();
-    void LaunchWaitExe();
+    radio::Result LaunchWaitExe();
+    // The box text of `entry` with the cause on the lines below, when there is one.
+    QString withCause(int entry, const radio::Result& why) const;
     void ShowProgAmin();
-    void ReadDoneSolve(const QByteArray& fresh);
-    void WriteDoneSolve();
+    void ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh);
+    void WriteDoneSolve(const radio::Result& r);
     void addSuccess();
     void autoCycle();
     void chkBatchRw_Click(bool checked);
@@ -139,6 +90,7 @@ class frmCommun : public QDialog {
     void unloadNow();
 
     CommunHost& host_;
+    RadioJob job_;
     bool autoRepeat_;
     bool read_;
     bool linkRunning_ = false;

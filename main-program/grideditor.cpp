@@ -7,15 +7,17 @@ namespace progmain {
 namespace slot = config::slot;
 
 bool GridEditor::active(int r, int c) const {
-    return !p_.locked() && p_.grid.isDataCell(r, c);
+    return !p_.session().locked() && p_.channels().grid().isDataCell(r, c);
 }
 
 void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     if (!active(r, c))
         return;
-    ChannelGridModel& g = p_.grid;
-    ChannelTable& t = p_.table;
-    p_.modified = true;
+    ChannelPresenter& ch = p_.channels();
+    const Session& s = p_.session();
+    ChannelGridModel& g = ch.grid();
+    ChannelTable& t = ch.table();
+    p_.document().setModified(true);
     t.set(r, 0, 1);
 
     if (c >= 3) {
@@ -24,12 +26,12 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
         return;
     }
 
-    const QColor normal = configColor(p_.defColor);
+    const QColor normal = configColor(s.defColor());
     qint32 f = 0;
     const FreqText kind = frequencyFromText(text, f);
     if (kind == FreqText::NotANumber) {
         if (c == 1) {
-            for (int i = 1; i <= p_.itemNum; ++i) {
+            for (int i = 1; i <= s.itemNum(); ++i) {
                 t.set(r, i, kNone);
                 g.setText(r, i, QString());
                 g.setTextColor(r, i, normal);
@@ -50,22 +52,22 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
         t.set(r, c, kNone);
         return;
     }
-    const qint32 w = acceptFrequency(f, qint32(p_.params.number(slot::itemBase(c) + 2)), p_.freMin,
-                                     p_.freMax, p_.freLow);
+    const qint32 w = acceptFrequency(f, qint32(s.params().number(slot::itemBase(c) + 2)),
+                                     s.freMin(), s.freMax(), s.freLow());
     t.set(r, c, w);
     g.setText(r, c, freqText(w));
-    g.setTextColor(r, c, p_.freqColor(w));
+    g.setTextColor(r, c, ch.freqColor(w));
 
     if (c == 1) {
         if (t.at(r, 3) == kNone) {
-            t.set(r, 3, qint32(p_.params.number(slot::itemBase(3) + 2)));
-            g.setText(r, 3, p_.itemText(r, 3));
+            t.set(r, 3, qint32(s.params().number(slot::itemBase(3) + 2)));
+            g.setText(r, 3, ch.itemText(r, 3));
         }
-        for (int i = 5; i <= p_.itemNum; ++i) {
+        for (int i = 5; i <= s.itemNum(); ++i) {
             if (t.at(r, i) != kNone)
                 continue;
-            t.set(r, i, qint32(p_.params.number(slot::itemBase(i) + 2)));
-            g.setText(r, i, p_.itemText(r, i));
+            t.set(r, i, qint32(s.params().number(slot::itemBase(i) + 2)));
+            g.setText(r, i, ch.itemText(r, i));
         }
         g.select(r, 2);
     } else {
@@ -78,9 +80,9 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
 }
 
 QString GridEditor::itemCombo(int c) const {
-    const QString word = p_.params.slot(slot::itemBase(c));
+    const QString word = p_.session().params().slot(slot::itemBase(c));
     if (word == QLatin1String("CtcssDcsDec") || word == QLatin1String("CtcssDcsEnc"))
-        return p_.codeList.entries().join(QLatin1Char('|'));
+        return p_.session().codeList().entries().join(QLatin1Char('|'));
     if (word == QLatin1String("RxFre") || word == QLatin1String("TxFre"))
         return QString();
     return word;
@@ -89,36 +91,37 @@ QString GridEditor::itemCombo(int c) const {
 bool GridEditor::beforeEdit(int r, int c) {
     if (!active(r, c))
         return true;
-    const ChannelTable& t = p_.table;
+    const ChannelTable& t = p_.channels().table();
     if (t.at(r, 1) == kNone && c != 1)
         return true;
     if (c == 4 && t.at(r, 2) == kNone)
         return true;
-    p_.grid.setComboList(itemCombo(c));
+    p_.channels().grid().setComboList(itemCombo(c));
     return false;
 }
 
 void GridEditor::currentCellChanged(int oldCol) {
-    if (p_.locked())
+    if (p_.session().locked())
         return;
     if (oldCol > 2)
-        p_.grid.setComboList(QString());
+        p_.channels().grid().setComboList(QString());
 }
 
 bool GridEditor::click(int r, int c) {
     if (!active(r, c))
         return false;
-    if (p_.table.at(r, 1) != kNone)
+    if (p_.channels().table().at(r, 1) != kNone)
         return false;
-    p_.grid.select(r, 1);
+    p_.channels().grid().select(r, 1);
     return true;
 }
 
 void GridEditor::doubleClick(int r, int c) {
     if (!active(r, c) || c < 2)
         return;
-    ChannelTable& t = p_.table;
-    ChannelGridModel& g = p_.grid;
+    ChannelPresenter& ch = p_.channels();
+    ChannelTable& t = ch.table();
+    ChannelGridModel& g = ch.grid();
     if (t.at(r, 1) == kNone)
         return;
     t.set(r, 0, 1);
@@ -129,7 +132,7 @@ void GridEditor::doubleClick(int r, int c) {
         t.set(r, 2, t.at(r, 1));
         g.setText(r, 2, g.text(r, 1));
         g.select(r, 2);
-        g.setTextColor(r, 2, p_.freqColor(t.at(r, 2)));
+        g.setTextColor(r, 2, ch.freqColor(t.at(r, 2)));
         t.set(r, 4, t.at(r, 3));
         g.setText(r, 4, g.text(r, 3));
     } else if (c == 3) {
@@ -146,30 +149,30 @@ void GridEditor::doubleClick(int r, int c) {
         const qint32 v = t.at(r, c);
         if (v == kNone)
             return;
-        const long n = p_.params.number(slot::itemBase(c) + 1);
+        const long n = p_.session().params().number(slot::itemBase(c) + 1);
         t.set(r, c, v >= n - 1 ? 0 : v + 1);
-        g.setText(r, c, p_.itemText(r, c));
+        g.setText(r, c, ch.itemText(r, c));
     }
     // A copy or a cycled value is an edit like any other: it must not be lost at exit.
-    p_.modified = true;
+    p_.document().setModified(true);
 }
 
 PopupState GridEditor::popup(int r) {
-    p_.popupRow = r;
+    p_.channels().setPopupRow(r);
     PopupState s;
-    const bool used = p_.table.at(r, 1) != kNone;
+    const bool used = p_.channels().table().at(r, 1) != kNone;
     const QString num = QLatin1Char(' ') + QString::number(r);
     s.openCaption = p_.text(lang::OpenChannel) + num;
     s.saveDefCaption = p_.text(lang::SaveDefault);
     s.delOneCaption = p_.text(lang::DeleteChannel) + num;
     s.delAllCaption = p_.text(lang::DeleteAll);
-    s.lockCaption = p_.text(47);
+    s.lockCaption = p_.text(lang::LockChannels);
     s.openEnabled = !used;
     s.saveDefEnabled = used;
     s.delOneEnabled = used;
     s.delAllEnabled = true;
-    s.lockShown = p_.lockMenuShown();
-    s.lockChecked = s.lockShown && p_.locked();
+    s.lockShown = p_.session().lockMenuShown();
+    s.lockChecked = s.lockShown && p_.session().locked();
     if (s.lockChecked)
         s.openEnabled = s.saveDefEnabled = s.delOneEnabled = s.delAllEnabled = false;
     return s;

@@ -43,12 +43,6 @@ void ChannelGridModel::reset(int rows, int cols, const QString& format) {
     endResetModel();
 }
 
-void ChannelGridModel::setHeadings(const QString& format) {
-    headings_ = parseGridFormat(format);
-    if (cols_ > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
-}
-
 QString ChannelGridModel::text(int r, int c) const {
     return isDataCell(r, c) ? texts_[idx(r, c)] : QString();
 }

@@ -26,7 +26,6 @@ class ChannelGridModel : public QAbstractTableModel {
 
     // Rebuilds an empty grid of `rows` channels and `cols` items.
     void reset(int rows, int cols, const QString& format);
-    void setHeadings(const QString& format);
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -63,8 +62,6 @@ class ChannelGridModel : public QAbstractTableModel {
     Layout layout;
     // The window applies `layout` and the headings again.
     void announceLayout() { emit layoutApplied(); }
-    // Asks the window to open the editor of (r, c).
-    void requestEditor(int r, int c) { emit editorRequested(r, c); }
 
     static const QColor kHighlight; // RGB(216, 228, 248)
 
@@ -77,7 +74,6 @@ class ChannelGridModel : public QAbstractTableModel {
   signals:
     void currentChanged(int r, int c);
     void layoutApplied();
-    void editorRequested(int r, int c);
 
   private:
     int idx(int r, int c) const { return (r - 1) * cols_ + (c - 1); }

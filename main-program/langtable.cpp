@@ -9,8 +9,8 @@ struct Entry {
     const char* english;
 };
 
-// Entries not listed here are empty in both languages. 87 to 89 carry the messages of
-// failed file reads and conversions, which the original set did not have.
+// Entries not listed here are empty in both languages. 87 to 90 carry the messages of
+// failed file reads, conversions and settings writes, which the original set did not have.
 constexpr Entry kEntries[] = {
     {0, "新建", "New"},
     {1, "打开", "Open"},
@@ -81,6 +81,7 @@ constexpr Entry kEntries[] = {
     {88, "文件比对讲机数据短，缺少的字节已填为空白(FF)。",
      "The file is shorter than a radio image; the missing bytes are blank (FF)."},
     {89, "数据转换失败，数据未改变!", "Data conversion failed; the data are unchanged!"},
+    {90, "设置未能保存!", "The settings could not be saved!"},
     {94, "就绪", "Ready"},
     {95, "系列对讲机编程软件", "Radio Programming Software"},
     {96, "用于", "For"},

@@ -16,12 +16,15 @@ namespace lang {
 inline constexpr int ToolNew = 0, ToolOpen = 1, ToolSave = 2, ToolRead = 3, ToolWrite = 4;
 inline constexpr int ToolPort = 5, ToolHelp = 6, ToolExit = 7, ToolPrint = 8;
 inline constexpr int Notice = 70, AskExit = 73, AskClearAll = 74, AskSaveChanged = 82;
+inline constexpr int PortNotSet = 75, PortOpenFailed = 81;
 inline constexpr int FileName = 85, SaveFailed = 86, OpenFailed = 87, FileShort = 88;
-inline constexpr int ConvertFailed = 89, Ready = 94;
+inline constexpr int ConvertFailed = 89, SaveSettingsFailed = 90, Ready = 94;
 inline constexpr int DeleteChannel = 110, DeleteAll = 112, SaveDefault = 113, OpenChannel = 114;
 inline constexpr int ModelType = 120, Frequency = 121, ModelOk = 122, ModelCaption = 123;
 inline constexpr int AskModelChange = 124, OccurError = 140, AlreadyRunning = 141;
 inline constexpr int MakerTarmela = 55, MakerHalvern = 56;
+inline constexpr int LockChannels = 47, AboutOk = 50, AboutTitleSuffix = 95, AboutFor = 96,
+                     InterfaceLocked = 116;
 } // namespace lang
 
 // The text of entry `n` in `language` (any value but 1 counts as English). Empty for

@@ -2,10 +2,15 @@
 
 #include "notice.h"
 
+#include "aboutsoft.h"
 #include "chaninfo.h"
-#include "mainface.h"
+#include "chlock.h"
+#include "jobhost.h"
 #include "platform.h"
+#include "rawdata.h"
 #include "selmodel.h"
+#include "statusnote.h"
+#include "toolbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,7 +56,6 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     setCentralWidget(mdi_);
     mdi_->viewport()->installEventFilter(this);
     buildMenus();
-    wireCommands();
     const char* panelNames[3] = {"statusNotice", "statusCom", "statusAddress"};
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(this);
@@ -59,8 +63,18 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
         panels_[i]->setMinimumWidth(i == 1 ? 60 : 120);
         statusBar()->addPermanentWidget(panels_[i], i == 2 ? 1 : 0);
     }
+    note_ = new StatusNote(
+        panels_[0], [this] { return program_.text(lang::Ready); }, this);
+    ChLock::Hooks hooks;
+    hooks.readyText = [this] { return program_.text(lang::Ready); };
+    hooks.lockedText = [this] { return program_.text(lang::InterfaceLocked); };
+    hooks.gridLook = [this](bool locked) { lockLook(locked); };
+    lock_ = new ChLock(program_.session().channelLockState(), action(QStringLiteral("mnuChLock")),
+                       panels_[0], hooks, this);
+    toolbar_ = new MainToolbar(*this, [this](const QString& name) { return action(name); });
+    jobs_ = new JobHost(*this);
+    wireCommands();
     connect(&program_, &Program::unloadNow, this, &QWidget::close, Qt::QueuedConnection);
-    face_ = std::make_unique<MainFace>(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -149,31 +163,33 @@ void MainWindow::wireCommands() {
     auto on = [this](const char* name, auto fn) {
         connect(action(QLatin1String(name)), &QAction::triggered, this, fn);
     };
-    on("mnuFileNew", [this] { program_.NewFile(); });
-    on("mnuFileOpen", [this] { program_.OpenFile(); });
-    on("mnuFileSave", [this] { program_.SaveFile(); });
-    on("mnuFileSaveAs", [this] { program_.SaveAsFile(); });
-    on("mnuExit", [this] { program_.ExitSoft(true); });
-    on("mnuAddFre", [this] { program_.mnuAddFre(); });
+    Program& p = program_;
+    const Session& s = p.session();
+    on("mnuFileNew", [&p] { p.NewFile(); });
+    on("mnuFileOpen", [&p] { p.OpenFile(); });
+    on("mnuFileSave", [&p] { p.SaveFile(); });
+    on("mnuFileSaveAs", [&p] { p.SaveAsFile(); });
+    on("mnuExit", [&p] { p.ExitSoft(); });
+    on("mnuReadFre", [this] { jobs_->runJob(false, true); });
+    on("mnuWriteFre", [this] { jobs_->runJob(false, false); });
+    on("mnuReadWriteFre", [this] { jobs_->runJob(true, false); });
+    on("mnuAddFre", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::ExpandProgram)); });
+    // The batch test-data writer has no precondition; a missing program is skipped.
+    on("mnuBatchTestVal", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::BatchProgram)); });
     on("mnuModel", [this] { mnuModel_Click(); });
-    on("mnuFunc", [this] { program_.runEditor(slot::OptionsProgram); });
-    on("mnuDtmf", [this] { program_.runEditor(slot::DtmfProgram); });
-    on("mnuKeySet", [this] { program_.runEditor(slot::KeyAssignProgram); });
-    on("mnuMcuVer", [this] {
-        program_.SavePara();
-        setMainEnabled(false);
-        platform::LaunchWaitExe(platform::dataFile(program_.mcuVerTool));
-        setMainEnabled(true);
-        bringToFront();
-    });
+    on("mnuFunc", [&p] { p.runEditor(slot::OptionsProgram); });
+    on("mnuDtmf", [&p] { p.runEditor(slot::DtmfProgram); });
+    on("mnuKeySet", [&p] { p.runEditor(slot::KeyAssignProgram); });
+    on("mnuMcuVer", [&p, &s] { p.runProgram(platform::dataFile(s.mcuVerTool())); });
+    on("mnuChLock", [this] { lock_->toggle(); });
+    on("mnuCommunicate", [this] { jobs_->choosePort(); });
     on("mnuLangSel0", [this] { mnuLangSel(kLangChinese); });
     on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
     on("mnuHelpTopic", [this] { Help(); });
-    // Commands of the windows that join later (read/write jobs, printing, test mode,
-    // port dialog, lock, About box) stay disabled until they are wired.
-    for (const char* name :
-         {"mnuPrintFile", "mnuReadFre", "mnuWriteFre", "mnuReadWriteFre", "mnuTestMode",
-          "mnuTestFre", "mnuBatchTestVal", "mnuChLock", "mnuCommunicate", "mnuAboutSoft"})
+    on("mnuAboutSoft", [this] { showAbout(); });
+    // Commands of the windows that join later (printing, test mode) stay disabled until
+    // they are wired here.
+    for (const char* name : {"mnuPrintFile", "mnuTestMode", "mnuTestFre"})
         action(QLatin1String(name))->setEnabled(false);
 }
 
@@ -187,14 +203,14 @@ Program::Start MainWindow::start() {
 bool MainWindow::askYesNo(const QString& text) {
     QMessageBox box(QMessageBox::Question, program_.text(lang::Notice), text,
                     QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
-    box.setFont(QFont(program_.currentFont));
+    box.setFont(QFont(program_.session().font()));
     return notice::exec(box) == QMessageBox::Yes;
 }
 
 void MainWindow::warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, program_.text(lang::Notice), text, QMessageBox::Ok,
                     isVisible() ? this : nullptr);
-    box.setFont(QFont(program_.currentFont));
+    box.setFont(QFont(program_.session().font()));
     notice::exec(box);
 }
 
@@ -213,23 +229,23 @@ QString MainWindow::chooseSaveFile(const QString& initialDir) {
 }
 
 void MainWindow::setSoftFace() {
-    Program& p = program_;
+    const Session& p = program_.session();
     for (const Caption& c : kCaptions)
         if (QAction* a = action(QLatin1String(c.name)))
             a->setText(p.text(c.entry));
     setWindowTitle(p.captionText());
     panels_[0]->setText(p.text(lang::Ready));
-    panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port));
-    panels_[2]->setText(p.statusFileText());
-    action("mnuLangSel0")->setChecked(p.language == kLangChinese);
-    action("mnuLangSel1")->setChecked(p.language != kLangChinese);
+    panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port()));
+    panels_[2]->setText(program_.statusFileText());
+    action("mnuLangSel0")->setChecked(p.chinese());
+    action("mnuLangSel1")->setChecked(!p.chinese());
 
     auto show = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
             action(QLatin1String(n))->setVisible(on);
     };
-    const auto& s = p.params;
-    show({"sepTestMode", "mnuTestMode", "mnuTestFre"}, p.testModeShown);
+    const auto& s = p.params();
+    show({"sepTestMode", "mnuTestMode", "mnuTestFre"}, p.testModeShown());
     show({"mnuHelpTopic", "sepHelpTopic"}, s.feature(slot::ShowHelpTopic, "ShowHelpTopic"));
     show({"sepPrintFile", "mnuPrintFile"}, s.feature(slot::ShowPrintFile, "ShowPrintFile"));
     show({"sepAddFre", "mnuAddFre"}, s.feature(slot::ShowExpandFre, "ShowExpandFre"));
@@ -239,25 +255,25 @@ void MainWindow::setSoftFace() {
     show({"sepOptOthers", "mnuKeySet"}, s.feature(slot::ShowKeyAssign, "ShowKeyAssign"));
     show({"sepLockCh", "mnuChLock"}, p.lockMenuShown());
     action("mnuChLock")->setChecked(p.locked());
-    show({"sepMcuVer", "mnuMcuVer"}, p.readMcuVer);
+    show({"sepMcuVer", "mnuMcuVer"}, p.readMcuVer());
 
-    const QFont f(p.currentFont);
+    const QFont f(p.font());
     menuBar()->setFont(f);
     for (QMenu* m : std::as_const(menus_))
         m->setFont(f);
     statusBar()->setFont(f);
-    if (face_)
-        face_->applySoftFace();
+    toolbar_->applySoftFace(p);
+    lock_->applySoftFace();
 }
 
 void MainWindow::setMainWh() {
-    const auto& s = program_.params;
+    const auto& s = program_.session().params();
     const int h = platform::twipsToPixels(int(s.number(slot::MainHeight)));
     const int w = platform::twipsToPixels(int(s.number(slot::MainWidth)));
     if (w > 0 && h > 0)
         resize(w, h);
     const long left = s.number(slot::MainLeft), top = s.number(slot::MainTop);
-    if (left != 0 && top != 0 && !program_.firstWorkingStart) {
+    if (left != 0 && top != 0 && !program_.session().firstWorkingStart()) {
         move(platform::twipsToPixels(int(left)), platform::twipsToPixels(int(top)));
     } else if (QScreen* scr = screen()) {
         const QRect a = scr->availableGeometry();
@@ -279,11 +295,17 @@ void MainWindow::showChannelWindow() {
         chan_ = new ChannelWindow(program_);
         chanSub_ = mdi_->addSubWindow(chan_, Qt::FramelessWindowHint);
         chan_->grid()->isForeground = [this] { return QApplication::activeWindow() == this; };
+        chan_->lockCommand = [this] { action(QStringLiteral("mnuChLock"))->trigger(); };
+        if (program_.session().locked())
+            lockLook(true);
     }
     chanSub_->show();
     fitChannelWindow();
-    if (face_)
-        face_->channelWindowShown();
+}
+
+void MainWindow::lockLook(bool locked) {
+    if (chan_)
+        chan_->setLockedLook(locked);
 }
 
 void MainWindow::fitChannelWindow() {
@@ -301,8 +323,10 @@ void MainWindow::setMainEnabled(bool enabled) {
 }
 
 void MainWindow::imageShown() {
-    if (face_)
-        face_->imageShown();
+    // A viewer still open from an earlier image would show stale bytes: replace it.
+    if (viewer_)
+        viewer_->close();
+    viewer_ = ShowReadData(program_.document().image(), this);
 }
 
 void MainWindow::bringToFront() {
@@ -326,12 +350,27 @@ void MainWindow::mnuModel_Click() {
 
 void MainWindow::mnuLangSel(int language) {
     program_.selectLanguage(language);
-    action("mnuLangSel0")->setChecked(program_.language == kLangChinese);
-    action("mnuLangSel1")->setChecked(program_.language != kLangChinese);
+    action("mnuLangSel0")->setChecked(program_.session().chinese());
+    action("mnuLangSel1")->setChecked(!program_.session().chinese());
+}
+
+void MainWindow::showAbout() {
+    const Session& s = program_.session();
+    AboutInput in;
+    in.modelNumber = int(s.params().number(slot::ModelNumber));
+    in.language = s.language();
+    in.version = s.params().slot(slot::VersionText);
+    in.release = s.params().slot(slot::ReleaseText);
+    in.font = s.font();
+    in.titleSuffix = s.text(lang::AboutTitleSuffix);
+    in.forText = s.text(lang::AboutFor);
+    in.okText = s.text(lang::AboutOk);
+    frmAboutSoft box(in, this);
+    box.exec();
 }
 
 void MainWindow::Help() {
-    const QString file = platform::dataFile(program_.params.slot(slot::HelpFile));
+    const QString file = platform::dataFile(program_.session().params().slot(slot::HelpFile));
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

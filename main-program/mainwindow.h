@@ -1,14 +1,15 @@
 #pragma once
-// The main window (mdifrmMain): menu bar, status bar and the MDI area with the channel
-// window. Menus are built from one table of entries by name, so that further entries,
-// a toolbar and more status panels can be added and wired by name.
+// The main window (mdifrmMain): menu bar, toolbar, status bar and the MDI area with the
+// channel window. Menus are built by name and every command is wired in wireCommands,
+// the one place where a menu entry meets what it does; toolbar buttons and the channel
+// window's popup trigger these entries.
 
 #include "program.h"
+#include "rawdata.h"
 
 #include <QHash>
 #include <QMainWindow>
-
-#include <memory>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -19,7 +20,10 @@ class QMenu;
 namespace progmain {
 
 class ChannelWindow;
-class MainFace;
+class ChLock;
+class JobHost;
+class MainToolbar;
+class StatusNote;
 
 class MainWindow : public QMainWindow, public ProgramUi {
     Q_OBJECT
@@ -29,8 +33,12 @@ class MainWindow : public QMainWindow, public ProgramUi {
 
     Program& program() { return program_; }
     ChannelWindow* channelWindow() const { return chan_; }
-    // Toolbar, radio jobs, lock, About box and raw data viewer.
-    MainFace* face() const { return face_.get(); }
+    MainToolbar& toolbar() const { return *toolbar_; }
+    JobHost& jobs() const { return *jobs_; }
+    ChLock& lock() const { return *lock_; }
+    StatusNote& statusNote() const { return *note_; }
+    // The raw data viewer of the last image shown, while it is open.
+    frmShowReadData* dataViewer() const { return viewer_; }
     // Runs the load handler; the caller shows the window only for Start::Run.
     Program::Start start();
 
@@ -43,8 +51,8 @@ class MainWindow : public QMainWindow, public ProgramUi {
     // Commands.
     void mnuModel_Click();
     void mnuLangSel(int language);
-    void runProgramOfSlot(int slot);
     void Help();
+    void showAbout();
 
     // ProgramUi
     bool askYesNo(const QString& text) override;
@@ -74,6 +82,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void buildMenus();
     void wireCommands();
     void fitChannelWindow();
+    void lockLook(bool locked);
 
     Program program_;
     QMdiArea* mdi_ = nullptr;
@@ -82,7 +91,11 @@ class MainWindow : public QMainWindow, public ProgramUi {
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QLabel* panels_[3] = {};
-    std::unique_ptr<MainFace> face_;
+    MainToolbar* toolbar_ = nullptr;
+    JobHost* jobs_ = nullptr;
+    StatusNote* note_ = nullptr;
+    ChLock* lock_ = nullptr;
+    QPointer<frmShowReadData> viewer_;
 };
 
 } // namespace progmain

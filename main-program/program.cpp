@@ -8,117 +8,63 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace progmain {
 
-using config::bounded;
 namespace slot = config::slot;
 namespace setting = config::setting;
 
 namespace {
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 constexpr int kOptionSlotsReread = 49; // slots 551..599, whatever the option count
+constexpr int kDtmfFirstKey = 20000, kDtmfValues = 220;
 constexpr const char* kLockName = "PROGMAIN.lock";
-
-QString readSetting(const config::Key& key) {
-    return config::read(key);
-}
-long readSettingLong(const config::Key& key) {
-    return config::readLong(key);
-}
 } // namespace
 
 Program::Program(ProgramUi& u, QString folder, QObject* parent)
-    : QObject(parent), ui(u), mainFolder(std::move(folder)) {
-    lang.fill(language);
-}
+    : QObject(parent), ui_(u), session_(std::move(folder)), document_(session_),
+      channels_(session_) {}
 
 Program::~Program() = default;
 
 // ---------------------------------------------------------------- start-up
 
 Program::Start Program::load() {
-    const QString conf = platform::confPath();
-    if (readSettingLong(setting::FirRun) == 2) {
+    if (config::readLong(setting::FirRun) == 2) {
         // First start after installation: record where the program lives and end.
         config::writeSetting("FirRun", QStringLiteral("1"));
-        config::writeSetting("Path", mainFolder);
-        startupCompleted = false;
+        config::writeSetting("Path", session_.mainFolder());
+        startupCompleted_ = false;
         return Start::FirstStartEnded;
     }
-    GetSysLang();
-    config::writeSetting("Path", mainFolder);
-
-    language = int(readSettingLong(setting::Language));
-    lang.fill(language);
-
-    port = int(readSettingLong(setting::COM));
-    if (!ports.verdictCom(port)) {
-        const int n = ports.autoChoose();
-        if (n > 0) {
-            port = n;
-            config::writeSetting("COM", long(n));
-        }
-    }
-
-    canGridMouseMove = readSetting(setting::CanGridMouseMove);
+    session_.GetSysLang();
+    config::writeSetting("Path", session_.mainFolder());
+    session_.readStartSettings();
+    session_.checkPort();
     config::writeSetting("PrintNow", QStringLiteral("no"));
-    factComProgress = readSetting(setting::FactComProgress);
-    modelType = int(bounded(readSettingLong(setting::ModelType), 0, config::kMaxModels - 1));
-    modelRange = int(bounded(readSettingLong(setting::ModelRange), 0, config::kMaxRanges - 1));
-    freParaFir = readSettingLong(setting::FreParaFir);
-    optNumMax = int(bounded(readSettingLong(setting::OptNumMax), 0, kOptionSlotsReread));
-    companyCode = readSetting(setting::CompanyCode);
-    channelLock = readSetting(setting::ChannelLock);
-    readMcuVer = readSetting(setting::ReadMcuVer) == QLatin1String("yes");
-    mcuVerTool = readSetting(setting::McuVerTool);
-    modelFreFlag = readSettingLong(setting::ModelFreFlag);
-    modelFreAddr = readSettingLong(setting::ModelFreAddr);
-    freMin = readSettingLong(setting::FreMin);
-    freMax = readSettingLong(setting::FreMax);
-    initDtmfPara = readSetting(setting::InitDtmfPara);
-    if (initDtmfPara == QLatin1String("yes"))
-        dtmf = config::Dtmf::read(conf);
-    engFont = readSetting(setting::EngFont);
-    chsFont = readSetting(setting::ChsFont);
-    gridFontSize = int(bounded(readSettingLong(setting::GridChFontSize), 1, 72));
+    channels_.setPopupRow(0);
+    document_.setRadioContacted(false);
 
-    lastQtDqt.clear();
-    lastQtDqtList.clear();
-    portClosed = true;
-    radioContacted = false;
-    testModeShown = false;
-    testAccess = false;
-    printCover = false;
-    printChannels = true;
-    printOptions = true;
-    popupRow = 0;
-    progressShown = false;
-
-    ReadModeInfo(true);
+    ReadModeInfo();
 
     if (!holdInstanceLock()) {
         ini::write(platform::dataFile(platform::kActiveExeIni), "Setting", "ExeTitle",
-                   ui.caption());
+                   ui_.caption());
         const QString helper = platform::resolveProgram(platform::dataFile(platform::kActiveExe));
         if (!helper.isEmpty())
             QProcess::startDetached(helper, {});
-        SetUnloadMe(false, lang[lang::AlreadyRunning]);
+        SetUnloadMe(false, text(lang::AlreadyRunning));
         return Start::SecondInstance;
     }
 
-    if (testModeShown)
-        TestFreDef();
-    currentFile = tempDataPath;
-    ui.statusFileChanged();
+    if (session_.testModeShown())
+        channels_.TestFreDef();
+    showCurrentFile(session_.tempDataPath());
     OptDefNow(0);
     InitTempArray();
-    ui.showChannelWindow();
-    InitChTable();
-    ChModifyFlag(1);
-    startupCompleted = true;
+    ui_.showChannelWindow();
+    channels_.InitChTable();
+    channels_.ChModifyFlag(1);
+    startupCompleted_ = true;
     return Start::Run;
 }
 
@@ -134,480 +80,202 @@ bool Program::holdInstanceLock() {
     return !otherCopy; // without a data folder there is nothing to guard
 }
 
-void Program::GetSysLang() {
-    if (readSettingLong(setting::FirRunLangCheck) == 0)
-        return;
-    config::writeSetting("FirRun", QStringLiteral("0"));
-    const int lcid = platform::systemLcid();
-    config::writeSetting("Language", QString::number(lcid == 2052 ? 1 : 2));
-    firstWorkingStart = true;
-    const int n = ports.autoChoose();
-    if (n > 0)
-        config::writeSetting("COM", long(n));
-}
-
-void Program::ReadModeInfo(bool) {
-    const QString conf = platform::confPath();
-    currentFont = language == kLangChinese ? chsFont : engFont;
-    modelList = config::ModelList::read(language, conf);
-    lang.fill(language);
-    freParaFir = modelList.block(modelType, modelRange);
-    params = config::ModelParams::read(freParaFir, conf);
-    tempDataPath = mainFolder + QLatin1Char('/') + params.slot(slot::WorkFolder) +
-                   QStringLiteral("/TempData.dat");
-    ReadTestPara();
-
-    chNum = int(bounded(params.number(slot::ChNumMax), 0, kTableChannels));
-    itemNum = int(bounded(params.number(slot::ChItemMax), 0, kTableItems));
-    freLow = params.number(slot::FreLow);
-    freHigh = params.number(slot::FreHigh);
-    overColor = params.slot(slot::OverColor);
-    defColor = params.slot(slot::DefColor);
-    datNum = int(bounded(params.number(slot::DatNum), 0, config::kMaxImageIndex));
-    const int oldSize = int(image.size());
-    image.resize(datNum + 1);
-    if (image.size() > oldSize)
-        std::fill(image.begin() + oldSize, image.end(), char(image::kBlank));
-    modelNumber = int(params.number(slot::ModelNumber));
-    readSeq = int(params.number(slot::ReadSeq));
-    writeSeq = int(params.number(slot::WriteSeq));
-    ctcDcsMax = int(bounded(params.number(slot::CtcDcsMax), 0, 300));
-    testModeShown = params.feature(slot::ShowTestMode, "ShowTestMode");
-    testChNum = int(bounded(ini::toLong(testSlot(701)), 0, 16));
-    testItemNum = int(bounded(ini::toLong(testSlot(702)), 0, 5));
-
-    SavePara();
-
-    const QString qtdqt = params.slot(slot::QtDqt), qtdqtList = params.slot(slot::QtDqtList);
-    if (qtdqt != lastQtDqt || qtdqtList != lastQtDqtList) {
-        codeList.load(platform::qtdqtPath(), qtdqtList, ctcDcsMax);
-        lastQtDqt = qtdqt;
-        lastQtDqtList = qtdqtList;
-    }
-    codeList.setNoneText(language == kLangChinese ? QStringLiteral("无") : QStringLiteral("None"));
-
-    if (companyCode == QLatin1String("HALVERN"))
-        makerLine = lang[lang::MakerHalvern];
-    else if (companyCode == QLatin1String("TARMELA"))
-        makerLine = lang[lang::MakerTarmela];
-    else
-        makerLine.clear();
-
+void Program::ReadModeInfo() {
+    // A failed [Setting] write here is found again by the write before a conversion,
+    // which tells the user; start-up without a data folder must still show the window.
+    (void)session_.ReadModeInfo();
+    document_.fitImage(session_.imageSize());
     GenerateDatFolder();
-    ui.setSoftFace();
-    ui.setMainWh();
-    SetGrid();
-    ui.forbidMaxForm();
+    ui_.setSoftFace();
+    ui_.setMainWh();
+    channels_.SetGrid();
+    ui_.forbidMaxForm();
 }
 
-void Program::ReadTestPara() {
-    const QString file = platform::testPath();
-    for (auto& s : testSlots)
-        s.clear();
-    for (int n = 700; n <= 899; ++n)
-        testSlots[n] = ini::read(file, "Model", QString::number(freParaFir + n), "0", 50);
-}
-
-QString Program::testSlot(int n) const {
-    return n >= 0 && n <= 1000 ? testSlots[n] : QString();
-}
-
-void Program::SavePara() {
-    ini::Batch b(platform::confPath());
-    const QString s = QString::fromLatin1(config::kSetting);
-    b.write(s, "Language", QString::number(language));
-    b.write(s, "COM", QString::number(port));
-    b.write(s, "ModelType", QString::number(modelType));
-    b.write(s, "ModelRange", QString::number(modelRange));
-    b.write(s, "FreParaFir", QString::number(freParaFir));
-    b.write(s, "ModelFreFlag", QString::number(modelFreFlag));
-    b.write(s, "OverColor", overColor);
-    b.write(s, "DefColor", defColor);
-    b.write(s, "FreLow", QString::number(freLow));
-    b.write(s, "FreHigh", QString::number(freHigh));
-    b.commit();
-}
-
-void Program::SetGrid() {
-    grid.reset(chNum, itemNum, params.slot(slot::GridFormat));
-    ChannelGridModel::Layout l;
-    l.col0Width = int(params.number(slot::ColChWidth));
-    l.headRowHeight = int(params.number(slot::HeadRowHeight));
-    l.rowHeight = int(params.number(slot::RowHeight));
-    l.colWidths.resize(itemNum + 1);
-    l.colAlign.fill(Qt::AlignCenter, itemNum + 1);
-    for (int i = 1; i <= itemNum; ++i)
-        l.colWidths[i] = int(params.number(slot::itemColumnWidth(i)));
-    l.fontSize = gridFontSize;
-    grid.layout = l;
-    grid.select(chNum >= 1 ? 1 : 0, itemNum >= 1 ? 1 : 0);
-    grid.announceLayout();
-}
-
-QString Program::captionText() const {
-    const QString gap = QStringLiteral("   ");
-    return modelList.entry(modelType, modelRange, 4) + gap +
-           modelList.entry(modelType, modelRange, 1) + gap +
-           modelList.entry(modelType, modelRange, 2);
+bool Program::SavePara() {
+    const radio::Result r = session_.SavePara();
+    if (!r)
+        tell(lang::SaveSettingsFailed, r);
+    return r.ok();
 }
 
 QString Program::statusFileText() const {
-    return lang[lang::FileName] + currentFile;
+    return text(lang::FileName) + document_.currentFile();
+}
+
+void Program::tell(int entry, const radio::Result& why) {
+    ui_.warn(why.ok() ? text(entry) : text(entry) + QLatin1Char('\n') + why.text());
+}
+
+void Program::showCurrentFile(const QString& path) {
+    document_.setCurrentFile(path);
+    ui_.statusFileChanged();
 }
 
 // ---------------------------------------------------------------- language
 
 void Program::selectLanguage(int newLanguage) {
-    if (newLanguage == language)
+    if (newLanguage == session_.language())
         return;
-    language = newLanguage;
-    SwiLangFace(newLanguage);
-}
-
-void Program::SwiLangFace(int) {
+    session_.setLanguage(newLanguage);
     OptDefNow(1);
-    ReadModeInfo(true);
-    SavePara();
-    ChTableShow();
+    ReadModeInfo();
+    channels_.ChTableShow();
     emit languageChanged();
-}
-
-void Program::LangItemSwi() {
-    if (language == kLangChinese && freParaFir > 19999999)
-        freParaFir -= 10000000;
-    else if (language == kLangEnglish && freParaFir <= 19999999)
-        freParaFir += 10000000;
 }
 
 // ---------------------------------------------------------------- exit
 
-void Program::ExitSoft(bool) {
-    lastAnswer = ui.askYesNo(lang[lang::AskExit]) ? kYes : kNo;
-    if (lastAnswer == kYes && modified && ui.askYesNo(lang[lang::AskSaveChanged])) {
+void Program::ExitSoft() {
+    bool exit = ui_.askYesNo(text(lang::AskExit));
+    if (exit && document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
         // A cancelled dialog still exits; a save that failed keeps the program running
         // so that the changes are not lost.
         if (SaveAsFile() == SaveResult::Failed)
-            lastAnswer = kNo;
+            exit = false;
     }
-    if (lastAnswer != kYes)
+    if (!exit)
         return;
-    const QRect g = ui.geometryTwips();
+    const QRect g = ui_.geometryTwips();
     if (g.isValid()) {
         ini::Batch b(platform::confPath());
         const QString m = QString::fromLatin1(config::kModel);
-        b.write(m, QString::number(freParaFir + slot::MainHeight), QString::number(g.height()));
-        b.write(m, QString::number(freParaFir + slot::MainWidth), QString::number(g.width()));
-        b.write(m, QString::number(freParaFir + slot::MainLeft), QString::number(g.left()));
-        b.write(m, QString::number(freParaFir + slot::MainTop), QString::number(g.top()));
+        const long base = session_.freParaFir();
+        b.write(m, QString::number(base + slot::MainHeight), QString::number(g.height()));
+        b.write(m, QString::number(base + slot::MainWidth), QString::number(g.width()));
+        b.write(m, QString::number(base + slot::MainLeft), QString::number(g.left()));
+        b.write(m, QString::number(base + slot::MainTop), QString::number(g.top()));
         b.commit();
     }
-    SetUnloadMe(false, lang[lang::OccurError]);
+    SetUnloadMe(false, text(lang::OccurError));
 }
 
 bool Program::queryUnload() {
-    if (!startupCompleted)
+    if (!startupCompleted_)
         return true;
-    unloading = true;
-    if (unloadRequested)
+    unloading_ = true;
+    if (unloadRequested_)
         return true;
-    ExitSoft(true);
-    if (lastAnswer == kNo) {
-        unloading = false;
+    ExitSoft();
+    if (!unloadRequested_) {
+        unloading_ = false;
         return false;
     }
     return true;
 }
 
-void Program::SetUnloadMe(bool showMessage, const QString& text) {
+void Program::SetUnloadMe(bool showMessage, const QString& message) {
     if (showMessage)
-        ui.warn(text);
-    unloadRequested = true;
-    unloading = true;
+        ui_.warn(message);
+    allowClose();
     emit unloadNow();
 }
 
-// ---------------------------------------------------------------- channel tables
-
-void Program::GetChTable() {
-    InitChTable();
-    loadTable(table, chNum, itemNum, platform::confPath(), kChannelSection);
-    if (testModeShown) {
-        InitTestTable();
-        testDataLoaded =
-            loadTable(testTable, testChNum, testItemNum, platform::testPath(), kTestChannelSection);
-    }
-}
-
-bool Program::SaveChTable() {
-    bool ok = saveTable(table, chNum, itemNum, platform::confPath(), kChannelSection);
-    if (testModeShown)
-        ok = saveTable(testTable, testChNum, testItemNum, platform::testPath(),
-                       kTestChannelSection) &&
-             ok;
-    return ok;
-}
-
-QColor Program::freqColor(qint32 f) const {
-    return configColor(f < freLow || f > freHigh ? overColor : defColor);
-}
-
-QString Program::itemText(int ch, int item) const {
-    const qint32 v = table.at(ch, item);
-    switch (item) {
-    case 1:
-    case 2:
-        return v == kNone ? QString() : freqText(v);
-    case 3:
-        return codeList.entry(v);
-    case 4:
-        return v < 0 ? QString() : codeList.entry(v);
-    default:
-        // Value texts are base + 3 + v for v = 0..16; anything else has no text.
-        if (v < 0 || v > 16)
-            return QString();
-        return params.slot(slot::itemBase(item) + 3 + v);
-    }
-}
-
-void Program::showChannel(int ch) {
-    const qint32 rx = table.at(ch, 1);
-    if (rx == kNone)
-        return;
-    if (rx < freLow || rx > freHigh)
-        grid.setTextColor(ch, 1, configColor(overColor));
-    grid.setText(ch, 1, freqText(rx));
-    const qint32 tx = table.at(ch, 2);
-    if (tx == kNone) {
-        grid.setText(ch, 2, QString());
-    } else {
-        if (tx < freLow || tx > freHigh)
-            grid.setTextColor(ch, 2, configColor(overColor));
-        grid.setText(ch, 2, freqText(tx));
-    }
-    for (int k = 3; k <= itemNum; ++k)
-        grid.setText(ch, k, itemText(ch, k));
-}
-
-void Program::ChTableShow() {
-    for (int ch = 1; ch <= chNum; ++ch)
-        showChannel(ch);
-}
-
-void Program::DelOneChannel(int row) {
-    const QColor normal = configColor(defColor);
-    for (int k = 1; k <= itemNum; ++k) {
-        table.set(row, k, kNone);
-        grid.select(row, k);
-        grid.setText(row, k, QString());
-        grid.setTextColor(row, k, normal);
-    }
-}
-
-void Program::InitChTable() {
-    for (int ch = 1; ch <= chNum; ++ch)
-        DelOneChannel(ch);
-}
-
-void Program::ChModifyFlag(int flag) {
-    for (int ch = 1; ch <= kTableChannels; ++ch)
-        table.set(ch, 0, flag);
-}
-
-void Program::InitDisConv() {
-    ini::Batch b(platform::confPath());
-    const QString s = QString::fromLatin1(config::kSetting);
-    b.write(s, "FreLow", QString::number(freLow));
-    b.write(s, "FreHigh", QString::number(freHigh));
-    b.write(s, "ChNumMax", QString::number(chNum));
-    b.write(s, "ChItemMax", QString::number(itemNum));
-    b.write(s, "FreParaFir", QString::number(freParaFir));
-    b.write(s, "QTDQT", params.slot(slot::QtDqt));
-    b.write(s, "QTDQTList", params.slot(slot::QtDqtList));
-    b.write(s, "CtcDcsMax", QString::number(ctcDcsMax));
-    b.write(s, "DatNum", QString::number(datNum));
-    b.write(s, "TestChNum", QString::number(testChNum));
-    b.write(s, "TestItemNum", QString::number(testItemNum));
-    b.commit();
-}
+// ---------------------------------------------------------------- popup commands
 
 void Program::mnuOpenCh() {
-    const int r = popupRow;
-    if (r < 1 || r > chNum)
-        return;
-    modified = true;
-    const qint32 rx = qint32(params.number(slot::itemBase(1) + 2));
-    grid.setText(r, 1, freqText(rx));
-    table.set(r, 1, rx);
-    grid.setTextColor(r, 1, freqColor(rx));
-    const qint32 tx = qint32(params.number(slot::itemBase(2) + 2));
-    if (tx > 0) {
-        grid.setText(r, 2, freqText(tx));
-        table.set(r, 2, tx);
-    } else {
-        grid.setText(r, 2, QString());
-        table.set(r, 2, kNone);
-    }
-    grid.setTextColor(r, 2, freqColor(tx));
-    for (int k = 3; k <= itemNum; ++k) {
-        table.set(r, k, qint32(params.number(slot::itemBase(k) + 2)));
-        grid.setText(r, k, itemText(r, k));
-    }
-    table.set(r, 0, 1);
+    if (channels_.mnuOpenCh())
+        document_.setModified(true);
 }
 
 void Program::mnuSaveDef() {
-    const int r = popupRow;
-    if (r < 1 || r > chNum)
-        return;
-    ini::Batch b(platform::confPath());
-    for (int k = 1; k <= itemNum; ++k) {
-        const int s = slot::itemBase(k) + 2;
-        const QString v = QString::number(table.at(r, k));
-        params.set(s, v);
-        b.write(QString::fromLatin1(config::kModel), QString::number(freParaFir + s), v);
-    }
-    b.commit();
-    grid.select(r, 1);
+    channels_.mnuSaveDef();
 }
 
 void Program::mnuDelOne() {
-    const int r = popupRow;
-    if (r < 1 || r > chNum)
-        return;
-    modified = true;
-    DelOneChannel(r);
-    table.set(r, 0, 1);
+    if (channels_.mnuDelOne())
+        document_.setModified(true);
 }
 
 void Program::mnuDelAll() {
-    modified = true;
-    for (int ch = 1; ch <= chNum; ++ch) {
-        DelOneChannel(ch);
-        table.set(ch, 0, 1);
-    }
-}
-
-// ---------------------------------------------------------------- test channel table
-
-void Program::InitTestTable() {
-    for (int t = 1; t <= kTableChannels; ++t)
-        for (int i = 0; i <= testItemNum; ++i)
-            testTable.set(t, i, kNone);
-    testDataLoaded = false;
-}
-
-void Program::TestFreDef() {
-    InitTestTable();
-    ini::Batch b(platform::testPath());
-    const QString sec = QString::fromLatin1(kTestChannelSection);
-    for (int t = 1; t <= testChNum; ++t) {
-        testTable.set(t, 0, 1);
-        testTable.set(t, 1, qint32(ini::toLong(testSlot(709 + 2 * t))));
-        testTable.set(t, 2, qint32(ini::toLong(testSlot(710 + 2 * t))));
-        for (int i = 0; i <= 2; ++i)
-            b.write(sec, QString::number(tableKey(i, t)), QString::number(testTable.at(t, i)));
-    }
-    b.commit();
+    document_.setModified(true);
+    channels_.mnuDelAll();
 }
 
 // ---------------------------------------------------------------- data files
 
-int Program::imageSize() const {
-    return datNum + 1;
-}
-
-QString Program::imageFilePath() const {
-    return platform::dataFile(params.slot(slot::ImageFile));
-}
-
-bool Program::storeImage() {
-    QSaveFile f(imageFilePath());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(image) != image.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 void Program::InitTempArray() {
-    image.fill(char(image::kBlank), imageSize());
-    storeImage();
+    document_.fitImage(session_.imageSize());
+    document_.blank();
+    // The image file only mirrors the blank image here; the conversions store it again.
+    (void)document_.storeImage();
 }
 
 void Program::GenerateDatFolder() {
-    QDir().mkpath(QFileInfo(tempDataPath).absolutePath());
-    currentFile = tempDataPath;
-    ui.statusFileChanged();
+    QDir().mkpath(QFileInfo(session_.tempDataPath()).absolutePath());
+    showCurrentFile(session_.tempDataPath());
 }
 
-bool Program::SoftDisplay() {
-    const int previousRange = modelRange;
-    const long previousFlag = modelFreFlag;
-    const int codeIndex = image::indexOf(int(modelFreAddr));
-    if (codeIndex >= 0 && codeIndex < image.size()) {
-        modelFreFlag = quint8(image[codeIndex]);
-        config::writeSetting("ModelFreFlag", modelFreFlag);
+radio::Result Program::SoftDisplay() {
+    const int previousRange = session_.modelRange();
+    const long previousFlag = session_.modelFreFlag();
+    const int codeIndex = image::indexOf(int(session_.modelFreAddr()));
+    const QByteArray& img = document_.image();
+    radio::Result ok;
+    if (codeIndex >= 0 && codeIndex < img.size()) {
+        session_.setModelFreFlag(quint8(img[codeIndex]));
+        ok = session_.SavePara();
     }
-    GetModelType();
-    SetGrid();
-    InitDisConv();
-    bool ok = storeImage();
+    if (ok) {
+        GetModelType();
+        channels_.SetGrid();
+        // The converter must not run on what [Setting] held for another range.
+        ok = session_.InitDisConv();
+    }
     if (ok)
-        ok = platform::LaunchWaitExe(platform::dataFile(params.slot(slot::FtodProgram))) == 0;
+        ok = document_.convertToTables();
     if (!ok) {
         // The tables in memory still hold the previous data: go back to the range they
         // belong to (a later save would otherwise stamp the new range's model bytes onto
         // them) and show them again.
-        if (modelRange != previousRange) {
-            modelRange = previousRange;
-            ReadModeInfo(true);
+        if (session_.modelRange() != previousRange) {
+            session_.selectRange(previousRange);
+            ReadModeInfo();
         }
-        modelFreFlag = previousFlag;
-        SavePara();
-        ChTableShow();
-        return false;
+        session_.setModelFreFlag(previousFlag);
+        (void)session_.SavePara();
+        channels_.ChTableShow();
+        return ok;
     }
-    GetChTable();
-    ChModifyFlag(-1);
-    ChTableShow();
+    channels_.GetChTable();
+    channels_.ChModifyFlag(-1);
+    channels_.ChTableShow();
     // The converter has written the option values of the image: take them over, so a
     // later language switch carries these and not older ones.
     ReadOptItem();
-    ui.imageShown();
-    return true;
+    ui_.imageShown();
+    return ok;
 }
 
-bool Program::SetConvert() {
-    InitDisConv();
-    if (!SaveChTable())
-        return false;
-    return platform::LaunchWaitExe(platform::dataFile(params.slot(slot::DtofProgram))) == 0;
+radio::Result Program::SetConvert() {
+    if (radio::Result r = session_.InitDisConv(); !r)
+        return r;
+    if (radio::Result r = channels_.SaveChTable(); !r)
+        return r;
+    return document_.convertFromTables();
 }
 
 void Program::NewFile() {
-    if (!ui.askYesNo(lang[lang::AskClearAll]))
+    if (!ui_.askYesNo(text(lang::AskClearAll)))
         return;
-    InitChTable();
-    ChModifyFlag(1);
+    channels_.InitChTable();
+    channels_.ChModifyFlag(1);
     OptDefNow(0);
-    currentFile = tempDataPath;
-    ui.statusFileChanged();
-    modified = true;
+    showCurrentFile(session_.tempDataPath());
+    document_.setModified(true);
     InitTempArray();
-    ChModifyFlag(-1);
-    radioContacted = false;
-    if (testModeShown)
-        TestFreDef();
+    channels_.ChModifyFlag(-1);
+    document_.setRadioContacted(false);
+    if (session_.testModeShown())
+        channels_.TestFreDef();
 }
 
 void Program::OpenFile() {
-    if (modified && ui.askYesNo(lang[lang::AskSaveChanged])) {
+    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
         if (SaveAsFile() == SaveResult::Failed)
             return;
     }
-    const QString path = ui.chooseOpenFile(QFileInfo(currentFile).absolutePath());
+    const QString path = ui_.chooseOpenFile(QFileInfo(document_.currentFile()).absolutePath());
     if (path.isEmpty())
         return;
     openDataFile(path);
@@ -616,94 +284,74 @@ void Program::OpenFile() {
 bool Program::openDataFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        ui.warn(lang[lang::OpenFailed]);
+        ui_.warn(text(lang::OpenFailed));
         return false;
     }
-    const QByteArray bytes = f.read(image.size());
+    const QByteArray bytes = f.read(document_.image().size());
     if (f.error() != QFileDevice::NoError) {
-        ui.warn(lang[lang::OpenFailed]);
+        ui_.warn(text(lang::OpenFailed));
         return false;
     }
     f.close();
-    const QByteArray previous = image;
-    const QString previousFile = currentFile;
-    const bool shortFile = bytes.size() < image.size();
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    std::fill(image.begin() + bytes.size(), image.end(), char(image::kBlank));
-    if (!SoftDisplay()) {
-        if (previous.size() == image.size())
-            image = previous;
-        storeImage();
-        currentFile = previousFile;
-        ui.statusFileChanged();
-        ui.warn(lang[lang::ConvertFailed]);
+    const QByteArray previous = document_.image();
+    const QString previousFile = document_.currentFile();
+    const bool shortFile = document_.fillFrom(bytes);
+    if (const radio::Result r = SoftDisplay(); !r) {
+        if (previous.size() == document_.image().size())
+            document_.setImage(previous);
+        (void)document_.storeImage();
+        showCurrentFile(previousFile);
+        tell(lang::ConvertFailed, r);
         return false;
     }
-    modified = false;
-    radioContacted = false;
-    currentFile = path;
-    ui.statusFileChanged();
-    SavePara();
+    document_.setModified(false);
+    document_.setRadioContacted(false);
+    showCurrentFile(path);
+    (void)session_.SavePara();
     if (shortFile)
-        ui.warn(lang[lang::FileShort]);
+        ui_.warn(text(lang::FileShort));
     return true;
 }
 
 Program::SaveResult Program::SaveFile() {
-    if (modified) {
-        if (!ui.askYesNo(lang[lang::AskSaveChanged]))
+    if (document_.modified()) {
+        if (!ui_.askYesNo(text(lang::AskSaveChanged)))
             return SaveResult::Cancelled;
         return SaveAsFile();
     }
     if (!SaveDatFile())
         return SaveResult::Failed;
-    ChModifyFlag(-1);
+    channels_.ChModifyFlag(-1);
     return SaveResult::Saved;
 }
 
 Program::SaveResult Program::SaveAsFile() {
-    QString path = ui.chooseSaveFile(QFileInfo(currentFile).absolutePath());
+    QString path = ui_.chooseSaveFile(QFileInfo(document_.currentFile()).absolutePath());
     if (path.isEmpty())
         return SaveResult::Cancelled;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".dat");
-    const QString previous = currentFile;
-    currentFile = path;
+    const QString previous = document_.currentFile();
+    document_.setCurrentFile(path);
     if (!SaveDatFile()) {
-        currentFile = previous;
-        ui.statusFileChanged();
+        showCurrentFile(previous);
         return SaveResult::Failed;
     }
-    ChModifyFlag(-1);
+    channels_.ChModifyFlag(-1);
     return SaveResult::Saved;
 }
 
 bool Program::SaveDatFile() {
-    bool ok = SetConvert();
-    if (ok) {
-        // Take the converted image back; it must be complete.
-        QFile img(imageFilePath());
-        ok = img.open(QIODevice::ReadOnly);
-        if (ok) {
-            const QByteArray bytes = img.read(image.size());
-            ok = bytes.size() == image.size();
-            if (ok)
-                image = bytes;
-        }
-    }
-    if (ok) {
-        // The whole file is replaced at once, at exactly the image's length: a failure
-        // leaves the old file as it was.
-        QSaveFile out(currentFile);
-        ok = out.open(QIODevice::WriteOnly) && out.write(image) == image.size() && out.commit();
-    }
-    if (!ok) {
-        ui.warn(lang[lang::SaveFailed]);
+    radio::Result r = SetConvert();
+    if (r)
+        r = document_.writeTo(document_.currentFile());
+    if (!r) {
+        tell(lang::SaveFailed, r);
         return false;
     }
-    modified = false;
-    ui.statusFileChanged();
-    SavePara();
+    document_.setModified(false);
+    ui_.statusFileChanged();
+    (void)session_.SavePara();
     return true;
 }
 
@@ -712,26 +360,25 @@ bool Program::SaveDatFile() {
 void Program::OptDefNow(int mode) {
     const QString model = QString::fromLatin1(config::kModel);
     if (mode == 0) {
-        {
-            ini::Batch b(platform::confPath());
-            for (int n = 1; n <= optNumMax; ++n) {
-                const QString v = params.slot(slot::OptDefault + n);
-                params.set(slot::OptCurrent + n, v);
-                b.write(model, QString::number(freParaFir + slot::OptCurrent + n), v);
-            }
-            if (initDtmfPara == QLatin1String("yes")) {
-                const QString d = QString::fromLatin1(config::kDtmf);
-                for (int j = 1; j <= 220; ++j)
-                    b.write(d, QString::number(20000 + j), QString::number(dtmf.defaults[j]));
-            }
-            b.commit();
-        }
-    } else if (mode == 1) {
-        LangItemSwi();
         ini::Batch b(platform::confPath());
-        for (int n = 1; n <= optNumMax; ++n)
-            b.write(model, QString::number(freParaFir + slot::OptCurrent + n),
-                    params.slot(slot::OptCurrent + n));
+        for (int n = 1; n <= session_.optNumMax(); ++n) {
+            const QString v = session_.params().slot(slot::OptDefault + n);
+            session_.setParam(slot::OptCurrent + n, v);
+            b.write(model, QString::number(session_.freParaFir() + slot::OptCurrent + n), v);
+        }
+        if (session_.dtmfDefaults()) {
+            const QString d = QString::fromLatin1(config::kDtmf);
+            for (int j = 1; j <= kDtmfValues; ++j)
+                b.write(d, QString::number(kDtmfFirstKey + j),
+                        QString::number(session_.dtmf().defaults[j]));
+        }
+        b.commit();
+    } else if (mode == 1) {
+        session_.LangItemSwi();
+        ini::Batch b(platform::confPath());
+        for (int n = 1; n <= session_.optNumMax(); ++n)
+            b.write(model, QString::number(session_.freParaFir() + slot::OptCurrent + n),
+                    session_.params().slot(slot::OptCurrent + n));
         b.commit();
     }
 }
@@ -739,69 +386,69 @@ void Program::OptDefNow(int mode) {
 void Program::ReadOptItem() {
     const QString conf = platform::confPath();
     for (int s = slot::OptCurrent + 1; s <= slot::OptCurrent + kOptionSlotsReread; ++s)
-        params.set(s, ini::read(conf, config::kModel, QString::number(freParaFir + s), "0", 5));
+        session_.setParam(
+            s, ini::read(conf, config::kModel, QString::number(session_.freParaFir() + s), "0", 5));
 }
 
 void Program::runEditor(int programSlot) {
-    SavePara();
+    if (!SavePara())
+        return; // the editor would work on another model's options
     QStringList before;
     for (int s = slot::OptCurrent + 1; s <= slot::OptCurrent + kOptionSlotsReread; ++s)
-        before << params.slot(s);
-    ui.setMainEnabled(false);
-    platform::LaunchWaitExe(platform::dataFile(params.slot(programSlot)));
+        before << session_.params().slot(s);
+    ui_.setMainEnabled(false);
+    platform::LaunchWaitExe(session_.dataFileOfSlot(programSlot));
     ReadOptItem();
     for (int i = 0; i < kOptionSlotsReread; ++i)
-        if (params.slot(slot::OptCurrent + 1 + i) != before[i])
-            modified = true;
-    ui.setMainEnabled(true);
-    ui.bringToFront();
+        if (session_.params().slot(slot::OptCurrent + 1 + i) != before[i])
+            document_.setModified(true);
+    ui_.setMainEnabled(true);
+    ui_.bringToFront();
+}
+
+void Program::runProgram(const QString& path) {
+    if (!SavePara())
+        return;
+    ui_.setMainEnabled(false);
+    platform::LaunchWaitExe(path);
+    ui_.setMainEnabled(true);
+    ui_.bringToFront();
 }
 
 // ---------------------------------------------------------------- model and range
 
 bool Program::confirmModel(int m, int r) {
-    if (m == modelType && r == modelRange)
+    if (m == session_.modelType() && r == session_.modelRange())
         return false;
-    if (!ui.askYesNo(lang[lang::AskModelChange]))
+    if (!ui_.askYesNo(text(lang::AskModelChange)))
         return false;
-    modelType = int(bounded(m, 0, config::kMaxModels - 1));
-    modelRange = int(bounded(r, 0, config::kMaxRanges - 1));
-    freParaFir = modelList.block(modelType, modelRange);
+    session_.selectModel(m, r);
     return true;
 }
 
 void Program::applyModelChange() {
-    ReadModeInfo(true);
+    ReadModeInfo();
     OptDefNow(0);
     InitTempArray();
-    SavePara();
-    SetGrid();
-    InitChTable();
-    radioContacted = false;
-    if (testModeShown)
-        TestFreDef();
+    (void)session_.SavePara();
+    channels_.SetGrid();
+    channels_.InitChTable();
+    document_.setRadioContacted(false);
+    if (session_.testModeShown())
+        channels_.TestFreDef();
 }
 
 void Program::GetModelType() {
-    const QString code = QString::number(modelFreFlag, 16).toUpper();
+    const QString code = QString::number(session_.modelFreFlag(), 16).toUpper();
     for (int r = 0; r < config::kMaxRanges; ++r) {
-        if (modelList.entry(modelType, r, 5) != code)
+        if (session_.modelList().entry(session_.modelType(), r, 5) != code)
             continue;
-        if (r != modelRange) {
-            modelRange = r;
-            ReadModeInfo(true);
-            SavePara();
+        if (r != session_.modelRange()) {
+            session_.selectRange(r);
+            ReadModeInfo();
         }
         return;
     }
-}
-
-void Program::mnuAddFre() {
-    SavePara();
-    ui.setMainEnabled(false);
-    platform::LaunchWaitExe(platform::dataFile(params.slot(slot::ExpandProgram)));
-    ui.setMainEnabled(true);
-    ui.bringToFront();
 }
 
 } // namespace progmain

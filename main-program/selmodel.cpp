@@ -33,11 +33,11 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     grid->addWidget(lblShowRange, 2, 0, 1, 2);
     grid->addWidget(cmdOK, 3, 1, Qt::AlignRight);
 
-    setWindowTitle(p.text(123));
-    lblModel->setText(p.text(120));
-    lblFreRange->setText(p.text(121));
-    cmdOK->setText(p.text(122));
-    const QFont f(p.currentFont);
+    setWindowTitle(p.text(lang::ModelCaption));
+    lblModel->setText(p.text(lang::ModelType));
+    lblFreRange->setText(p.text(lang::Frequency));
+    cmdOK->setText(p.text(lang::ModelOk));
+    const QFont f(p.session().font());
     setFont(f);
 
     FetchModelInfo();
@@ -45,7 +45,7 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
 
     connect(cboModel, &QComboBox::activated, this, [this] { GetFreRange(); });
     connect(cboFreRange, &QComboBox::activated, this, [this](int r) {
-        lblShowRange->setText(p_.modelList.entry(cboModel->currentIndex(), r, 2));
+        lblShowRange->setText(p_.session().modelList().entry(cboModel->currentIndex(), r, 2));
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
@@ -53,13 +53,15 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
 void frmSelModel::FetchModelInfo() {
     cboModel->clear();
     cboFreRange->clear();
-    cboModel->addItems(p_.modelList.models());
-    cboModel->setCurrentIndex(p_.modelType < cboModel->count() ? p_.modelType : -1);
+    cboModel->addItems(p_.session().modelList().models());
+    cboModel->setCurrentIndex(
+        p_.session().modelType() < cboModel->count() ? p_.session().modelType() : -1);
     GetFreRange();
-    cboFreRange->setCurrentIndex(p_.modelRange < cboFreRange->count() ? p_.modelRange : -1);
+    cboFreRange->setCurrentIndex(
+        p_.session().modelRange() < cboFreRange->count() ? p_.session().modelRange() : -1);
     if (cboFreRange->currentIndex() >= 0)
-        lblShowRange->setText(
-            p_.modelList.entry(cboModel->currentIndex(), cboFreRange->currentIndex(), 2));
+        lblShowRange->setText(p_.session().modelList().entry(cboModel->currentIndex(),
+                                                             cboFreRange->currentIndex(), 2));
 }
 
 void frmSelModel::GetFreRange() {
@@ -67,9 +69,9 @@ void frmSelModel::GetFreRange() {
     cboFreRange->clear();
     if (m < 0)
         return;
-    cboFreRange->addItems(p_.modelList.ranges(m));
+    cboFreRange->addItems(p_.session().modelList().ranges(m));
     cboFreRange->setCurrentIndex(cboFreRange->count() > 0 ? 0 : -1);
-    lblShowRange->setText(p_.modelList.entry(m, 0, 2));
+    lblShowRange->setText(p_.session().modelList().entry(m, 0, 2));
 }
 
 void frmSelModel::cmdOK_Click() {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace progmain;
 using fixture::Started;
 using fixture::writeProgram;
@@ -27,7 +29,7 @@ const QByteArray kFtodChannel1 =
 struct Files : Started {
     Files() {
         GridEditor(*p).afterEdit(1, 1, "145"); // something on the screen before
-        p->modified = false;
+        p->document().setModified(false);
     }
     QString file(const char* name) const { return folder.windir + "/" + name; }
 };
@@ -41,13 +43,13 @@ TEST(Files, OpenShowsTheConvertedTables) {
     s.ui.openPath = s.file("radio.dat");
     s.p->OpenFile();
     EXPECT_TRUE(s.ui.warnings.isEmpty()) << s.ui.warnings.join("; ").toStdString();
-    EXPECT_EQ(s.p->table.at(1, 1), 14512500);
-    EXPECT_EQ(s.p->grid.text(1, 1), "145.125");
-    EXPECT_EQ(s.p->grid.text(1, 3), "71.9");
-    EXPECT_EQ(s.p->grid.text(1, 5), "Narrow");
-    EXPECT_EQ(s.p->table.at(1, 0), -1);
-    EXPECT_FALSE(s.p->modified);
-    EXPECT_EQ(s.p->currentFile, s.file("radio.dat"));
+    EXPECT_EQ(s.p->channels().table().at(1, 1), 14512500);
+    EXPECT_EQ(s.p->channels().grid().text(1, 1), "145.125");
+    EXPECT_EQ(s.p->channels().grid().text(1, 3), "71.9");
+    EXPECT_EQ(s.p->channels().grid().text(1, 5), "Narrow");
+    EXPECT_EQ(s.p->channels().table().at(1, 0), -1);
+    EXPECT_FALSE(s.p->document().modified());
+    EXPECT_EQ(s.p->document().currentFile(), s.file("radio.dat"));
     EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), bytes);
     EXPECT_EQ(s.folder.setting("ModelFreFlag"), "241");
     EXPECT_EQ(s.folder.setting("ChNumMax"), "8"); // conversion keys written before
@@ -72,14 +74,14 @@ TEST(Files, OpenThatFailsKeepsEverything) {
             writeProgram("FTOD_6347", c.converter);
         if (c.fileExists)
             fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
-        const QString before = s.p->currentFile;
+        const QString before = s.p->document().currentFile();
         s.ui.openPath = s.file("radio.dat");
         s.p->OpenFile();
-        EXPECT_EQ(s.ui.warnings, QStringList({c.warning})) << c.name;
-        EXPECT_EQ(s.p->grid.text(1, 1), "145") << c.name;
-        EXPECT_EQ(s.p->table.at(1, 1), 14500000) << c.name;
-        EXPECT_EQ(s.p->currentFile, before) << c.name;
-        EXPECT_EQ(s.p->image, QByteArray(1074, char(0xFF))) << c.name;
+        EXPECT_EQ(s.ui.headlines(), QStringList({c.warning})) << c.name;
+        EXPECT_EQ(s.p->channels().grid().text(1, 1), "145") << c.name;
+        EXPECT_EQ(s.p->channels().table().at(1, 1), 14500000) << c.name;
+        EXPECT_EQ(s.p->document().currentFile(), before) << c.name;
+        EXPECT_EQ(s.p->document().image(), QByteArray(1074, char(0xFF))) << c.name;
         EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), QByteArray(1074, char(0xFF)))
             << c.name;
     }
@@ -93,16 +95,16 @@ TEST(Files, FailedOpenGoesBackToTheTablesRange) {
     QByteArray bytes(1074, 0);
     bytes[image::indexOf(978)] = char(0x0A); // range 1 in the fixture
     fixture::writeFile(s.file("other.dat"), bytes);
-    const int range = s.p->modelRange;
-    const long block = s.p->freParaFir;
+    const int range = s.p->session().modelRange();
+    const long block = s.p->session().freParaFir();
     const QString flag = s.folder.setting("ModelFreFlag");
     EXPECT_FALSE(s.p->openDataFile(s.file("other.dat")));
-    EXPECT_EQ(s.p->modelRange, range);
-    EXPECT_EQ(s.p->freParaFir, block);
+    EXPECT_EQ(s.p->session().modelRange(), range);
+    EXPECT_EQ(s.p->session().freParaFir(), block);
     EXPECT_EQ(s.folder.setting("ModelRange"), QString::number(range));
     EXPECT_EQ(s.folder.setting("FreParaFir"), QString::number(block));
     EXPECT_EQ(s.folder.setting("ModelFreFlag"), flag);
-    EXPECT_EQ(s.p->grid.text(1, 1), "145");
+    EXPECT_EQ(s.p->channels().grid().text(1, 1), "145");
 }
 
 TEST(Files, ShortFileIsFilledWithBlankBytes) {
@@ -123,12 +125,12 @@ TEST(Files, OpenWithUnsavedChangesAsksFirst) {
     Files s;
     writeProgram("FTOD_6347", kFtodChannel1);
     fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0));
-    s.p->modified = true;
+    s.p->document().setModified(true);
     s.ui.answers = {false};
     s.ui.openPath = s.file("radio.dat");
     s.p->OpenFile();
     EXPECT_EQ(s.ui.questions, QStringList({"TempData has changed,Do you want to save it now?"}));
-    EXPECT_EQ(s.p->currentFile, s.file("radio.dat"));
+    EXPECT_EQ(s.p->document().currentFile(), s.file("radio.dat"));
 }
 
 TEST(Files, RangeCodeChoosesTheRangeBeforeConverting) {
@@ -143,7 +145,7 @@ TEST(Files, RangeCodeChoosesTheRangeBeforeConverting) {
         bytes[image::indexOf(978)] = char(c.code);
         fixture::writeFile(s.file("radio.dat"), bytes);
         ASSERT_TRUE(s.p->openDataFile(s.file("radio.dat")));
-        EXPECT_EQ(s.p->modelRange, c.range) << int(c.code);
+        EXPECT_EQ(s.p->session().modelRange(), c.range) << int(c.code);
         EXPECT_EQ(s.folder.setting("FreParaFir"), c.range ? "20001000" : "20000000");
         EXPECT_EQ(s.folder.setting("ModelRange"), QString::number(c.range));
     }
@@ -153,13 +155,13 @@ TEST(Files, SaveAsReplacesTheFileWholeAtTheImageLength) {
     Files s;
     writeProgram("DTOF_6347", "exit 0");
     fixture::writeFile(s.file("old.dat"), QByteArray(3000, 'z'));
-    s.p->modified = true;
+    s.p->document().setModified(true);
     s.ui.savePath = s.file("old.dat");
     EXPECT_EQ(s.p->SaveAsFile(), Program::SaveResult::Saved);
     EXPECT_EQ(readAll(s.file("old.dat")), QByteArray(1074, char(0xFF)));
-    EXPECT_FALSE(s.p->modified);
-    EXPECT_EQ(s.p->table.at(1, 0), -1);
-    EXPECT_EQ(s.p->currentFile, s.file("old.dat"));
+    EXPECT_FALSE(s.p->document().modified());
+    EXPECT_EQ(s.p->channels().table().at(1, 0), -1);
+    EXPECT_EQ(s.p->document().currentFile(), s.file("old.dat"));
     // The tables went to the file before the conversion.
     EXPECT_EQ(ini::read(s.folder.conf(), kChannelSection, "101001", "", 20), "14500000");
 
@@ -167,7 +169,7 @@ TEST(Files, SaveAsReplacesTheFileWholeAtTheImageLength) {
     EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
     EXPECT_TRUE(s.ui.questions.isEmpty());
     // Modified: Save asks and goes through Save As.
-    s.p->modified = true;
+    s.p->document().setModified(true);
     s.ui.answers = {true};
     s.ui.savePath = s.file("new");
     EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
@@ -191,15 +193,54 @@ TEST(Files, FailedSaveKeepsTheOldFileAndTheChanges) {
         if (c.converter)
             writeProgram("DTOF_6347", c.converter);
         fixture::writeFile(s.file("old.dat"), "old contents");
-        const QString before = s.p->currentFile;
-        s.p->modified = true;
+        const QString before = s.p->document().currentFile();
+        s.p->document().setModified(true);
         s.ui.savePath = s.file(c.target);
         EXPECT_EQ(s.p->SaveAsFile(), Program::SaveResult::Failed) << c.name;
         EXPECT_EQ(readAll(s.file("old.dat")), "old contents") << c.name;
-        EXPECT_TRUE(s.p->modified) << c.name;
-        EXPECT_EQ(s.p->table.at(1, 0), 1) << c.name;
-        EXPECT_EQ(s.p->currentFile, before) << c.name;
-        EXPECT_EQ(s.ui.warnings, QStringList({"Save file failed!"})) << c.name;
+        EXPECT_TRUE(s.p->document().modified()) << c.name;
+        EXPECT_EQ(s.p->channels().table().at(1, 0), 1) << c.name;
+        EXPECT_EQ(s.p->document().currentFile(), before) << c.name;
+        EXPECT_EQ(s.ui.headlines(), QStringList({"Save file failed!"})) << c.name;
+    }
+}
+
+// The converters take their range and sizes from [Setting]: when those keys cannot be
+// written, a converter would work on what another range left there. Open and Save stop
+// before the converter runs and say why.
+TEST(Files, SettingsThatCannotBeWrittenStopTheConversion) {
+    struct Case {
+        const char* name;
+        const char* converter;
+        std::function<bool(Files&)> act; // true when the step reported success
+        const char* headline;
+    } cases[] = {
+        {"open", "FTOD_6347", [](Files& s) { return s.p->openDataFile(s.file("radio.dat")); },
+         "Data conversion failed; the data are unchanged!"},
+        {"save", "DTOF_6347",
+         [](Files& s) { return s.p->SaveAsFile() == Program::SaveResult::Saved; },
+         "Save file failed!"},
+    };
+    for (const Case& c : cases) {
+        Files s;
+        writeProgram(c.converter, "touch \"$WINDIR/converter-ran\"");
+        fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
+        fixture::writeFile(s.file("old.dat"), "old contents");
+        s.ui.savePath = s.file("old.dat");
+        s.p->document().setModified(true);
+        // A folder in place of the settings file: every replacement of it fails.
+        const QString conf = s.folder.conf();
+        ASSERT_TRUE(QFile::rename(conf, conf + ".away"));
+        ASSERT_TRUE(QDir().mkpath(conf));
+
+        EXPECT_FALSE(c.act(s)) << c.name;
+        EXPECT_FALSE(QFile::exists(s.file("converter-ran"))) << c.name;
+        ASSERT_EQ(s.ui.warnings.size(), 1) << c.name;
+        EXPECT_EQ(s.ui.headlines(), QStringList({c.headline})) << c.name;
+        EXPECT_TRUE(s.ui.warnings[0].contains("CONF_6347.ini")) << c.name;
+        EXPECT_EQ(s.p->channels().grid().text(1, 1), "145") << c.name;
+        EXPECT_TRUE(s.p->document().modified()) << c.name;
+        EXPECT_EQ(readAll(s.file("old.dat")), "old contents") << c.name;
     }
 }
 
@@ -207,15 +248,15 @@ TEST(Files, NewClearsAfterTheQuestion) {
     Files s;
     s.ui.answers = {false};
     s.p->NewFile();
-    EXPECT_EQ(s.p->table.at(1, 1), 14500000);
+    EXPECT_EQ(s.p->channels().table().at(1, 1), 14500000);
     s.ui.answers = {true};
     s.p->NewFile();
     EXPECT_EQ(s.ui.questions.last(), "All data will be cleared,continue?");
-    EXPECT_EQ(s.p->table.at(1, 1), kNone);
-    EXPECT_EQ(s.p->grid.text(1, 1), "");
-    EXPECT_TRUE(s.p->modified);
-    EXPECT_EQ(s.p->table.at(1, 0), -1);
-    EXPECT_EQ(s.p->currentFile, s.folder.mainFolder + "/WF_F1/TempData.dat");
+    EXPECT_EQ(s.p->channels().table().at(1, 1), kNone);
+    EXPECT_EQ(s.p->channels().grid().text(1, 1), "");
+    EXPECT_TRUE(s.p->document().modified());
+    EXPECT_EQ(s.p->channels().table().at(1, 0), -1);
+    EXPECT_EQ(s.p->document().currentFile(), s.folder.mainFolder + "/WF_F1/TempData.dat");
 }
 
 TEST(Options, EditorCommandsRereadAndMarkChanges) {
@@ -223,14 +264,14 @@ TEST(Options, EditorCommandsRereadAndMarkChanges) {
     writeProgram("OPTI_6347",
                  "sed -i 's/^20000551=.*/20000551=4/' \"$WINDIR/system32/mirvo/CONF_6347.ini\"");
     s.p->runEditor(config::slot::OptionsProgram);
-    EXPECT_EQ(s.p->params.slot(551), "4");
-    EXPECT_TRUE(s.p->modified);
+    EXPECT_EQ(s.p->session().params().slot(551), "4");
+    EXPECT_TRUE(s.p->document().modified());
     EXPECT_EQ(s.folder.setting("COM"), "1"); // settings saved before the start
 
-    s.p->modified = false;
+    s.p->document().setModified(false);
     s.p->runEditor(config::slot::DtmfProgram); // not installed: skipped, nothing changed
-    EXPECT_FALSE(s.p->modified);
-    EXPECT_EQ(s.p->params.slot(551), "4");
+    EXPECT_FALSE(s.p->document().modified());
+    EXPECT_EQ(s.p->session().params().slot(551), "4");
 }
 
 TEST(Options, ResetWritesOnlyTheOptionCount) {
@@ -241,8 +282,8 @@ TEST(Options, ResetWritesOnlyTheOptionCount) {
     EXPECT_EQ(s.folder.model(20000552), "2");
     EXPECT_EQ(s.folder.model(20000553), "9");
     s.p->ReadOptItem();
-    EXPECT_EQ(s.p->params.slot(553), "9");
-    EXPECT_EQ(s.p->params.slot(599), "0");
+    EXPECT_EQ(s.p->session().params().slot(553), "9");
+    EXPECT_EQ(s.p->session().params().slot(599), "0");
 }
 
 TEST(Options, DtmfOnlyWithInitDtmfPara) {
@@ -262,24 +303,24 @@ TEST(Model, ChangeAsksAndResets) {
     EXPECT_TRUE(s.ui.questions.isEmpty());
     s.ui.answers = {false};
     EXPECT_FALSE(s.p->confirmModel(0, 1));
-    EXPECT_EQ(s.p->modelRange, 0);
+    EXPECT_EQ(s.p->session().modelRange(), 0);
     s.ui.answers = {true};
     ASSERT_TRUE(s.p->confirmModel(0, 1));
     EXPECT_EQ(s.ui.questions.last(), "Frequency data will be cleared!");
     s.p->applyModelChange();
-    EXPECT_EQ(s.p->freParaFir, 20001000);
-    EXPECT_EQ(s.p->freLow, 40000000);
-    EXPECT_EQ(s.p->currentFile, s.folder.mainFolder + "/WF_A/TempData.dat");
-    EXPECT_EQ(s.p->table.at(1, 1), kNone);
-    EXPECT_EQ(s.p->grid.text(1, 1), "");
+    EXPECT_EQ(s.p->session().freParaFir(), 20001000);
+    EXPECT_EQ(s.p->session().freLow(), 40000000);
+    EXPECT_EQ(s.p->document().currentFile(), s.folder.mainFolder + "/WF_A/TempData.dat");
+    EXPECT_EQ(s.p->channels().table().at(1, 1), kNone);
+    EXPECT_EQ(s.p->channels().grid().text(1, 1), "");
     EXPECT_EQ(s.folder.setting("ModelRange"), "1");
-    EXPECT_EQ(s.p->captionText(), "Caption   Range 1   Desc 1");
+    EXPECT_EQ(s.p->session().captionText(), "Caption   Range 1   Desc 1");
 }
 
 TEST(Model, ModelListEndsAtTheFirstNone) {
     Started s;
-    EXPECT_EQ(s.p->modelList.models(), QStringList({"M1"}));
-    EXPECT_EQ(s.p->modelList.ranges(0), QStringList({"Range 0", "Range 1"}));
+    EXPECT_EQ(s.p->session().modelList().models(), QStringList({"M1"}));
+    EXPECT_EQ(s.p->session().modelList().ranges(0), QStringList({"Range 0", "Range 1"}));
 }
 
 // ---- the real converter programs ----
@@ -322,13 +363,13 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
     ui.answers = {true};
     p.NewFile();
     ASSERT_TRUE(p.openDataFile(d.f.windir + "/first.dat")) << ui.warnings.join(";").toStdString();
-    EXPECT_EQ(p.table.at(1, 1), 14501250);
-    EXPECT_EQ(p.table.at(1, 2), 14560000);
-    EXPECT_EQ(p.table.at(2, 1), 14600625);
-    EXPECT_EQ(p.table.at(2, 2), kNone);
-    EXPECT_EQ(p.table.at(2, 3), 3);
-    EXPECT_EQ(p.table.at(2, 5), 1);
-    EXPECT_EQ(p.grid.text(1, 2), "145.6");
+    EXPECT_EQ(p.channels().table().at(1, 1), 14501250);
+    EXPECT_EQ(p.channels().table().at(1, 2), 14560000);
+    EXPECT_EQ(p.channels().table().at(2, 1), 14600625);
+    EXPECT_EQ(p.channels().table().at(2, 2), kNone);
+    EXPECT_EQ(p.channels().table().at(2, 3), 3);
+    EXPECT_EQ(p.channels().table().at(2, 5), 1);
+    EXPECT_EQ(p.channels().grid().text(1, 2), "145.6");
 
     // Saved again without an edit: byte for byte the same file.
     ASSERT_EQ(p.SaveFile(), Program::SaveResult::Saved);
@@ -349,7 +390,7 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
         }
     }
     EXPECT_NE(second.mid(image::channelBlock(2), 4), first.mid(image::channelBlock(2), 4));
-    p.unloading = true;
+    p.allowClose();
 }
 
 } // namespace

@@ -188,6 +188,13 @@ struct FakeUi : progmain::ProgramUi {
         return a;
     }
     void warn(const QString& text) override { warnings << text; }
+    // The first line of every warning: the language-table text, without the cause below.
+    QStringList headlines() const {
+        QStringList out;
+        for (const QString& w : warnings)
+            out << w.section(QLatin1Char('\n'), 0, 0);
+        return out;
+    }
     QString chooseOpenFile(const QString&) override { return openPath; }
     QString chooseSaveFile(const QString&) override {
         ++saveDialogs;

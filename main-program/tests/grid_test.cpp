@@ -21,8 +21,8 @@ namespace {
 struct Editor : Started {
     GridEditor ed{*p};
     explicit Editor(std::map<QString, QString> settings = {}) : Started(std::move(settings)) {}
-    ChannelTable& t() { return p->table; }
-    ChannelGridModel& g() { return p->grid; }
+    ChannelTable& t() { return p->channels().table(); }
+    ChannelGridModel& g() { return p->channels().grid(); }
     // Channel r in use with receive 145 MHz (defaults filled).
     void open(int r, const QString& rx = "145") { ed.afterEdit(r, 1, rx); }
 };
@@ -67,7 +67,7 @@ TEST(GridEditor, ReceiveFrequencyCommitRules) {
         EXPECT_EQ(e.g().text(3, 1), c.shown) << c.text;
         EXPECT_EQ(e.g().textColor(3, 1), c.outOfBand ? QColor(255, 0, 0) : QColor(0, 0, 0))
             << c.text;
-        EXPECT_TRUE(e.p->modified);
+        EXPECT_TRUE(e.p->document().modified());
         EXPECT_EQ(e.t().at(3, 0), 1);
     }
 }
@@ -152,13 +152,13 @@ TEST(GridEditor, BeforeEditCancellations) {
 TEST(GridEditor, DoubleClickCopiesAndCycles) {
     Editor e;
     e.open(1);
-    e.p->modified = false;
+    e.p->document().setModified(false);
     e.ed.doubleClick(1, 2); // no transmit: copy receive side
     EXPECT_EQ(e.t().at(1, 2), 14500000);
     EXPECT_EQ(e.g().text(1, 2), "145");
     EXPECT_EQ(e.t().at(1, 4), 1);
     EXPECT_EQ(e.g().text(1, 4), "67.0");
-    EXPECT_TRUE(e.p->modified);
+    EXPECT_TRUE(e.p->document().modified());
 
     e.ed.afterEdit(1, 2, "146");
     e.ed.doubleClick(1, 2); // a transmit frequency is there: nothing
@@ -191,7 +191,7 @@ TEST(GridEditor, OutOfRangeStoredValuesShowEmptyCells) {
     e.open(1);
     e.t().set(1, 3, 77); // beyond the code list
     e.t().set(1, 5, 40); // beyond the value texts
-    e.p->ChTableShow();
+    e.p->channels().ChTableShow();
     EXPECT_EQ(e.g().text(1, 3), "");
     EXPECT_EQ(e.g().text(1, 5), "");
 }
@@ -204,7 +204,7 @@ TEST(GridEditor, LockStopsEveryEditButNotThePopup) {
     EXPECT_FALSE(e.ed.click(1, 3));
     e.ed.doubleClick(1, 2);
     EXPECT_EQ(e.t(), before);
-    EXPECT_FALSE(e.p->modified);
+    EXPECT_FALSE(e.p->document().modified());
     const PopupState s = e.ed.popup(1);
     EXPECT_TRUE(s.lockShown);
     EXPECT_TRUE(s.lockChecked);
@@ -224,7 +224,7 @@ TEST(GridEditor, PopupStatesFollowTheChannel) {
     EXPECT_FALSE(s.openEnabled);
     EXPECT_TRUE(s.saveDefEnabled && s.delOneEnabled);
     EXPECT_EQ(s.delOneCaption, "Delete channel 3");
-    EXPECT_EQ(e.p->popupRow, 3);
+    EXPECT_EQ(e.p->channels().popupRow(), 3);
 }
 
 TEST(GridEditor, ClickOnAnUnusedChannelGoesToReceive) {
@@ -238,7 +238,7 @@ TEST(GridEditor, ClickOnAnUnusedChannelGoesToReceive) {
 
 TEST(PopupCommands, OpenSaveDefaultDelete) {
     Editor e;
-    e.p->popupRow = 2;
+    e.p->channels().setPopupRow(2);
     e.p->mnuOpenCh();
     EXPECT_EQ(e.t().at(2, 1), 14500000);
     EXPECT_EQ(e.t().at(2, 2), kNone); // slot 122 = 0
@@ -247,19 +247,19 @@ TEST(PopupCommands, OpenSaveDefaultDelete) {
     EXPECT_EQ(e.t().at(2, 4), 0);
     EXPECT_EQ(e.g().text(2, 4), "None");
     EXPECT_EQ(e.t().at(2, 0), 1);
-    EXPECT_TRUE(e.p->modified);
+    EXPECT_TRUE(e.p->document().modified());
 
     e.ed.afterEdit(2, 1, "150.0125");
     e.ed.afterEdit(2, 5, "Mid", 2);
     e.p->mnuSaveDef();
     EXPECT_EQ(e.folder.model(20000102), "15001250");
     EXPECT_EQ(e.folder.model(20000182), "2");
-    e.p->popupRow = 6;
+    e.p->channels().setPopupRow(6);
     e.p->mnuOpenCh();
     EXPECT_EQ(e.t().at(6, 1), 15001250);
     EXPECT_EQ(e.g().text(6, 5), "Mid");
 
-    e.p->popupRow = 2;
+    e.p->channels().setPopupRow(2);
     e.p->mnuDelOne();
     EXPECT_EQ(e.t().at(2, 1), kNone);
     EXPECT_EQ(e.g().text(2, 1), "");
@@ -285,8 +285,8 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     ASSERT_EQ(line->text(), "145.00625");
     QTest::keyClick(line, Qt::Key_Return);
     QApplication::processEvents(); // the delegate commits from the event loop
-    EXPECT_EQ(s.p->table.at(1, 1), 14500625);
-    EXPECT_EQ(s.p->grid.text(1, 1), "145.00625");
+    EXPECT_EQ(s.p->channels().table().at(1, 1), 14500625);
+    EXPECT_EQ(s.p->channels().grid().text(1, 1), "145.00625");
     EXPECT_EQ(v->currentIndex().column(), 1); // moved to the transmit column
 
     // Column 4 of a channel without transmit frequency does not open.
@@ -303,8 +303,8 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     box->setCurrentIndex(4);
     QTest::keyClick(box, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(s.p->table.at(1, 3), 4);
-    EXPECT_EQ(s.p->grid.text(1, 3), "D023N");
+    EXPECT_EQ(s.p->channels().table().at(1, 3), 4);
+    EXPECT_EQ(s.p->channels().grid().text(1, 3), "D023N");
 
     // The popup shows the entries of the channel under the pointer.
     w.preparePopup(1);
@@ -313,7 +313,7 @@ TEST(ChannelWindow, TypingAndChoosingThroughTheView) {
     ASSERT_NE(del, nullptr);
     EXPECT_TRUE(del->isEnabled());
     EXPECT_EQ(del->text(), "Delete channel 1");
-    s.p->unloading = true;
+    s.p->allowClose();
 }
 
 TEST(ChannelWindow, ArrowKeysMoveThePointerUnlessLocked) {
@@ -337,7 +337,7 @@ TEST(ChannelWindow, ArrowKeysMoveThePointerUnlessLocked) {
             EXPECT_EQ(cell, locked ? qMakePair(2, 2) : qMakePair(st.row, st.col))
                 << lock << " " << st.key;
         }
-        s.p->unloading = true;
+        s.p->allowClose();
     }
 }
 
@@ -349,20 +349,20 @@ TEST(ChannelWindow, PointerFollowHighlightsAndSelects) {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         ChannelGridView* v = w.grid();
-        s.p->grid.select(1, 1);
+        s.p->channels().grid().select(1, 1);
         const QPoint at = v->viewport()->mapFromGlobal(v->cellCentre(4, 3));
         QMouseEvent move(QEvent::MouseMove, at, v->viewport()->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(v->viewport(), &move);
         const bool on = QString(follow) == "yes";
-        EXPECT_EQ(s.p->grid.highlighted(), on ? 4 : 0) << follow;
-        EXPECT_EQ(s.p->grid.row(), on ? 4 : 1) << follow;
-        EXPECT_EQ(s.p->grid.col(), on ? 3 : 1) << follow;
+        EXPECT_EQ(s.p->channels().grid().highlighted(), on ? 4 : 0) << follow;
+        EXPECT_EQ(s.p->channels().grid().row(), on ? 4 : 1) << follow;
+        EXPECT_EQ(s.p->channels().grid().col(), on ? 3 : 1) << follow;
         if (on) {
             EXPECT_EQ(v->model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
                       QColor(216, 228, 248));
         }
-        s.p->unloading = true;
+        s.p->allowClose();
     }
 }
 
@@ -371,7 +371,7 @@ TEST(ChannelWindow, RefusesToCloseUnlessTheProgramEnds) {
     ChannelWindow w(*s.p);
     w.show();
     EXPECT_FALSE(w.close());
-    s.p->unloading = true;
+    s.p->allowClose();
     EXPECT_TRUE(w.close());
 }
 
@@ -380,7 +380,7 @@ TEST(ChannelWindow, MissingPictureGivesThePlainBackground) {
     ChannelWindow w(*s.p);
     EXPECT_FALSE(w.grid()->hasPicture());
     EXPECT_EQ(w.grid()->viewport()->palette().color(QPalette::Base), QColor(247, 247, 247));
-    s.p->unloading = true;
+    s.p->allowClose();
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     EXPECT_EQ(w.action("mnuFileOpen")->text(), "&Open");
     EXPECT_EQ(w.action("mnuFileOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(w.statusPanel(1)->text(), "Ready");
-    EXPECT_EQ(w.statusPanel(2)->text(), "COM" + QString::number(w.program().port));
+    EXPECT_EQ(w.statusPanel(2)->text(), "COM" + QString::number(w.program().session().port()));
     EXPECT_EQ(w.statusPanel(3)->text(), "File Name:" + f.mainFolder + "/WF_F1/TempData.dat");
     // Every command of this window is reachable.
     for (const char* name :
@@ -68,7 +68,7 @@ TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     EXPECT_TRUE(w.action("mnuLangSel0")->isChecked());
     EXPECT_FALSE(w.action("mnuLangSel1")->isChecked());
     EXPECT_EQ(w.channelWindow()->grid()->model()->headerData(0, Qt::Horizontal).toString(), "接收");
-    w.program().unloadRequested = true;
+    w.program().allowClose();
 }
 
 TEST(MainWindow, ClosingAsksAndCanBeCancelled) {
@@ -108,7 +108,7 @@ TEST(MainWindow, SavedPositionUnlessFirstWorkingStartOrZero) {
                              screen.top() + (screen.height() - w.height()) / 2);
         EXPECT_EQ(w.pos(), c.saved ? saved : centred) << c.firRun << " " << c.left;
         EXPECT_EQ(w.size(), QSize(platform::twipsToPixels(8000), platform::twipsToPixels(6000)));
-        w.program().unloadRequested = true;
+        w.program().allowClose();
     }
 }
 

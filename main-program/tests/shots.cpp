@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         ed.afterEdit(3, 1, "450");
         ed.doubleClick(3, 2);
         ed.doubleClick(3, 5);
-        p.grid.setHighlighted(2);
+        p.channels().grid().setHighlighted(2);
     }
     auto grabAll = [&](const QString& tag) {
         QApplication::processEvents();
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
         w.menu("mnuOption")->grab().save(out + "/menu-option-" + tag + ".png");
         w.menu("mnuOption")->hide();
     };
-    grabAll(p.language == kLangChinese ? "zh" : "en");
-    w.mnuLangSel(p.language == kLangChinese ? kLangEnglish : kLangChinese);
-    grabAll(p.language == kLangChinese ? "zh" : "en");
-    p.unloadRequested = p.unloading = true;
+    grabAll(p.session().language() == kLangChinese ? "zh" : "en");
+    w.mnuLangSel(p.session().language() == kLangChinese ? kLangEnglish : kLangChinese);
+    grabAll(p.session().language() == kLangChinese ? "zh" : "en");
+    p.allowClose();
     return 0;
 }

@@ -47,19 +47,19 @@ TEST(Startup, NormalStartBlanksTheImageAndResetsOptions) {
     FakeUi ui;
     Program p(ui, f.mainFolder);
     ASSERT_EQ(p.load(), Program::Start::Run);
-    EXPECT_FALSE(p.firstWorkingStart);
+    EXPECT_FALSE(p.session().firstWorkingStart());
     EXPECT_EQ(f.setting("FirRun"), "0");
     QFile img(platform::dataFile("DATA_6347.dat"));
     ASSERT_TRUE(img.open(QIODevice::ReadOnly));
     EXPECT_EQ(img.readAll(), QByteArray(1074, char(0xFF)));
     EXPECT_EQ(f.model(20000552), "2"); // current option = default
-    EXPECT_EQ(p.currentFile, f.mainFolder + "/WF_F1/TempData.dat");
+    EXPECT_EQ(p.document().currentFile(), f.mainFolder + "/WF_F1/TempData.dat");
     EXPECT_TRUE(QFileInfo(f.mainFolder + "/WF_F1").isDir());
-    EXPECT_EQ(p.statusFileText(), "File Name:" + p.currentFile);
-    EXPECT_EQ(p.captionText(), "Caption   Range 0   Desc 0");
+    EXPECT_EQ(p.statusFileText(), "File Name:" + p.document().currentFile());
+    EXPECT_EQ(p.session().captionText(), "Caption   Range 0   Desc 0");
     EXPECT_EQ(f.setting("PrintNow"), "no");
-    EXPECT_EQ(p.table.at(1, 0), 1);
-    EXPECT_EQ(p.table.at(1, 1), kNone);
+    EXPECT_EQ(p.channels().table().at(1, 0), 1);
+    EXPECT_EQ(p.channels().table().at(1, 1), kNone);
 }
 
 TEST(Startup, SettingsSaveWritesItsKeysInOrder) {
@@ -76,30 +76,30 @@ TEST(Startup, SettingsSaveWritesItsKeysInOrder) {
 TEST(Startup, LanguageSwitchKeepsOptionsAndMovesTheBlock) {
     Started s;
     Program& p = *s.p;
-    EXPECT_EQ(p.freParaFir, 20000000);
+    EXPECT_EQ(p.session().freParaFir(), 20000000);
     // The options editor changed an option, and a channel is in the table.
     ini::write(s.folder.conf(), "Model", "20000551", "5");
     p.ReadOptItem();
-    p.table.set(1, 1, 14500000);
-    p.table.set(1, 3, 0);
-    p.table.set(1, 5, 1);
-    p.modified = true;
+    p.channels().table().set(1, 1, 14500000);
+    p.channels().table().set(1, 3, 0);
+    p.channels().table().set(1, 5, 1);
+    p.document().setModified(true);
 
     p.selectLanguage(kLangChinese);
-    EXPECT_EQ(p.freParaFir, 10000000);
-    EXPECT_EQ(p.params.slot(551), "5");
+    EXPECT_EQ(p.session().freParaFir(), 10000000);
+    EXPECT_EQ(p.session().params().slot(551), "5");
     EXPECT_EQ(s.folder.model(10000551), "5");
     EXPECT_EQ(s.folder.setting("Language"), "1");
-    EXPECT_EQ(p.grid.text(1, 3), "无");
-    EXPECT_EQ(p.grid.text(1, 5), "窄");
-    EXPECT_EQ(p.grid.heading(1), "接收");
+    EXPECT_EQ(p.channels().grid().text(1, 3), "无");
+    EXPECT_EQ(p.channels().grid().text(1, 5), "窄");
+    EXPECT_EQ(p.channels().grid().heading(1), "接收");
     EXPECT_EQ(p.text(lang::Ready), "就绪");
-    EXPECT_TRUE(p.modified);
+    EXPECT_TRUE(p.document().modified());
 
     p.selectLanguage(kLangEnglish);
-    EXPECT_EQ(p.freParaFir, 20000000);
-    EXPECT_EQ(p.params.slot(551), "5");
-    EXPECT_EQ(p.grid.text(1, 3), "None");
+    EXPECT_EQ(p.session().freParaFir(), 20000000);
+    EXPECT_EQ(p.session().params().slot(551), "5");
+    EXPECT_EQ(p.channels().grid().text(1, 3), "None");
 }
 
 TEST(Startup, ExitQuestions) {
@@ -107,11 +107,11 @@ TEST(Startup, ExitQuestions) {
         Started s;
         s.ui.answers = {false};
         EXPECT_FALSE(s.p->queryUnload());
-        EXPECT_FALSE(s.p->unloading);
+        EXPECT_FALSE(s.p->unloading());
     }
     { // Yes, unsaved changes, No to saving: ends and stores the geometry.
         Started s;
-        s.p->modified = true;
+        s.p->document().setModified(true);
         s.ui.answers = {true, false};
         EXPECT_TRUE(s.p->queryUnload());
         EXPECT_EQ(s.ui.questions,
@@ -124,19 +124,19 @@ TEST(Startup, ExitQuestions) {
     }
     { // Yes to saving but the dialog is cancelled: still ends.
         Started s;
-        s.p->modified = true;
+        s.p->document().setModified(true);
         s.ui.answers = {true, true};
         EXPECT_TRUE(s.p->queryUnload());
         EXPECT_EQ(s.ui.saveDialogs, 1);
     }
     { // Yes to saving and the save fails: the program stays, the changes with it.
         Started s;
-        s.p->modified = true;
+        s.p->document().setModified(true);
         s.ui.answers = {true, true};
         s.ui.savePath = s.folder.windir + "/no/such/folder/x.dat";
         EXPECT_FALSE(s.p->queryUnload());
-        EXPECT_TRUE(s.p->modified);
-        EXPECT_EQ(s.ui.warnings, QStringList({"Save file failed!"}));
+        EXPECT_TRUE(s.p->document().modified());
+        EXPECT_EQ(s.ui.headlines(), QStringList({"Save file failed!"}));
     }
 }
 
@@ -144,7 +144,7 @@ TEST(Startup, WindowGeometryBeyondSixteenBits) {
     Started s;
     s.ui.geometry = QRect(40000, 50000, 8000, 6000);
     s.ui.answers = {true};
-    s.p->ExitSoft(true);
+    s.p->ExitSoft();
     EXPECT_EQ(s.folder.model(20000060), "40000");
     EXPECT_EQ(s.folder.model(20000061), "50000");
 }

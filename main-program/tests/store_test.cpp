@@ -35,7 +35,7 @@ TEST(ChannelStore, LoadGoesByTheReceiveKey) {
 TEST(ChannelStore, SaveWritesByTheChangeMark) {
     Started s;
     fixture::writeFile(s.folder.conf(), "[ChannelTable]\n101001=14400000\n103001=3\n");
-    ChannelTable& t = s.p->table;
+    ChannelTable& t = s.p->channels().table();
     t.fill(kNone);
     t.set(1, 0, -1); // unchanged: only its mark is written, old items stay
     t.set(1, 1, 14500000);
@@ -44,7 +44,7 @@ TEST(ChannelStore, SaveWritesByTheChangeMark) {
     for (int k = 1; k <= 5; ++k)
         t.set(3, k, 100 + k);
     t.set(3, 1, 14512500);
-    ASSERT_TRUE(s.p->SaveChTable());
+    ASSERT_TRUE(s.p->channels().SaveChTable());
     EXPECT_EQ(key(s, 0, 1), "-1");
     EXPECT_EQ(key(s, 1, 1), "14400000");
     EXPECT_EQ(key(s, 3, 1), "3");
@@ -60,7 +60,7 @@ TEST(ChannelStore, SaveWritesByTheChangeMark) {
 
 TEST(ChannelStore, ShowTexts) {
     Started s;
-    ChannelTable& t = s.p->table;
+    ChannelTable& t = s.p->channels().table();
     t.set(1, 1, 14500000);
     t.set(1, 2, 14512345);
     t.set(1, 3, 0);
@@ -71,8 +71,8 @@ TEST(ChannelStore, ShowTexts) {
     t.set(2, 3, 5);
     t.set(2, 4, 2);
     t.set(2, 5, 0);
-    s.p->ChTableShow();
-    const ChannelGridModel& g = s.p->grid;
+    s.p->channels().ChTableShow();
+    const ChannelGridModel& g = s.p->channels().grid();
     EXPECT_EQ(g.text(1, 1), "145");
     EXPECT_EQ(g.text(1, 2), "145.12345");
     EXPECT_EQ(g.text(1, 3), "None");
@@ -97,7 +97,7 @@ TEST(ChannelStore, FrequencyTexts) {
 TEST(ChannelStore, ConversionKeysInTheirOrder) {
     Started s;
     fixture::writeFile(s.folder.conf(), "[Setting]\n");
-    s.p->InitDisConv();
+    ASSERT_TRUE(s.p->session().InitDisConv().ok());
     EXPECT_EQ(ini::keys(s.folder.conf(), "Setting"),
               QStringList({"FreLow", "FreHigh", "ChNumMax", "ChItemMax", "FreParaFir", "QTDQT",
                            "QTDQTList", "CtcDcsMax", "DatNum", "TestChNum", "TestItemNum"}));
@@ -108,7 +108,7 @@ TEST(ChannelStore, ConversionKeysInTheirOrder) {
 
 TEST(ChannelStore, TestTableOnlyWhileTestModeShown) {
     Started off;
-    off.p->SaveChTable();
+    ASSERT_TRUE(off.p->channels().SaveChTable().ok());
     EXPECT_EQ(ini::keys(platform::testPath(), kTestChannelSection), QStringList());
 
     fixture::Folder f;
@@ -117,13 +117,13 @@ TEST(ChannelStore, TestTableOnlyWhileTestModeShown) {
     fixture::FakeUi ui;
     Program p(ui, f.mainFolder);
     p.load();
-    ASSERT_TRUE(p.testModeShown);
+    ASSERT_TRUE(p.session().testModeShown());
     // Start-up loaded the default test frequencies.
-    EXPECT_EQ(p.testTable.at(2, 1), 14502000);
+    EXPECT_EQ(p.channels().testTable().at(2, 1), 14502000);
     EXPECT_EQ(ini::read(platform::testPath(), kTestChannelSection, "102002", "", 20), "14602000");
-    p.testTable.set(1, 0, 1);
-    p.testTable.set(1, 1, 43502500);
-    ASSERT_TRUE(p.SaveChTable());
+    p.channels().testTable().set(1, 0, 1);
+    p.channels().testTable().set(1, 1, 43502500);
+    ASSERT_TRUE(p.channels().SaveChTable());
     EXPECT_EQ(ini::read(platform::testPath(), kTestChannelSection, "101001", "", 20), "43502500");
 }
 

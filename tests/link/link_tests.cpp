@@ -317,7 +317,7 @@ TEST_F(Link, AutoRepeatRetriesUntilAutoRwChanges) {
         QThread::msleep(20);
     EXPECT_GE(attempts(), 8);
     EXPECT_EQ(p.state(), QProcess::Running);
-    handshake::writeAutoRw(false);
+    ASSERT_TRUE(handshake::writeAutoRw(false).ok());
     EXPECT_TRUE(p.waitForFinished(5000));
     if (p.state() != QProcess::NotRunning)
         p.kill(), p.waitForFinished();

@@ -54,7 +54,7 @@ class LinkFixture : public ::testing::Test {
         p.writeSeq = seq;
         p.datNum = 1073;
         p.showForm = show;
-        handshake::SendParaExe(p);
+        ASSERT_TRUE(handshake::SendParaExe(p).ok());
     }
     void setKey(const char* key, const QString& value) {
         ini::write(handshake::configPath(), "config", key, value);

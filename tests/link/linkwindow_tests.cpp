@@ -88,7 +88,7 @@ TEST_F(LinkWindow, AutoRepeatShortensTheBlockAnswerLimit) {
     for (bool autoRw : {false, true}) {
         startRadio(0, 6347, radiosim::Fault{radiosim::FaultKind::Short, 3});
         prepare("6347", handshake::kRead, 20);
-        handshake::writeAutoRw(autoRw);
+        ASSERT_TRUE(handshake::writeAutoRw(autoRw).ok());
         radiolink::frmMain w;
         ASSERT_TRUE(runInProcess(w));
         const double end = radiosim::Simulator::nowMs();

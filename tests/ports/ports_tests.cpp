@@ -214,7 +214,7 @@ TEST_F(Ports, HandshakeSectionMatchesWithoutRegardToCase) {
     p.readSeq = 127;
     p.datNum = 1073;
     p.showForm = true;
-    handshake::SendParaExe(p);
+    ASSERT_TRUE(handshake::SendParaExe(p).ok());
     EXPECT_EQ(ini::sections(handshake::configPath()).size(), 1);
     const auto o = handshake::readLinkOrders();
     EXPECT_EQ(o.comPort, 1003);
@@ -223,7 +223,7 @@ TEST_F(Ports, HandshakeSectionMatchesWithoutRegardToCase) {
     EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
     handshake::writePercent(99.6);
     EXPECT_EQ(handshake::readPercent(), 100);
-    handshake::DelFile();
+    ASSERT_TRUE(handshake::DelFile().ok());
     EXPECT_EQ(ini::sections(handshake::configPath()).size(), 1);
     EXPECT_EQ(ini::keys(handshake::configPath(), "CONFIG"),
               QStringList({"Status", "ComPercent", "ShowForm"}));
@@ -242,7 +242,7 @@ TEST_F(Ports, ComDataShortFileReadsZeroFilled) {
     EXPECT_EQ(b.size(), handshake::kLinkImageSize);
     EXPECT_EQ(b.left(6), QByteArray("RAZ55O"));
     EXPECT_EQ(b.mid(6), QByteArray(handshake::kLinkImageSize - 6, '\0'));
-    EXPECT_TRUE(handshake::writeComData(QByteArray(handshake::kLinkImageSize, '\x5A')));
+    EXPECT_TRUE(handshake::writeComData(QByteArray(handshake::kLinkImageSize, '\x5A')).ok());
     EXPECT_EQ(QFileInfo(handshake::dataPath()).size(), handshake::kLinkImageSize);
     QFile::remove(handshake::dataPath());
     handshake::readComData(10, &ok);

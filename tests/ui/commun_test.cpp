@@ -4,6 +4,7 @@
 #include "qtprint.h"
 
 #include "commun.h"
+#include "radiojob.h"
 
 #include "handshake.h"
 #include "ini.h"
@@ -100,21 +101,23 @@ struct Host : progmain::CommunHost {
         return p;
     }
     QString linkProgram() const override { return link; }
-    QByteArray& image() override { return img; }
+    QByteArray image() const override { return img; }
+    void setImage(const QByteArray& b) override { img = b; }
     QString imageFilePath() const override { return platform::dataFile("DATA_6347.dat"); }
-    bool storeImage() override {
+    radio::Result storeImage() override {
         writeBytes(imageFilePath(), img);
-        return true;
+        return {};
     }
-    bool SetConvert() override {
+    radio::Result SetConvert() override {
         events << "SetConvert";
-        if (convertOk)
-            writeBytes(imageFilePath(), converted);
-        return convertOk;
+        if (!convertOk)
+            return radio::Result::failure(QString());
+        writeBytes(imageFilePath(), converted);
+        return {};
     }
-    bool SoftDisplay() override {
+    radio::Result SoftDisplay() override {
         displayed << img;
-        return displayOk;
+        return displayOk ? radio::Result() : radio::Result::failure(QString());
     }
     void readSucceeded() override { events << "readSucceeded"; }
     void writeSucceeded() override { events << "writeSucceeded"; }
@@ -270,11 +273,38 @@ TEST_F(JobFixture, WriteStopsBeforeAnyTrafficWhenTheImageIsNotReady) {
         c.arrange(host);
         runOne(false);
         EXPECT_TRUE(runs().isEmpty());
-        EXPECT_EQ(host.warnings, QStringList{"#79"});
+        ASSERT_EQ(host.warnings.size(), 1);
+        EXPECT_TRUE(host.warnings[0].startsWith("#79")) << host.warnings[0].toStdString();
         EXPECT_EQ(host.notices.last(), "#80");
         EXPECT_FALSE(host.events.contains("writeSucceeded"));
         EXPECT_EQ(lastStatus, "Communication Failed");
     }
+}
+
+// Orders that did not reach ComConfig.ini would send the link on an earlier job's: the job
+// fails before the link starts and the box says which file could not be written.
+TEST_F(JobFixture, UnwritableOrdersFailTheJobBeforeTheLinkStarts) {
+    ASSERT_TRUE(QDir().mkpath(handshake::configPath())); // a folder in place of the file
+    {
+        progmain::RadioJob job(host);
+        const radio::Result r = job.runLink(true, false);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.what().contains("ComConfig.ini")) << r.what().toStdString();
+    }
+    for (bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read" : "write");
+        host.warnings.clear();
+        host.events.clear();
+        runOne(read);
+        EXPECT_TRUE(runs().isEmpty());
+        ASSERT_EQ(host.warnings.size(), 1);
+        EXPECT_TRUE(host.warnings[0].startsWith("#79\n")) << host.warnings[0].toStdString();
+        EXPECT_TRUE(host.warnings[0].contains("ComConfig.ini"));
+        EXPECT_EQ(lastStatus, "Communication Failed");
+        EXPECT_FALSE(host.events.contains("readSucceeded") ||
+                     host.events.contains("writeSucceeded"));
+    }
+    EXPECT_TRUE(host.displayed.isEmpty());
 }
 
 TEST_F(JobFixture, ProgressFollowsTheLinkOrRuns) {

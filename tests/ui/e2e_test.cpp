@@ -72,7 +72,7 @@ QList<qint32> tables(progmain::Program& p) {
     QList<qint32> v;
     for (int ch = 1; ch <= 100; ++ch)
         for (int it = 1; it <= 10; ++it)
-            v << p.table.at(ch, it) << p.testTable.at(ch, it);
+            v << p.channels().table().at(ch, it) << p.channels().testTable().at(ch, it);
     return v;
 }
 
@@ -99,53 +99,54 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     System s(System::Settings{{"ShowReadData", "64213973"}});
     progmain::MainWindow& w = s.start();
     progmain::Program& p = s.p();
-    ASSERT_EQ(p.modelRange, 0);
+    ASSERT_EQ(p.session().modelRange(), 0);
     Radio radio;
 
     // Read: the range code switches the range, the tables fill the grid.
     w.action("mnuReadFre")->trigger();
     EXPECT_TRUE(s.boxes.texts.isEmpty()) << s.boxes.texts.join("|").toStdString();
-    EXPECT_EQ(p.modelRange, 1);
+    EXPECT_EQ(p.session().modelRange(), 1);
     EXPECT_TRUE(w.windowTitle().contains("UHF1")) << w.windowTitle().toStdString();
-    EXPECT_EQ(p.table.at(1, 1), kRx1);
-    EXPECT_EQ(p.table.at(1, 2), kTx1);
-    EXPECT_EQ(p.table.at(2, 1), kRx2);
-    EXPECT_EQ(p.table.at(2, 2), kNone);
-    EXPECT_EQ(p.table.at(3, 1), kNone);
-    EXPECT_EQ(p.grid.text(1, 1), progmain::freqText(kRx1));
-    EXPECT_EQ(p.testTable.at(1, 1), kTestRx);
-    EXPECT_EQ(p.params.slot(config::slot::OptCurrent + 2), "2");
-    EXPECT_TRUE(p.modified);
-    EXPECT_TRUE(p.radioContacted);
-    EXPECT_TRUE(s.face().testFreInRadio); // the radio brought test channel 1
-    EXPECT_EQ(p.currentFile, p.tempDataPath);
+    EXPECT_EQ(p.channels().table().at(1, 1), kRx1);
+    EXPECT_EQ(p.channels().table().at(1, 2), kTx1);
+    EXPECT_EQ(p.channels().table().at(2, 1), kRx2);
+    EXPECT_EQ(p.channels().table().at(2, 2), kNone);
+    EXPECT_EQ(p.channels().table().at(3, 1), kNone);
+    EXPECT_EQ(p.channels().grid().text(1, 1), progmain::freqText(kRx1));
+    EXPECT_EQ(p.channels().testTable().at(1, 1), kTestRx);
+    EXPECT_EQ(p.session().params().slot(config::slot::OptCurrent + 2), "2");
+    EXPECT_TRUE(p.document().modified());
+    EXPECT_TRUE(p.document().radioContacted());
+    EXPECT_TRUE(s.p().document().testFreInRadio()); // the radio brought test channel 1
+    EXPECT_EQ(p.document().currentFile(), p.session().tempDataPath());
     EXPECT_EQ(s.panel(1), "Communication success");
     EXPECT_TRUE(s.panel(3).endsWith("TempData.dat"));
     // The image buffer holds the radio's bytes; the viewer shows them.
     const Memory read = radio.sim.memory();
     for (int a = 0; a < 1024; ++a)
         if (a / 8 < 68 || a / 8 > 116) {
-            ASSERT_EQ(quint8(p.image[image::indexOf(a)]), read[a]) << a;
+            ASSERT_EQ(quint8(p.document().image()[image::indexOf(a)]), read[a]) << a;
         }
-    ASSERT_NE(s.face().dataViewer(), nullptr);
-    EXPECT_EQ(s.face().dataViewer()->text()->toPlainText(), progmain::buildReadDataDump(p.image));
+    ASSERT_NE(s.w->dataViewer(), nullptr);
+    EXPECT_EQ(s.w->dataViewer()->text()->toPlainText(),
+              progmain::buildReadDataDump(p.document().image()));
     // The status note returns to Ready after the job.
-    EXPECT_TRUE(s.face().tmrNoteStatus.isActive());
-    EXPECT_EQ(s.face().tmrNoteStatus.interval(), 5000);
+    EXPECT_TRUE(s.w->statusNote().tmrNoteStatus.isActive());
+    EXPECT_EQ(s.w->statusNote().tmrNoteStatus.interval(), 5000);
     // Job keys are cleaned.
     EXPECT_EQ(ini::read(platform::dataFile("ComConfig.ini"), "config", "Com", "<none>", 9),
               "<none>");
 
     // Edit and write: the radio holds the converted image byte for byte.
     w.channelWindow()->editor().afterEdit(1, 1, "411.5");
-    ASSERT_EQ(p.table.at(1, 1), 41150000);
+    ASSERT_EQ(p.channels().table().at(1, 1), 41150000);
     const Memory before = radio.sim.memory();
     w.action("mnuWriteFre")->trigger();
     EXPECT_TRUE(s.boxes.texts.isEmpty()) << s.boxes.texts.join("|").toStdString();
     EXPECT_EQ(s.panel(1), "Communication success");
     const QByteArray img = readAll(platform::dataFile("DATA_6347.dat"));
     ASSERT_EQ(img.size(), image::kSize);
-    EXPECT_EQ(p.image, img);
+    EXPECT_EQ(p.document().image(), img);
     expectWritten(radio.sim.memory(), img, before);
     const Memory after = radio.sim.memory();
     EXPECT_EQ(image::decodeFreq(&after[image::addressOf(image::channelBlock(1))]), 41150000L);
@@ -154,7 +155,7 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     ASSERT_EQ(com.size(), 2098);
     EXPECT_EQ(com.left(image::kSize), img);
     EXPECT_EQ(com.mid(image::kSize), QByteArray(2098 - image::kSize, '\0'));
-    EXPECT_TRUE(s.face().testFreInRadio);
+    EXPECT_TRUE(s.p().document().testFreInRadio());
 }
 
 TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
@@ -162,7 +163,7 @@ TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
     progmain::MainWindow& w = s.start();
     progmain::Program& p = s.p();
     w.channelWindow()->editor().afterEdit(1, 1, "145.5");
-    ASSERT_EQ(p.table.at(1, 1), 14550000);
+    ASSERT_EQ(p.channels().table().at(1, 1), 14550000);
 
     std::vector<std::unique_ptr<Radio>> radios;
     Memory blank;
@@ -172,7 +173,7 @@ TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
     bool started = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.face().jobWindow();
+        progmain::frmCommun* job = s.w->jobs().jobWindow();
         if (!job)
             return;
         if (!started) {
@@ -200,7 +201,7 @@ TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (auto* job = s.face().jobWindow()) {
+        if (auto* job = s.w->jobs().jobWindow()) {
             job->chkBatchRw->setChecked(false);
             job->closeForPortDialog();
         }
@@ -239,7 +240,7 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
         progmain::Program& p = s.p();
         w.channelWindow()->editor().afterEdit(1, 1, "145.5");
         const QList<qint32> before = tables(p);
-        const QByteArray image = p.image;
+        const QByteArray image = p.document().image();
         std::unique_ptr<Radio> radio;
         if (c.portMissing)
             ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts", "COM1",
@@ -254,7 +255,7 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
             EXPECT_TRUE(s.boxes.texts[0].startsWith(c.box)) << s.boxes.texts[0].toStdString();
             EXPECT_EQ(tables(p), before) << entry;
             if (QLatin1String(entry) == QLatin1String("mnuReadFre")) {
-                EXPECT_EQ(p.image, image);
+                EXPECT_EQ(p.document().image(), image);
             }
             if (!c.portMissing) {
                 EXPECT_EQ(s.panel(1), "Communication failed") << entry;
@@ -263,7 +264,7 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
                 EXPECT_EQ(s.boxes.portDialogs,
                           QLatin1String(entry) == QLatin1String("mnuReadFre") ? 1 : 2);
             }
-            EXPECT_EQ(s.face().jobWindow(), nullptr);
+            EXPECT_EQ(s.w->jobs().jobWindow(), nullptr);
         }
         if (radio && c.afterBlocks == 0) {
             EXPECT_EQ(radio->sim.memory(), radioMemory());

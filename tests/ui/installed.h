@@ -6,10 +6,14 @@
 #include "qtprint.h"
 
 #include "chaninfo.h"
+#include "chlock.h"
+#include "commun.h"
 #include "ini.h"
-#include "mainface.h"
+#include "jobhost.h"
 #include "mainwindow.h"
 #include "platform.h"
+#include "statusnote.h"
+#include "toolbar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -113,7 +117,7 @@ struct System {
     }
     ~System() {
         if (w) {
-            w->program().unloadRequested = w->program().unloading = true;
+            w->program().allowClose();
             w->close();
         }
     }
@@ -125,7 +129,6 @@ struct System {
         return *w;
     }
     progmain::Program& p() { return w->program(); }
-    progmain::MainFace& face() { return *w->face(); }
     QString panel(int n) { return w->statusPanel(n)->text(); }
 };
 

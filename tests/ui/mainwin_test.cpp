@@ -49,7 +49,7 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
         EXPECT_TRUE(w.action(name)->isEnabled()) << name;
 
     // Sixteen toolbar positions; separators at 1, 3, 6, 9, 11, 13, 15.
-    progmain::MainFace& f = s.face();
+    progmain::MainToolbar& f = w.toolbar();
     const QList<QAction*> tools = f.toolbar()->actions();
     ASSERT_EQ(tools.size(), 16);
     const char* keysAt[16] = {"", "FileNew", "", "FileOpen", "FileSave", "",     "Read", "Write",
@@ -161,7 +161,7 @@ TEST(MainWindow, FeatureSwitchesShowAndHideEntries) {
             EXPECT_TRUE(shown(w, n)) << n;
         for (const char* n : c.hidden)
             EXPECT_FALSE(shown(w, n)) << n;
-        const QList<QAction*> tools = s.face().toolbar()->actions();
+        const QList<QAction*> tools = s.w->toolbar().toolbar()->actions();
         for (int pos : c.toolsShown)
             EXPECT_TRUE(tools[pos - 1]->isVisible()) << pos;
         for (int pos : c.toolsHidden)
@@ -179,45 +179,45 @@ TEST(MainWindow, LockedFromTheStartAndUnlockedByTheMenu) {
     System s(System::Settings{{"ChannelLock", "ShowLock"}});
     progmain::MainWindow& w = s.start();
     progmain::Program& p = s.p();
-    progmain::MainFace& f = s.face();
+    progmain::ChLock& lock = w.lock();
     QWidget* grid = w.channelWindow()->grid();
     EXPECT_TRUE(w.action("mnuChLock")->isChecked());
     EXPECT_EQ(s.panel(1), "Interface Locked");
-    EXPECT_TRUE(f.lock().tmrChLockBlink.isActive());
+    EXPECT_TRUE(lock.tmrChLockBlink.isActive());
     EXPECT_EQ(grid->palette().color(QPalette::Highlight), grid->palette().color(QPalette::Base));
     // The grid takes no edits.
     w.channelWindow()->editor().afterEdit(1, 1, "145.5");
-    EXPECT_EQ(p.table.at(1, 1), kNone);
+    EXPECT_EQ(p.channels().table().at(1, 1), kNone);
     // Every 5 s the panel alternates.
-    f.lock().tmrChLockBlink_Timer();
-    f.lock().tmrChLockBlink_Timer();
+    lock.tmrChLockBlink_Timer();
+    lock.tmrChLockBlink_Timer();
     EXPECT_EQ(s.panel(1), "Ready");
-    f.lock().tmrChLockBlink_Timer();
+    lock.tmrChLockBlink_Timer();
     EXPECT_EQ(s.panel(1), "Interface Locked");
 
     // Unlock with the menu entry: Ready at once, the blinking stops, the file knows.
     w.action("mnuChLock")->trigger();
     EXPECT_FALSE(w.action("mnuChLock")->isChecked());
     EXPECT_EQ(s.panel(1), "Ready");
-    EXPECT_FALSE(f.lock().tmrChLockBlink.isActive());
+    EXPECT_FALSE(lock.tmrChLockBlink.isActive());
     EXPECT_EQ(ini::read(platform::confPath(), "Setting", "ChannelLock", "", 15), "ShowNo");
     EXPECT_NE(grid->palette().color(QPalette::Highlight), grid->palette().color(QPalette::Base));
     w.channelWindow()->editor().afterEdit(1, 1, "145.5");
-    EXPECT_EQ(p.table.at(1, 1), 14550000);
+    EXPECT_EQ(p.channels().table().at(1, 1), 14550000);
 
     // The popup entry locks again.
     w.channelWindow()->lockCommand();
     EXPECT_TRUE(w.action("mnuChLock")->isChecked());
     EXPECT_EQ(ini::read(platform::confPath(), "Setting", "ChannelLock", "", 15), "ShowLock");
     // A communication message stands against the lock timers.
-    f.noteStatus("Communication success");
-    f.lock().tmrChLock_Timer();
-    f.lock().tmrChLockBlink_Timer();
+    w.statusNote().note("Communication success");
+    lock.tmrChLock_Timer();
+    lock.tmrChLockBlink_Timer();
     EXPECT_EQ(s.panel(1), "Communication success");
     // tmrNoteStatus puts Ready back, then the lock takes over again.
-    f.tmrNoteStatus.start(1);
+    w.statusNote().tmrNoteStatus.start(1);
     EXPECT_TRUE(waitUntil([&] { return s.panel(1) == "Ready"; }, 2000));
-    EXPECT_FALSE(f.tmrNoteStatus.isActive());
+    EXPECT_FALSE(w.statusNote().tmrNoteStatus.isActive());
 }
 
 TEST(MainWindow, AboutBoxFromTheHelpMenu) {
@@ -256,9 +256,9 @@ TEST(MainWindow, PortButtonShowsTheNewPort) {
         dlg->COM[2]->click();
         dlg->cmdOK->click();
     });
-    s.face().button("Com")->trigger();
+    s.w->toolbar().button("Com")->trigger();
     ::close(master);
     EXPECT_EQ(s.panel(2), "COM3");
-    EXPECT_EQ(s.p().port, 3);
+    EXPECT_EQ(s.p().session().port(), 3);
     EXPECT_EQ(ini::read(platform::confPath(), "Setting", "COM", "", 9), "3");
 }

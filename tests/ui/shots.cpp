@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
 
     // The job window while the read runs.
     QTimer::singleShot(900, [&] {
-        if (progmain::frmCommun* job = s.face().jobWindow())
+        if (progmain::frmCommun* job = s.w->jobs().jobWindow())
             job->grab().save(out + "/job-read-en.png");
     });
     w.action("mnuReadFre")->trigger();
     QApplication::processEvents();
-    if (progmain::frmShowReadData* v = s.face().dataViewer()) {
+    if (progmain::frmShowReadData* v = s.w->dataViewer()) {
         v->grab().save(out + "/raw-data.png");
         v->close();
     }
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     w.action("mnuAboutSoft")->trigger();
     // The auto read/write window of a series, in Chinese.
     QTimer::singleShot(300, [&] {
-        if (progmain::frmCommun* job = s.face().jobWindow()) {
+        if (progmain::frmCommun* job = s.w->jobs().jobWindow()) {
             job->grab().save(out + "/job-auto-zh.png");
             job->reject();
         }

@@ -1,0 +1,65 @@
+#include "radiojob.h"
+
+#include "handshake.h"
+#include "platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace progmain {
+
+radio::Result RadioJob::prepareWrite() {
+    if (radio::Result r = host_.SetConvert(); !r)
+        return r;
+    QFile f(host_.imageFilePath());
+    const int size = int(host_.image().size());
+    QByteArray img;
+    if (f.open(QIODevice::ReadOnly))
+        img = f.read(size);
+    if (img.size() != size)
+        return radio::Result::failure(
+            QStringLiteral("The converted image %1 is missing or incomplete.")
+                .arg(host_.imageFilePath()));
+    host_.setImage(img);
+    // Nothing of an earlier radio's read travels with this write.
+    QByteArray com = img.left(handshake::kLinkImageSize);
+    if (com.size() < handshake::kLinkImageSize)
+        com.append(handshake::kLinkImageSize - com.size(), '\0');
+    return handshake::writeComData(com);
+}
+
+radio::Result RadioJob::runLink(bool read, bool showForm) {
+    handshake::JobParams p = host_.jobParams();
+    p.com = read ? handshake::kRead : handshake::kWrite;
+    p.showForm = showForm;
+    if (radio::Result r = handshake::SendParaExe(p); !r)
+        return r;
+    const int rc = platform::LaunchWaitExe(host_.linkProgram());
+    // A link that could not start or crashed has failed whatever the file says.
+    if (rc == -1 || handshake::readStatus() != handshake::kSuccess)
+        return radio::Result::failure(QString());
+    return {};
+}
+
+radio::Result RadioJob::collectRead(QByteArray* fresh) {
+    // The link leaves 2098 bytes; the editor takes its image size of them.
+    const int size = int(host_.image().size());
+    bool ok = false;
+    *fresh = handshake::readComData(size, &ok);
+    if (!ok || QFileInfo(handshake::dataPath()).size() < size)
+        return radio::Result::failure(QString());
+    return {};
+}
+
+radio::Result RadioJob::applyRead(const QByteArray& fresh) {
+    const QByteArray previous = host_.image();
+    host_.setImage(fresh);
+    radio::Result r = host_.SoftDisplay();
+    if (!r) {
+        host_.setImage(previous);
+        (void)host_.storeImage();
+    }
+    return r;
+}
+
+} // namespace progmain

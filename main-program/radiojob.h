@@ -1,0 +1,37 @@
+#pragma once
+// The steps of one read or write job, apart from any window: the write's conversion and
+// ComData.dat, the orders to the link and its run, the read's image and its conversion
+// into the editor. The job window runs them in order and shows what they report; tests
+// drive them directly.
+
+#include "communhost.h"
+#include "result.h"
+
+#include <QByteArray>
+
+namespace progmain {
+
+class RadioJob {
+  public:
+    explicit RadioJob(CommunHost& host) : host_(host) {}
+
+    // Write: the tables converted into the image just now (never older data), and the
+    // image padded with zeros to the link's size written whole into ComData.dat.
+    radio::Result prepareWrite();
+    // Hands the job to the link through ComConfig.ini and waits for the link to end. Orders
+    // that could not be written fail the job before the link starts. A link that could
+    // not start, crashed or did not report success fails with no cause of its own (the
+    // job's message says what to check).
+    radio::Result runLink(bool read, bool showForm);
+    // Read: the image the link left in ComData.dat; a file that cannot hold a whole image
+    // is a failed job, not a half-filled editor.
+    radio::Result collectRead(QByteArray* fresh);
+    // Read: the image into the tables and the grid; on failure the editor keeps what it
+    // showed before.
+    radio::Result applyRead(const QByteArray& fresh);
+
+  private:
+    CommunHost& host_;
+};
+
+} // namespace progmain
