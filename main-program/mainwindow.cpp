@@ -10,6 +10,7 @@
 #include "rawdata.h"
 #include "selmodel.h"
 #include "statusnote.h"
+#include "testentry.h"
 #include "toolbar.h"
 
 #include <QApplication>
@@ -187,9 +188,11 @@ void MainWindow::wireCommands() {
     on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
     on("mnuHelpTopic", [this] { Help(); });
     on("mnuAboutSoft", [this] { showAbout(); });
-    // Commands of the windows that join later (printing, test mode) stay disabled until
-    // they are wired here.
-    for (const char* name : {"mnuPrintFile", "mnuTestMode", "mnuTestFre"})
+    on("mnuTestMode", [this] { mnuTestMode_Click(*this); });
+    on("mnuTestFre", [this] { mnuTestFre_Click(*this); });
+    // Commands of the windows that join later (printing) stay disabled until they are
+    // wired here.
+    for (const char* name : {"mnuPrintFile"})
         action(QLatin1String(name))->setEnabled(false);
 }
 

@@ -56,8 +56,10 @@ Program::Start Program::load() {
         return Start::SecondInstance;
     }
 
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     showCurrentFile(session_.tempDataPath());
     OptDefNow(0);
     InitTempArray();
@@ -266,8 +268,10 @@ void Program::NewFile() {
     InitTempArray();
     channels_.ChModifyFlag(-1);
     document_.setRadioContacted(false);
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
 }
 
 void Program::OpenFile() {
@@ -434,8 +438,10 @@ void Program::applyModelChange() {
     channels_.SetGrid();
     channels_.InitChTable();
     document_.setRadioContacted(false);
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
 }
 
 void Program::GetModelType() {
