@@ -10,7 +10,8 @@ struct Entry {
 };
 
 // Entries not listed here are empty in both languages. 87 to 90 carry the messages of
-// failed file reads, conversions and settings writes, which the original set did not have.
+// failed file reads, conversions and settings writes, 108 and 149 the print preview's
+// caption and its PDF export, which the original set did not have.
 constexpr Entry kEntries[] = {
     {0, "新建", "New"},
     {1, "打开", "Open"},
@@ -90,6 +91,7 @@ constexpr Entry kEntries[] = {
     {102, "通信", "Communicate"},
     {105, "正在打印，请稍候...", "Printing，Please wait..."},
     {106, "打印出错!", "Print occur error!"},
+    {108, "打印预览", "Print Preview"},
     {110, "删除信道", "Delete channel"},
     {112, "删除所有信道", "Delete all channels"},
     {113, "存为默认值", "Save as default"},
@@ -115,6 +117,7 @@ constexpr Entry kEntries[] = {
     {146, "信道信息", "Channel Information"},
     {147, "打印", "Print"},
     {148, "取消", "Cancel"},
+    {149, "导出PDF…", "Export PDF…"},
     {150, "自动读写设置", "Auto Read/Write Setting"},
     {151, "通信时间间隔", "Interval Time"},
     {152, "批量写入频率", "Write to Radio"},

@@ -7,6 +7,7 @@
 #include "chlock.h"
 #include "jobhost.h"
 #include "platform.h"
+#include "printing.h"
 #include "rawdata.h"
 #include "selmodel.h"
 #include "statusnote.h"
@@ -79,6 +80,12 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+Printing& MainWindow::printing() {
+    if (!printing_)
+        printing_ = std::make_unique<Printing>(printHost(*this));
+    return *printing_;
+}
 
 QLabel* MainWindow::statusPanel(int n) const {
     return n >= 1 && n <= 3 ? panels_[n - 1] : nullptr;
@@ -188,12 +195,9 @@ void MainWindow::wireCommands() {
     on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
     on("mnuHelpTopic", [this] { Help(); });
     on("mnuAboutSoft", [this] { showAbout(); });
+    on("mnuPrintFile", [this] { printing().mnuPrintFile_Click(); });
     on("mnuTestMode", [this] { mnuTestMode_Click(*this); });
     on("mnuTestFre", [this] { mnuTestFre_Click(*this); });
-    // Commands of the windows that join later (printing) stay disabled until they are
-    // wired here.
-    for (const char* name : {"mnuPrintFile"})
-        action(QLatin1String(name))->setEnabled(false);
 }
 
 Program::Start MainWindow::start() {

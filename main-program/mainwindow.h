@@ -24,6 +24,7 @@ class ChLock;
 class JobHost;
 class MainToolbar;
 class StatusNote;
+class Printing;
 
 class MainWindow : public QMainWindow, public ProgramUi {
     Q_OBJECT
@@ -39,6 +40,8 @@ class MainWindow : public QMainWindow, public ProgramUi {
     StatusNote& statusNote() const { return *note_; }
     // The raw data viewer of the last image shown, while it is open.
     frmShowReadData* dataViewer() const { return viewer_; }
+    // The Print command with the selection it remembers for the program's run.
+    Printing& printing();
     // Runs the load handler; the caller shows the window only for Start::Run.
     Program::Start start();
 
@@ -96,6 +99,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     StatusNote* note_ = nullptr;
     ChLock* lock_ = nullptr;
     QPointer<frmShowReadData> viewer_;
+    std::unique_ptr<Printing> printing_;
 };
 
 } // namespace progmain

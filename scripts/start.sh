@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j"$(nproc)"
+cmake --build --preset default -j"$(nproc)" --target programs
 main=$(bash scripts/install.sh build/bin | tail -n 1)
 win=${WINDIR:-${XDG_DATA_HOME:-$HOME/.local/share}/radio6347}
 data="$win/system32/mirvo"

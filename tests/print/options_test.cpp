@@ -3,6 +3,7 @@
 #include "frmopti.h"
 #include "optfolder.h"
 #include "pdftext.h"
+#include "qtprint.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,10 +14,6 @@
 #include <QPicture>
 #include <QTest>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,0 +1,70 @@
+#include "frmprint.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace progmain {
+
+frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>& lang,
+                   const QString& font, QWidget* parent)
+    : QDialog(parent), selection_(selection) {
+    // Form_Load
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(lang(142));
+    auto* top = new QVBoxLayout(this);
+    fraPrint_ = new QGroupBox(lang(143), this);
+    fraPrint_->setObjectName(QStringLiteral("fraPrint"));
+    top->addWidget(fraPrint_);
+    auto* boxes = new QVBoxLayout(fraPrint_);
+    auto check = [&](const char* name, int entry, bool on) {
+        auto* c = new QCheckBox(lang(entry), fraPrint_);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(on);
+        boxes->addWidget(c);
+        return c;
+    };
+    chkCover = check("chkCover", 144, selection.cover);
+    chkOption = check("chkOption", 145, selection.options);
+    chkFrequency = check("chkFrequency", 146, selection.channels);
+    auto* buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    buttons->addStretch();
+    cmdPrint = new QPushButton(lang(147), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setDefault(true);
+    cmdCancel = new QPushButton(lang(148), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdCancel);
+    const QFont f(font);
+    for (QWidget* w : std::initializer_list<QWidget*>{this, fraPrint_, chkCover, chkOption,
+                                                      chkFrequency, cmdPrint, cmdCancel})
+        w->setFont(f);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPrint::cmdCancel_Click);
+    confirmed_ = false;
+}
+
+void frmPrint::SaveOptSel() {
+    selection_.cover = chkCover->isChecked();
+    selection_.options = chkOption->isChecked();
+    selection_.channels = chkFrequency->isChecked();
+}
+
+void frmPrint::cmdPrint_Click() {
+    SaveOptSel();
+    confirmed_ = true;
+    accept();
+}
+
+void frmPrint::cmdCancel_Click() {
+    SaveOptSel();
+    confirmed_ = false;
+    reject();
+}
+
+} // namespace progmain

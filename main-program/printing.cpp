@@ -1,0 +1,176 @@
+#include "printing.h"
+
+#include "config.h"
+#include "langtable.h"
+#include "notice.h"
+#include "platform.h"
+#include "printpage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+namespace progmain {
+
+namespace {
+constexpr int kPrinting = 105, kPrintError = 106, kPreviewCaption = 108, kExportPdf = 149;
+constexpr int kModel = 51, kFrequency = 52, kVersion = 53, kTime = 54;
+} // namespace
+
+Printing::Printing(Host host) : host_(std::move(host)) {
+    present = [this](PrintContent& c) { return preview(c); };
+    choosePdfFile = [this](QWidget* parent) {
+        return QFileDialog::getSaveFileName(parent, host_.text(kExportPdf), QString(),
+                                            QStringLiteral("PDF (*.pdf)"));
+    };
+}
+
+bool Printing::PrintData() {
+    if (host_.owner)
+        host_.owner->activateWindow();
+    content_ = PrintContent();
+    content_.title = host_.caption() + QStringLiteral("   ") + printpage::dateText();
+    content_.font = host_.font();
+
+    {
+        frmPrint choice(selection, host_.text, host_.font(), host_.owner);
+        choice.exec();
+        if (!choice.confirmed())
+            return false;
+    }
+    content_.cover = selection.cover;
+    content_.settings = selection.options;
+    content_.channels = selection.channels;
+    if (content_.empty())
+        return false;
+
+    host_.setStatus(host_.text(kPrinting));
+    QApplication::processEvents();
+    if (content_.cover)
+        fillCover(content_);
+    if (content_.settings) {
+        if (radio::Result r = gatherSettingsPage(content_); !r) {
+            failed(r);
+            return false;
+        }
+    }
+    if (content_.channels)
+        content_.sheet = ChannelSheet::fromGrid(host_.grid(), host_.font());
+
+    if (radio::Result r = present(content_); !r) {
+        failed(r);
+        return false;
+    }
+    if (host_.tmrNoteStatus) {
+        host_.tmrNoteStatus->setInterval(15000);
+        host_.tmrNoteStatus->start();
+    }
+    return true;
+}
+
+void Printing::fillCover(PrintContent& c) const {
+    c.heading = host_.maker();
+    auto entry = [&](int field) { return host_.modelEntry(field); };
+    c.coverLines = QStringList{
+        host_.text(kModel) + QLatin1Char(' ') + entry(1),
+        host_.text(kFrequency) + QLatin1Char(' ') + entry(2),
+        host_.text(kVersion) + QLatin1Char(' ') + entry(4),
+        host_.text(kTime) + QLatin1Char(' ') + printpage::dateText(),
+    };
+}
+
+radio::Result Printing::gatherSettingsPage(PrintContent& c) {
+    QTemporaryDir dir;
+    const QString pic = dir.path() + QStringLiteral("/settings.pic");
+    const QString conf = platform::confPath();
+    if (!dir.isValid() || !config::writeSetting("PrintOptTitle", c.title) ||
+        !config::writeSetting("PrintOptFile", pic) ||
+        !config::writeSetting("PrintNow", QStringLiteral("yes")))
+        return radio::Result::failure(
+            QStringLiteral("The print request for the options editor could not be written "
+                           "into %1.")
+                .arg(conf),
+            QStringLiteral("Check that the file may be written and the disk has room."));
+    host_.runOptionsEditor();
+    // An editor that crashed or was killed before its reset would leave the next options
+    // command printing instead of editing.
+    const bool reset = config::writeSetting("PrintNow", QStringLiteral("no")) &&
+                       config::writeSetting("PrintOptFile", QString());
+    if (!c.settingsPage.load(pic))
+        return radio::Result::failure(
+            QStringLiteral("The options editor %1 did not deliver the radio settings page.")
+                .arg(host_.optionsEditor()),
+            QStringLiteral("Check that the program is installed in the data folder %1.")
+                .arg(platform::dataFolder()));
+    if (!reset)
+        return radio::Result::failure(
+            QStringLiteral("PrintNow could not be set back to \"no\" in %1.").arg(conf),
+            QStringLiteral("Check that the file may be written, then print again."));
+    return {};
+}
+
+void Printing::failed(const radio::Result& r) {
+    const QString text = host_.text(kPrintError);
+    host_.setStatus(text);
+    QMessageBox box(QMessageBox::Critical, host_.text(lang::Notice),
+                    r.text().isEmpty() ? text : text + QLatin1Char('\n') + r.text(),
+                    QMessageBox::Ok, host_.owner);
+    box.setFont(QFont(host_.font()));
+    notice::exec(box);
+    if (host_.tmrNoteStatus) {
+        host_.tmrNoteStatus->setInterval(1000);
+        host_.tmrNoteStatus->start();
+    }
+}
+
+radio::Result Printing::preview(PrintContent& c) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(printpage::a4Layout());
+    printer.setFullPage(true);
+    printer.setDocName(c.title);
+    QPrintPreviewDialog dlg(&printer, host_.owner);
+    dlg.setObjectName(QStringLiteral("printPreview"));
+    dlg.setWindowTitle(host_.text(kPreviewCaption));
+    // Every page of the printout side by side once the pages exist: the user sees the
+    // whole document at once.
+    if (auto* view = dlg.findChild<QPrintPreviewWidget*>())
+        QTimer::singleShot(0, view, [view] {
+            view->setViewMode(QPrintPreviewWidget::AllPagesView);
+            view->fitInView();
+        });
+    radio::Result last;
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                     [&](QPrinter* pr) { last = printTo(*pr, c); });
+    if (auto* bar = dlg.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* pdf = bar->addAction(host_.text(kExportPdf));
+        pdf->setObjectName(QStringLiteral("actExportPdf"));
+        QObject::connect(pdf, &QAction::triggered, &dlg, [&] {
+            const QString path = choosePdfFile(&dlg);
+            if (!path.isEmpty())
+                exportPdfFile(path, c, printer.pageLayout());
+        });
+    }
+    // Accepted means the user printed (or Qt wrote its own PDF); the last paint was that.
+    if (dlg.exec() == QDialog::Accepted)
+        return last;
+    return {};
+}
+
+bool Printing::exportPdfFile(const QString& path, const PrintContent& c,
+                             const QPageLayout& layout) {
+    const QPageLayout full(layout.pageSize(), layout.orientation(), QMarginsF());
+    const radio::Result r = exportPdf(path, c, full);
+    if (!r)
+        failed(r);
+    return r.ok();
+}
+
+} // namespace progmain
