@@ -1,8 +1,10 @@
 // How much reading the configuration the way the main program does costs, against one
 // parse of the same file: the model list (ModelListNum + 1 keys) and one parameter block
-// (701 keys, slot 40 twice) of the delivered CONF_6347.ini.
+// (701 keys, slot 40 twice) of the delivered CONF_6347.ini. Then the share of the writers'
+// lock in one write of a key.
 
 #include "config.h"
+#include "fileio.h"
 #include "ini.h"
 
 #include <QCoreApplication>
@@ -69,5 +71,32 @@ int main(int argc, char** argv) {
                 static_cast<long long>(QFileInfo(conf).size()), p);
     std::printf("model list + parameter block (%ld keys):   %8.1f us\n", keysRead, m);
     std::printf("ratio (limit 2.0):                         %8.2f\n", m / p);
-    return m / p <= 2.0 ? 0 : 2;
+
+    // One write of a key holds the file's lock from its read to its rename. The lock's
+    // share: a write as the programs make it against taking and dropping the lock alone,
+    // for the job hand-over file (not flushed) and the settings (flushed to the disk).
+    bool lockCheap = true;
+    const QString handover = dir.filePath("ComConfig.ini");
+    for (int k = 0; k < 9; ++k)
+        ini::write(handover, "config", QStringLiteral("Key%1").arg(k), "3865");
+    for (const QString& file : {handover, conf}) {
+        const int writes = file == conf ? 41 : 401;
+        std::vector<double> write, lock;
+        for (int i = 0; i < writes; ++i) {
+            double t0 = nowUs();
+            ini::write(file, "Setting", "PrintNow", i % 2 ? "yes" : "no");
+            write.push_back(nowUs() - t0);
+            t0 = nowUs();
+            { fileio::Lock l(file); }
+            lock.push_back(nowUs() - t0);
+        }
+        const double w = median(write), l = median(lock);
+        std::printf("%-14s one write with its lock:  %8.1f us, without: %8.1f us, lock %5.2f %% "
+                    "(limit 10 %%)\n",
+                    qPrintable(QFileInfo(file).fileName()), w, w - l, 100 * l / (w - l));
+        lockCheap &= l / (w - l) < 0.10;
+    }
+    if (m / p > 2.0)
+        return 2;
+    return lockCheap ? 0 : 3;
 }

@@ -5,7 +5,7 @@
 // in the same run: a job must take at most 1.15 x wire time + 0.3 s.
 //   bench_jobs [runs]   (default 3; the median run is reported)
 
-#include "../tests/ui/installed.h"
+#include "installed.h"
 
 #include "commun.h"
 #include "simulator.h"

@@ -15,7 +15,7 @@ namespace {
 using cli::Command;
 
 struct Entry {
-    const Command& (*spec)();
+    const Command& (*command)();
     int (*run)(const cli::Invocation&);
     bool widgets; // the subcommand runs the link, whose window object needs QApplication
 };
@@ -63,7 +63,7 @@ QString mainHelp() {
         "Reads and writes radios of the 6347 family with the data folder and settings of\n"
         "the desktop programs.\n\nCommands:\n");
     for (const auto& e : kCommands) {
-        const Command& c = e.spec();
+        const Command& c = e.command();
         s += QStringLiteral("  %1 %2\n")
                  .arg(QString::fromLatin1(c.name).leftJustified(8), QLatin1String(c.summary));
     }
@@ -106,11 +106,11 @@ int main(int argc, char** argv) {
     }
     const Entry* entry = nullptr;
     for (const auto& e : kCommands)
-        if (args[0] == QLatin1String(e.spec().name))
+        if (args[0] == QLatin1String(e.command().name))
             entry = &e;
     if (!entry)
         return usage(QString(), QStringLiteral("unknown command \"%1\"").arg(args[0]));
-    const Command& c = entry->spec();
+    const Command& c = entry->command();
 
     cli::Invocation inv;
     inv.command = QLatin1String(c.name);

@@ -2,9 +2,13 @@
 
 #include "codetable.h"
 #include "config.h"
+#include "fileio.h"
 #include "ini.h"
 #include "platform.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <climits>
 
 namespace conv {
@@ -12,6 +16,34 @@ namespace conv {
 Files Files::inDataFolder() {
     return Files{platform::dataFile(platform::kDataFile), platform::confPath(),
                  platform::qtdqtPath(), platform::testPath()};
+}
+
+radio::Result Files::checkReadable() const {
+    for (const QString* f : {&conf, &qtdqt, &test})
+        if (auto r = ini::check(*f); !r)
+            return r;
+    return {};
+}
+
+radio::Result Files::readImage(int size, QByteArray* out) const {
+    if (!QFile::exists(data))
+        return radio::Result::failure(
+            QStringLiteral("Cannot read %1: the file does not exist.").arg(data),
+            QStringLiteral("Read the radio or open a data file first."));
+    if (auto r = fileio::checkReadable(data); !r)
+        return r;
+    QFile f(data);
+    if (!f.open(QIODevice::ReadOnly))
+        return fileio::readFailure(data, EIO);
+    *out = f.readAll();
+    if (out->size() < size)
+        return radio::Result::failure(
+            QStringLiteral("Cannot use %1: it holds %2 bytes, an image needs %3.")
+                .arg(data)
+                .arg(out->size())
+                .arg(size),
+            QStringLiteral("Read the radio again or open another data file."));
+    return {};
 }
 
 std::optional<long> wholeNumber(const QString& text) {

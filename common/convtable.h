@@ -4,7 +4,9 @@
 // files they use, and the strict number parse their table reads need.
 
 #include "image.h"
+#include "result.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace ini {
@@ -56,6 +58,13 @@ inline constexpr int kModelParamSlot = 4; // model parameter byte k: FreParaFir 
 struct Files {
     QString data, conf, qtdqt, test;
     static Files inDataFolder(); // from the current Windows directory
+
+    // Failure when one of the INI files exists but cannot be read: converting with its
+    // defaults in place of its content would give the radio or the tables wrong values.
+    radio::Result checkReadable() const;
+    // The whole image file; failure (naming the file and the cause) when it is missing,
+    // unreadable or shorter than `size`.
+    radio::Result readImage(int size, QByteArray* out) const;
 };
 
 // The [Setting] keys both converters read before a run.

@@ -3,6 +3,7 @@
 #include "ini.h"
 #include "platform.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cmath>
@@ -35,6 +36,10 @@ radio::Result put(const char* key, const QString& value, const QString& section 
                    configPath());
 }
 
+QString yesNo(bool on) {
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
 } // namespace
 
 QString configPath() {
@@ -55,6 +60,12 @@ radio::Result SendParaExe(const JobParams& p) {
     b.write(kSection, "ComPercent", QStringLiteral("0"));
     b.write(kSection, "DatNum", QString::number(p.datNum));
     b.write(kSectionCap, "ShowForm", p.showForm ? QStringLiteral("1") : QStringLiteral("0"));
+    b.write(kSection, "Cancel", QStringLiteral("no"));
+    b.write(kSection, "Verify", yesNo(p.verify));
+    b.write(kSection, "RangeChange", yesNo(p.rangeChange));
+    b.write(kSection, "Starter", QString::number(QCoreApplication::applicationPid()));
+    for (const char* key : {"RadioRange", "Verifying", "VerifyDiff"})
+        b.removeKey(kSection, QString::fromLatin1(key));
     return written(b.commit(), configPath());
 }
 
@@ -62,12 +73,47 @@ radio::Result DelFile() {
     ini::Batch b(configPath());
     for (const char* key : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
         b.removeKey(kSection, QString::fromLatin1(key));
+    // The keys this system added go with the job too.
+    for (const char* key :
+         {"Cancel", "Verify", "RangeChange", "Starter", "RadioRange", "Verifying", "VerifyDiff"})
+        b.removeKey(kSection, QString::fromLatin1(key));
     b.write(kSection, "Status", QString::number(kPending));
     return written(b.commit(), configPath());
 }
 
 radio::Result writeAutoRw(bool on) {
-    return put("AutoRw", on ? QStringLiteral("yes") : QStringLiteral("no"));
+    return put("AutoRw", yesNo(on));
+}
+
+bool writeCancel(bool on) {
+    return put("Cancel", yesNo(on)).ok();
+}
+
+int readRadioRange() {
+    const QString s = ini::read(configPath(), kSection, "RadioRange", "", 8);
+    bool ok = false;
+    const int v = s.toInt(&ok, 16);
+    return ok ? v : -1;
+}
+
+bool readVerifying() {
+    return ini::read(configPath(), kSection, "Verifying", "no", 8) == QLatin1String("yes");
+}
+
+QList<int> readVerifyDiff() {
+    QList<int> out;
+    const QString s = ini::read(configPath(), kSection, "VerifyDiff", "", 4096);
+    for (const QString& part : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (ok)
+            out << n;
+    }
+    return out;
+}
+
+long readStarter() {
+    return ini::readLong(configPath(), kSection, "Starter", 0, 16);
 }
 
 int readStatus() {
@@ -97,6 +143,8 @@ LinkOrders readLinkOrders() {
     o.datNum = linkReadLong("DatNum", "2097");
     o.showForm = linkRead("ShowForm", "0") == QLatin1String("1");
     o.autoRw = readAutoRw();
+    o.verify = linkRead("Verify", "no") == QLatin1String("yes");
+    o.rangeChange = linkRead("RangeChange", "no") == QLatin1String("yes");
     return o;
 }
 
@@ -104,8 +152,27 @@ bool readAutoRw() {
     return linkRead("AutoRw", "no") == QLatin1String("yes");
 }
 
-void writeStatus(int code) {
-    (void)put("Status", QString::number(code));
+bool readCancel() {
+    return linkRead("Cancel", "no") == QLatin1String("yes");
+}
+
+bool writeStatus(int code) {
+    return put("Status", QString::number(code)).ok();
+}
+
+void writeRadioRange(int code) {
+    (void)put("RadioRange", QString::number(code, 16).toUpper());
+}
+
+void writeVerifying() {
+    (void)put("Verifying", yesNo(true));
+}
+
+void writeVerifyDiff(const QList<int>& blocks) {
+    QStringList parts;
+    for (int n : blocks)
+        parts << QString::number(n);
+    (void)put("VerifyDiff", parts.join(QLatin1Char(',')));
 }
 
 void writePercent(double percent) {

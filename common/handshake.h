@@ -11,6 +11,7 @@
 #include "result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace handshake {
@@ -36,19 +37,37 @@ struct JobParams {
     long writeSeq = 0; // slot 23
     long datNum = 0;   // slot 53: last index of the image buffer
     bool showForm = false;
+    bool verify = false;      // a write reads its blocks back (Verify)
+    bool rangeChange = false; // a write may put data of another range into the radio
 };
 
 // The writes of the main program's side fail with the file named: the link must not be
 // started on orders that did not reach the file (it would run an earlier job's).
 
 // Writes Type, Com, Status = 3865, ComPort, ReadSeq, WriteSeq, ComPercent = 0, DatNum and
-// ShowForm, in this order, right before the link is started.
+// ShowForm, in this order, right before the link is started; then the keys this system
+// added: Cancel = "no", Verify, RangeChange and Starter (this process), and removes the
+// results of an earlier job (RadioRange, Verifying, VerifyDiff).
 radio::Result SendParaExe(const JobParams& p);
-// The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum and
-// writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
+// The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum (and
+// the keys this system added: Cancel, Verify, RangeChange, Starter, RadioRange, Verifying,
+// VerifyDiff) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
 radio::Result DelFile();
 // Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
 radio::Result writeAutoRw(bool on);
+// Cancel = "yes" asks the running link to stop at its next block boundary; it then takes
+// the radio out of programming mode and ends without the success code.
+bool writeCancel(bool on);
+// What a write job found out (empty / -1 when the key is absent):
+// RadioRange, the radio's range code as the model list writes range codes (upper-case
+// hexadecimal without leading zeros: "F1", "A"); written before the first write frame.
+int readRadioRange();
+// Verifying = "yes": the write is done and the link is reading it back.
+bool readVerifying();
+// VerifyDiff: the blocks whose read-back differed from what was written.
+QList<int> readVerifyDiff();
+// Starter: the process id of the program that prepared the job (0 when absent).
+long readStarter();
 // Status as the main program reads it (at most 4 characters, default "####"); the
 // number, or -1 when it is not a number. Only kSuccess means success.
 int readStatus();
@@ -67,16 +86,23 @@ struct LinkOrders {
     long comPort = 0;
     long readSeq = 0;
     long writeSeq = 0;
-    long datNum = 0;       // default 2097; has no effect in the link
-    bool showForm = false; // "1" only
-    bool autoRw = false;   // "yes" only
+    long datNum = 0;          // default 2097; has no effect in the link
+    bool showForm = false;    // "1" only
+    bool autoRw = false;      // "yes" only
+    bool verify = false;      // Verify "yes" only
+    bool rangeChange = false; // RangeChange "yes" only
 };
 LinkOrders readLinkOrders();
 // AutoRw again, as the link reads it before every repeated handshake attempt.
 bool readAutoRw();
-// The link's writes need no check: a status that did not reach the file reads as pending,
-// which the main program takes as a failed job.
-void writeStatus(int code);
+// Cancel again, as the link reads it at every block boundary.
+bool readCancel();
+// False when the file could not be written. The link checks its first write: a Status
+// that did not reach the file keeps the value it had, which may be an earlier job's 2750.
+bool writeStatus(int code);
+void writeRadioRange(int code);
+void writeVerifying();
+void writeVerifyDiff(const QList<int>& blocks);
 // Writes ComPercent as a decimal number with a fractional part where needed ("37.5").
 void writePercent(double percent);
 

@@ -1,5 +1,8 @@
 #include "ini.h"
 
+#include "fileio.h"
+#include "platform.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -285,15 +288,20 @@ struct Identity {
     }
 };
 
-bool identityOf(const QByteArray& path, Identity* id) {
+// 0, or the error number: why the path is not a regular file we can look at.
+int identityOf(const QByteArray& path, Identity* id) {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
     id->dev = st.st_dev;
     id->ino = st.st_ino;
     id->size = st.st_size;
     id->mtime = st.st_mtim;
-    return true;
+    return 0;
 }
 
 // File times advance in coarse ticks, so a file changed within the same tick as our parse
@@ -332,13 +340,14 @@ QString canonical(const QString& file) {
     return c;
 }
 
-bool readAll(const QByteArray& path, QByteArray* out) {
+// 0, or the error number.
+int readAll(const QByteArray& path, QByteArray* out) {
     int fd;
     do {
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return false;
+        return errno;
     QByteArray buf;
     char chunk[65536];
     for (;;) {
@@ -346,8 +355,9 @@ bool readAll(const QByteArray& path, QByteArray* out) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int err = errno;
             ::close(fd);
-            return false;
+            return err;
         }
         if (n == 0)
             break;
@@ -355,7 +365,7 @@ bool readAll(const QByteArray& path, QByteArray* out) {
     }
     ::close(fd);
     *out = std::move(buf);
-    return true;
+    return 0;
 }
 
 void remember(const QString& key, const Identity& id, std::shared_ptr<const Doc> doc,
@@ -370,107 +380,130 @@ void remember(const QString& key, const Identity& id, std::shared_ptr<const Doc>
     cache().insert(key, std::move(e));
 }
 
-// The parse of `file`, or null when the file cannot be read.
-std::shared_ptr<const Doc> load(const QString& file) {
+// The parse of `file`: null with `err` 0 when the file does not exist, null with the
+// error number when it exists but cannot be read (or is not a regular file).
+struct Loaded {
+    std::shared_ptr<const Doc> doc;
+    int err = 0;
+};
+
+Loaded load(const QString& file) {
     const QString key = canonical(file);
     const QByteArray path = QFile::encodeName(key);
     QMutexLocker lock(&cacheMutex);
     Identity id;
-    if (!identityOf(path, &id)) {
+    if (const int err = identityOf(path, &id)) {
         cache().remove(key);
-        return nullptr;
+        return {nullptr, err == ENOENT || err == ENOTDIR ? 0 : err};
     }
     auto it = cache().find(key);
     if (it != cache().end() && it->id == id) {
         if (!it->racy)
-            return it->doc;
+            return {it->doc};
         QByteArray bytes;
-        if (!readAll(path, &bytes))
-            return nullptr;
+        if (const int err = readAll(path, &bytes))
+            return {nullptr, err};
         if (bytes == it->bytes) {
             const qint64 mt = qint64(id.mtime.tv_sec) * 1'000'000'000 + id.mtime.tv_nsec;
             if (nowNs() - mt >= kRacyNs) {
                 it->racy = false;
                 it->bytes.clear();
             }
-            return it->doc;
+            return {it->doc};
         }
         auto doc = parse(bytes);
         remember(key, id, doc, bytes);
-        return doc;
+        return {doc};
     }
     QByteArray bytes;
-    if (!readAll(path, &bytes))
-        return nullptr;
+    if (const int err = readAll(path, &bytes)) {
+        cache().remove(key);
+        return {nullptr, err};
+    }
     auto doc = parse(bytes);
     // The identity may have changed while reading; take the one after the read.
     Identity after;
-    if (identityOf(path, &after))
+    if (identityOf(path, &after) == 0)
         remember(key, after, doc, bytes);
-    return doc;
+    return {doc};
 }
 
 } // namespace
 
-// Replaces `file` with `bytes` through a temporary file in the same folder.
 bool replaceFile(const QString& file, const QByteArray& bytes) {
-    const QString key = canonical(file);
-    const QByteArray path = QFile::encodeName(key);
-    const QFileInfo fi(key);
-    QByteArray tmpl = QFile::encodeName(fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX");
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    struct stat old {};
-    mode_t mode;
-    if (::stat(path.constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    qsizetype done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += n;
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(tmpl.constData(), path.constData()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(tmpl.constData());
-        return false;
-    }
-    return true;
+    return fileio::replaceFile(file, bytes).ok();
 }
 
 namespace {
 
-bool store(const QString& file, std::shared_ptr<Doc> doc) {
-    const QByteArray bytes = serialize(*doc);
-    if (!replaceFile(file, bytes))
-        return false;
+// The hand-over files between two programs are rewritten for every step of a job (the
+// progress after each block of a read); they are not the user's data, so they are not
+// flushed to the disk after each write.
+fileio::Flush flushFor(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    for (const char* scratch :
+         {platform::kComConfigFile, platform::kOcomFile, platform::kActiveExeIni})
+        if (name.compare(QLatin1String(scratch), Qt::CaseInsensitive) == 0)
+            return fileio::Flush::Scratch;
+    return fileio::Flush::Durable;
+}
+
+void rememberStored(const QString& file, std::shared_ptr<const Doc> doc, const QByteArray& bytes) {
     const QString key = canonical(file);
     QMutexLocker lock(&cacheMutex);
     Identity id;
-    if (identityOf(QFile::encodeName(key), &id))
+    if (identityOf(QFile::encodeName(key), &id) == 0)
         remember(key, id, std::move(doc), bytes);
-    return true;
 }
 
-std::shared_ptr<Doc> editableCopy(const QString& file) {
-    auto current = load(file);
-    return current ? std::make_shared<Doc>(*current) : parse(QByteArray());
+struct Op {
+    enum Kind { Set, RemoveKey, RemoveSection } kind;
+    QString section, key, value;
+};
+
+// True when the document changed.
+bool apply(Doc& doc, const Op& op) {
+    switch (op.kind) {
+    case Op::Set:
+        setKey(doc, op.section, op.key, op.value);
+        return true;
+    case Op::RemoveKey:
+        return eraseKey(doc, op.section, op.key);
+    case Op::RemoveSection:
+        return eraseSection(doc, op.section);
+    }
+    return false;
+}
+
+// The new content of `file` after `ops`, read under the caller's lock. Null `*out` when
+// nothing changes. A file that exists but cannot be read is never replaced: its content
+// would be lost.
+radio::Result edited(const QString& file, const std::vector<Op>& ops, std::shared_ptr<Doc>* out) {
+    out->reset();
+    const Loaded current = load(file);
+    if (current.err)
+        return fileio::readFailure(fileio::writeTarget(file), current.err);
+    auto doc = current.doc ? std::make_shared<Doc>(*current.doc) : parse(QByteArray());
+    bool changed = false;
+    for (const Op& op : ops)
+        changed |= apply(*doc, op);
+    if (changed)
+        *out = std::move(doc);
+    return {};
+}
+
+// Every change of a file: the lock is held from the read to the rename, so two programs
+// writing one file never lose each other's changes.
+radio::Result edit(const QString& file, const std::vector<Op>& ops) {
+    fileio::Lock lock(file);
+    std::shared_ptr<Doc> doc;
+    if (auto r = edited(file, ops, &doc); !r || !doc)
+        return r;
+    const QByteArray bytes = serialize(*doc);
+    if (auto r = fileio::replaceFile(file, bytes, flushFor(file)); !r)
+        return r;
+    rememberStored(file, std::move(doc), bytes);
+    return {};
 }
 
 QString cut(const QString& s, int buffer) {
@@ -506,10 +539,25 @@ QStringList keysOf(const Doc* doc, const QString& section) {
 
 QString read(const QString& file, const QString& section, const QString& key, const QString& def,
              int buffer) {
-    return lookup(load(file).get(), section, key, def, buffer);
+    return lookup(load(file).doc.get(), section, key, def, buffer);
 }
 
-Snapshot::Snapshot(const QString& file) : doc_(load(file)) {}
+radio::Result check(const QString& file) {
+    const Loaded l = load(file);
+    return l.err ? fileio::readFailure(fileio::writeTarget(file), l.err) : radio::Result();
+}
+
+Snapshot::Snapshot(const QString& file) {
+    const Loaded l = load(file);
+    doc_ = l.doc;
+    err_ = l.err;
+    if (err_)
+        file_ = fileio::writeTarget(file);
+}
+
+radio::Result Snapshot::status() const {
+    return err_ ? fileio::readFailure(file_, err_) : radio::Result();
+}
 
 QString Snapshot::read(const QString& section, const QString& key, const QString& def,
                        int buffer) const {
@@ -552,39 +600,38 @@ long readLong(const QString& file, const QString& section, const QString& key, l
     return toLong(read(file, section, key, QString::number(def), buffer));
 }
 
+radio::Result writeChecked(const QString& file, const QString& section, const QString& key,
+                           const QString& value) {
+    return edit(file, {Op{Op::Set, section, key, value}});
+}
+
+radio::Result removeKeyChecked(const QString& file, const QString& section, const QString& key) {
+    return edit(file, {Op{Op::RemoveKey, section, key, {}}});
+}
+
+radio::Result removeSectionChecked(const QString& file, const QString& section) {
+    return edit(file, {Op{Op::RemoveSection, section, {}, {}}});
+}
+
 bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
-    auto doc = editableCopy(file);
-    setKey(*doc, section, key, value);
-    return store(file, std::move(doc));
+    return writeChecked(file, section, key, value).ok();
 }
 
 bool removeKey(const QString& file, const QString& section, const QString& key) {
-    auto current = load(file);
-    if (!current)
-        return true;
-    auto doc = std::make_shared<Doc>(*current);
-    if (!eraseKey(*doc, section, key))
-        return true;
-    return store(file, std::move(doc));
+    return removeKeyChecked(file, section, key).ok();
 }
 
 bool removeSection(const QString& file, const QString& section) {
-    auto current = load(file);
-    if (!current)
-        return true;
-    auto doc = std::make_shared<Doc>(*current);
-    if (!eraseSection(*doc, section))
-        return true;
-    return store(file, std::move(doc));
+    return removeSectionChecked(file, section).ok();
 }
 
 QStringList keys(const QString& file, const QString& section) {
-    return keysOf(load(file).get(), section);
+    return keysOf(load(file).doc.get(), section);
 }
 
 QStringList sections(const QString& file) {
     QStringList out;
-    auto doc = load(file);
+    auto doc = load(file).doc;
     if (!doc)
         return out;
     for (size_t i = 1; i < doc->sections.size(); ++i)
@@ -597,43 +644,72 @@ void clearCache() {
     cache().clear();
 }
 
+// The changes are kept as a list and applied to the file as it is at the commit, under
+// its lock: a batch never undoes what another program wrote meanwhile.
 struct Batch::Impl {
     QString file;
-    std::shared_ptr<Doc> doc;
-    bool dirty = false;
+    std::vector<Op> ops;
     bool done = false;
 };
 
 Batch::Batch(QString file) : d(new Impl) {
     d->file = std::move(file);
-    d->doc = editableCopy(d->file);
 }
 
 Batch::~Batch() {
     if (!d->done)
-        commit();
+        (void)commitChecked();
     delete d;
 }
 
 void Batch::write(const QString& section, const QString& key, const QString& value) {
-    setKey(*d->doc, section, key, value);
-    d->dirty = true;
+    d->ops.push_back(Op{Op::Set, section, key, value});
 }
 
 void Batch::removeKey(const QString& section, const QString& key) {
-    d->dirty |= eraseKey(*d->doc, section, key);
+    d->ops.push_back(Op{Op::RemoveKey, section, key, {}});
 }
 
 void Batch::removeSection(const QString& section) {
-    d->dirty |= eraseSection(*d->doc, section);
+    d->ops.push_back(Op{Op::RemoveSection, section, {}, {}});
 }
 
 bool Batch::commit() {
+    return commitChecked().ok();
+}
+
+radio::Result Batch::commitChecked() {
     d->done = true;
-    if (!d->dirty)
-        return true;
-    d->dirty = false;
-    return store(d->file, std::make_shared<Doc>(*d->doc));
+    std::vector<Op> ops;
+    ops.swap(d->ops);
+    if (ops.empty())
+        return {};
+    return edit(d->file, ops);
+}
+
+radio::Result Batch::commitTogether(Batch& first, Batch& second) {
+    Batch* batches[] = {&first, &second};
+    fileio::Lock lock(QStringList{first.d->file, second.d->file});
+    std::vector<fileio::Replacement> replacements;
+    std::vector<std::pair<QString, std::shared_ptr<Doc>>> stored;
+    // Neither batch commits on its own later, whatever happens here.
+    first.d->done = second.d->done = true;
+    for (Batch* b : batches) {
+        std::shared_ptr<Doc> doc;
+        if (auto r = edited(b->d->file, b->d->ops, &doc); !r)
+            return r;
+        if (doc) {
+            replacements.push_back({b->d->file, serialize(*doc)});
+            stored.emplace_back(b->d->file, std::move(doc));
+        }
+    }
+    first.d->ops.clear();
+    second.d->ops.clear();
+    if (auto r = fileio::replaceFiles(replacements); !r)
+        return r;
+    for (size_t i = 0; i < stored.size(); ++i)
+        rememberStored(stored[i].first, std::move(stored[i].second), replacements[i].bytes);
+    return {};
 }
 
 } // namespace ini

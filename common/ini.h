@@ -9,8 +9,19 @@
 // cheap: a file is parsed once and the parse is reused for as long as the file on disk
 // keeps its identity (size, modification time in nanoseconds, inode). A change made by
 // another process is therefore seen at the next read. Writes replace the file whole
-// through a temporary file in the same folder and a rename, so a reader never sees a
+// through fileio::replaceFile (temporary file, flush, rename), so a reader never sees a
 // half-written file and a failed write leaves the old file intact.
+//
+// Every write holds the file's advisory lock (fileio::Lock) from its read of the file to
+// the rename, so two programs writing one file never lose each other's changes; reads take
+// no lock.
+//
+// A file that does not exist reads as empty (every read gives its default) and is created
+// by the first write. A file that exists but cannot be read (permissions, a folder in its
+// place) also gives the defaults, but it is an error: check() and Snapshot::status() say
+// so, and writes refuse to replace it, so its content is never lost for a stub.
+
+#include "result.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,16 +43,24 @@ long readLong(const QString& file, const QString& section, const QString& key, l
               int buffer);
 long toLong(const QString& text);
 
+// Whether reads of `file` see its content: success when the file can be read or does not
+// exist; otherwise what is wrong with it and the fix.
+radio::Result check(const QString& file);
+
 // Writes `value` (converted to a single line). Creates the file, the section and the key
-// as needed. Returns false when the file cannot be written (for example a missing
-// folder); the old file is then unchanged.
+// as needed. Fails when the file cannot be written (for example a missing folder) or
+// exists but cannot be read; the old file is then unchanged.
+radio::Result writeChecked(const QString& file, const QString& section, const QString& key,
+                           const QString& value);
 bool write(const QString& file, const QString& section, const QString& key, const QString& value);
 
-// Removes the first line of `key` in `section`. True when the file is as wanted afterwards
-// (also when the key was already absent).
+// Removes the first line of `key` in `section`. Success when the file is as wanted
+// afterwards (also when the key or the file was already absent).
+radio::Result removeKeyChecked(const QString& file, const QString& section, const QString& key);
 bool removeKey(const QString& file, const QString& section, const QString& key);
 
 // Removes `section` with all its lines.
+radio::Result removeSectionChecked(const QString& file, const QString& section);
 bool removeSection(const QString& file, const QString& section);
 
 // Key names of `section` in file order (each name once, first spelling).
@@ -50,12 +69,14 @@ QStringList keys(const QString& file, const QString& section);
 QStringList sections(const QString& file);
 
 // Several writes to one file with one replacement of the file at the end, for the
-// procedures that write hundreds of keys in a row. Reads through the normal functions
-// during a batch see the file as it was before the batch.
+// procedures that write hundreds of keys in a row. The changes are applied at the commit
+// to the file as it is then (under its lock), so changes another program made meanwhile
+// stay. Reads through the normal functions during a batch see the file as it was before
+// the batch.
 class Batch {
   public:
     explicit Batch(QString file);
-    ~Batch(); // commits if commit() was not called
+    ~Batch(); // commits if no commit was called
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
@@ -63,6 +84,11 @@ class Batch {
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
     bool commit();
+    radio::Result commitChecked();
+
+    // Commits two batches of two different files so that both files change or neither
+    // does (a failed second replacement puts the first file back).
+    static radio::Result commitTogether(Batch& first, Batch& second);
 
   private:
     struct Impl;
@@ -80,18 +106,19 @@ class Snapshot {
   public:
     explicit Snapshot(const QString& file);
     bool exists() const { return doc_ != nullptr; }
+    // Failure when the file exists but could not be read (every read gives its default).
+    radio::Result status() const;
     QString read(const QString& section, const QString& key, const QString& def, int buffer) const;
     long readLong(const QString& section, const QString& key, long def, int buffer) const;
     QStringList keys(const QString& section) const;
 
   private:
     std::shared_ptr<const detail::Doc> doc_;
+    int err_ = 0;
+    QString file_;
 };
 
-// Replaces `file` whole with `bytes` the way every write above stores a file: through a
-// temporary file in the same folder and a rename, keeping the old file's permissions. A
-// reader never sees a half-written file; on failure the old file is unchanged. Also used
-// for the flat byte files (the memory image).
+// fileio::replaceFile, for callers that need only whether it worked.
 bool replaceFile(const QString& file, const QByteArray& bytes);
 
 // Drops every cached parse (tests use it to measure a cold read).

@@ -24,4 +24,9 @@ int exec(QMessageBox& box) {
     return box.exec();
 }
 
+QString occurError(const radio::Result& cause) {
+    const QString first = QString::fromLatin1(kOccurError);
+    return cause.ok() ? first : first + QLatin1Char('\n') + cause.text();
+}
+
 } // namespace notice

@@ -6,6 +6,8 @@
 // a number, each box closes itself after that many milliseconds: unattended runs (tests,
 // benchmarks) never wait for a click. Without it the box waits for the user as usual.
 
+#include "result.h"
+
 #include <QString>
 
 class QMessageBox;
@@ -18,6 +20,9 @@ inline constexpr const char* kOccurError = "Occur error";
 inline constexpr const char* kAutoCloseEnv = "RADIO_AUTOCLOSE_MS";
 
 void warn(QWidget* parent, const QString& text);
+
+// "Occur error", followed by the cause and the fix on their own lines when they are known.
+QString occurError(const radio::Result& cause);
 
 // Shows any message box of the programs the same way: its title and text go to standard
 // error, and under RADIO_AUTOCLOSE_MS it closes itself with its escape answer (No for a

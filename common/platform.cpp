@@ -60,10 +60,12 @@ QString resolveProgram(const QString& path) {
 QString serialPortDevice(int n) {
     if (n < 1 || n > 16)
         return QString();
-    const QString mapped = ini::read(dataFile(kSerialPortsFile), "SerialPorts",
-                                     QStringLiteral("COM%1").arg(n), QString(), 4096);
-    if (!mapped.isEmpty())
-        return mapped;
+    // A key that is present decides, also when its value is empty: "COMn=" says that COMn
+    // has no device, and falling back to the n-th system port would pick another device.
+    const ini::Snapshot map(dataFile(kSerialPortsFile));
+    const QString key = QStringLiteral("COM%1").arg(n);
+    if (map.keys("SerialPorts").contains(key, Qt::CaseInsensitive))
+        return map.read("SerialPorts", key, QString(), 4096);
     // Listing the system's ports walks the device tree; a probe of all sixteen ports asks
     // sixteen times in a row, so the list is kept for a moment.
     static QStringList devices;

@@ -58,7 +58,8 @@ QString resolveProgram(const QString& path);
 
 // Device path of COMn (n = 1..16): key COMn of [SerialPorts] in SerialPorts.ini of the
 // data folder; without that key, the n-th serial port the system reports (sorted by
-// name). Empty when there is no such port.
+// name). Empty when there is no such port, or when the key is there with an empty value
+// (no device for COMn).
 QString serialPortDevice(int n);
 
 // ---- locale and units ----

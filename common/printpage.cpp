@@ -17,7 +17,8 @@ constexpr double kMmPerInch = 25.4;
 
 radio::Result writeFailed(const QString& path) {
     return radio::Result::failure(
-        QStringLiteral("The file %1 could not be written; an existing file of that name is unchanged.")
+        QStringLiteral(
+            "The file %1 could not be written; an existing file of that name is unchanged.")
             .arg(QFileInfo(path).absoluteFilePath()),
         QStringLiteral("Choose a folder you may write to and check that the disk has room."));
 }

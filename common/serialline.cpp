@@ -111,6 +111,10 @@ bool portFailed(const QSerialPort& port) {
 }
 } // namespace
 
+bool lineFailed(const QSerialPort& port) {
+    return portFailed(port) || !port.isOpen();
+}
+
 bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
                   qint64 justSent) {
     if (port.bytesAvailable() >= count)

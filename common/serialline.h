@@ -42,4 +42,8 @@ QString traceLine(bool received, const QByteArray& bytes);
 bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
                   qint64 justSent = 0);
 
+// True when the port reported an error that waiting cannot cure (the line went away, the
+// device failed) or is closed: a timeout is no such error.
+bool lineFailed(const QSerialPort& port);
+
 } // namespace serial

@@ -20,6 +20,6 @@ void FrmFtod::tmrReadConvSave_Timer() {
             notice::warn(this, w);
         outcome = job_.saveTables();
     }
-    unload_.SetUnloadMe(outcome != ftod::Outcome::Ok, QString::fromLatin1(notice::kOccurError),
+    unload_.SetUnloadMe(outcome != ftod::Outcome::Ok, notice::occurError(job_.problem()),
                         int(outcome)); // 0 for Ok
 }

@@ -2,8 +2,6 @@
 
 #include "ini.h"
 
-#include <QFile>
-
 namespace ftod {
 
 using image::Byte;
@@ -92,7 +90,7 @@ void writeTable(ini::Batch& batch, const char* section, const conv::Table& t, in
 }
 } // namespace
 
-bool save(const Result& r, const conv::Settings& s, const conv::Files& files) {
+radio::Result save(const Result& r, const conv::Settings& s, const conv::Files& files) {
     ini::Batch conf(files.conf);
     const QString model = QStringLiteral("Model");
     for (int n = 1; n <= image::kOptionDecoded; ++n)
@@ -101,12 +99,9 @@ bool save(const Result& r, const conv::Settings& s, const conv::Files& files) {
     conf.write(QStringLiteral("Setting"), QStringLiteral("ModelFreFlag"),
                QString::number(r.modelFreFlag));
     writeTable(conf, conv::kChannelSection, r.channels, s.chNumMax, s.chItemMax);
-    if (!conf.commit())
-        return false;
-
     ini::Batch test(files.test);
     writeTable(test, conv::kTestSection, r.tests, s.testChNum, s.testItemNum);
-    return test.commit();
+    return ini::Batch::commitTogether(conf, test);
 }
 
 Job::Job(conv::Files files) : files_(std::move(files)) {}
@@ -117,12 +112,16 @@ void Job::load() {
 }
 
 Outcome Job::decodeImage() {
-    QFile file(files_.data);
-    if (!file.open(QIODevice::ReadOnly))
+    problem_ = {};
+    QByteArray bytes;
+    if (auto r = files_.readImage(image::kSize, &bytes); !r) {
+        problem_ = r;
         return Outcome::ImageUnreadable;
-    const QByteArray bytes = file.read(image::kSize);
-    if (bytes.size() < image::kSize)
-        return Outcome::ImageUnreadable;
+    }
+    if (auto r = files_.checkReadable(); !r) {
+        problem_ = r;
+        return Outcome::Refused;
+    }
     if (!settings_.withinLimits())
         return Outcome::Refused;
     result_ = decode(std::span<const Byte, image::kSize>(
@@ -132,7 +131,8 @@ Outcome Job::decodeImage() {
 }
 
 Outcome Job::saveTables() {
-    return save(result_, settings_, files_) ? Outcome::Ok : Outcome::TablesUnwritable;
+    problem_ = save(result_, settings_, files_);
+    return problem_ ? Outcome::Ok : Outcome::TablesUnwritable;
 }
 
 } // namespace ftod

@@ -33,9 +33,10 @@ Result decode(std::span<const image::Byte, image::kSize> img, const conv::Settin
               const codetable::CodeTable& codes);
 
 // Writes the option values, ModelFreFlag and [ChannelTable] into the configuration file
-// and [TestChTable] into the test file, each file replaced once. A used channel gets
-// items 1..ChItemMax, an empty one only item 1 = -1 (its other keys stay as they are).
-bool save(const Result& r, const conv::Settings& s, const conv::Files& files);
+// and [TestChTable] into the test file, each file replaced once, both or neither (a radio's
+// options must never reach the configuration without its test channels). A used channel
+// gets items 1..ChItemMax, an empty one only item 1 = -1 (its other keys stay as they are).
+radio::Result save(const Result& r, const conv::Settings& s, const conv::Files& files);
 
 enum class Outcome { Ok = 0, ImageUnreadable, Refused, TablesUnwritable }; // = exit status
 
@@ -49,8 +50,11 @@ class Job {
     const QStringList& warnings() const { return result_.warnings; }
     Outcome saveTables(); // write what decodeImage() produced
     const Result& result() const { return result_; }
+    // Why the last step failed, when a file is the cause (empty otherwise).
+    const radio::Result& problem() const { return problem_; }
 
   private:
+    radio::Result problem_;
     conv::Files files_;
     conv::Settings settings_;
     codetable::CodeTable codes_;

@@ -72,7 +72,8 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
     corner_ = new QLabel(this);
     setModel(&p.channels().grid());
     setItemDelegate(new CellDelegate(p, editor, this));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several channels are selected by their numbers (Shift or Ctrl with a click).
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -90,7 +91,13 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
         if (syncing_)
             return;
         syncing_ = true;
-        setCurrentIndex(model()->index(r - 1, c - 1));
+        // Rows selected by their channel numbers stay selected while the pointer moves:
+        // the Edit menu's row commands act on them.
+        const QModelIndex i = model()->index(r - 1, c - 1);
+        if (!selectionModel()->selectedRows().isEmpty())
+            selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+        else
+            setCurrentIndex(i);
         syncing_ = false;
     });
     connect(&p.channels().grid(), &ChannelGridModel::layoutApplied, this,

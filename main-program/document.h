@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace progmain {
 
 class Session;
@@ -46,7 +48,14 @@ class Document {
 
     // ---- state ----
     bool modified() const { return modified_; }
-    void setModified(bool on) { modified_ = on; }
+    void setModified(bool on) {
+        modified_ = on;
+        if (on && onModified)
+            onModified();
+    }
+    // Told whenever the data are marked modified (the undo history keeps count of
+    // changes it does not hold).
+    std::function<void()> onModified;
     // A radio was read or written since the data were last replaced (new, open, model):
     // the test-mode commands need a radio to talk to.
     bool radioContacted() const { return radioContacted_; }

@@ -101,7 +101,7 @@ void EditHistory::stepMoved() {
     if (t_.modified() && !lastComputed_)
         outside_ = true;
     lastComputed_ = computedModified();
-    t_.setModified(lastComputed_);
+    setFlag(lastComputed_);
     emit textsChanged();
 }
 
@@ -122,7 +122,7 @@ void EditHistory::record(const ChannelTable& before, bool wasModified, const Edi
         return;
     if (wasModified && !lastComputed_)
         outside_ = true;
-    t_.setModified(lastComputed_); // the push below sets it from the history
+    setFlag(lastComputed_); // the push below sets it from the history
     stack_.push(new TableStep(*this, std::move(was), std::move(now), what));
 }
 
@@ -142,13 +142,19 @@ void EditHistory::reset(bool dirty) {
     dirtyAtClean_ = dirty;
     outside_ = false;
     lastComputed_ = dirty;
-    t_.setModified(dirty);
+    setFlag(dirty);
     stack_.clear();
     emit textsChanged();
 }
 
+void EditHistory::setFlag(bool on) {
+    writing_ = true;
+    t_.setModified(on);
+    writing_ = false;
+}
+
 void EditHistory::changedOutside() {
-    if (editDepth_ > 0)
+    if (editDepth_ > 0 || writing_)
         return;
     outside_ = true;
     lastComputed_ = true;
@@ -158,7 +164,7 @@ void EditHistory::saved() {
     dirtyAtClean_ = false;
     outside_ = false;
     lastComputed_ = false;
-    t_.setModified(false);
+    setFlag(false);
     stack_.setClean();
     emit textsChanged();
 }

@@ -75,6 +75,7 @@ class EditHistory : public QObject {
 
   private:
     bool computedModified() const;
+    void setFlag(bool on); // the document's flag, not counted as a change outside
     void stepMoved();
 
     Target t_;
@@ -83,6 +84,7 @@ class EditHistory : public QObject {
     bool outside_ = false;      // a change the history does not hold (options, test table)
     bool lastComputed_ = false;
     int editDepth_ = 0; // open EditScopes
+    bool writing_ = false;
     friend class EditScope;
     int language_ = 2;
     QStringList headings_;

@@ -17,6 +17,7 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     const Session& s = p_.session();
     ChannelGridModel& g = ch.grid();
     ChannelTable& t = ch.table();
+    EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cell, r, c, 0});
     p_.document().setModified(true);
     t.set(r, 0, 1);
 
@@ -124,6 +125,7 @@ void GridEditor::doubleClick(int r, int c) {
     ChannelGridModel& g = ch.grid();
     if (t.at(r, 1) == kNone)
         return;
+    EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cycle, r, c, 0});
     t.set(r, 0, 1);
     const bool hasTx = t.at(r, 2) != kNone;
     if (c == 2) {

@@ -131,6 +131,7 @@ void JobHost::readSucceeded() {
     if (p_.channels().hasUsedTestChannel())
         d.setTestFreInRadio(true);
     d.setModified(true);
+    p_.history().reset(true);
     d.setRadioContacted(true);
     d.setCurrentFile(p_.session().tempDataPath());
     w_.statusFileChanged();

@@ -5,6 +5,7 @@
 #include "aboutsoft.h"
 #include "chaninfo.h"
 #include "chlock.h"
+#include "editcommands.h"
 #include "jobhost.h"
 #include "platform.h"
 #include "printing.h"
@@ -17,14 +18,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace progmain {
@@ -75,11 +80,18 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
                        panels_[0], hooks, this);
     toolbar_ = new MainToolbar(*this, [this](const QString& name) { return action(name); });
     jobs_ = new JobHost(*this);
+    edit_ = new EditCommands(*this);
+    setAcceptDrops(true);
     wireCommands();
     connect(&program_, &Program::unloadNow, this, &QWidget::close, Qt::QueuedConnection);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The edit commands listen to the program's undo history, which announces its clearing
+    // while the program is destroyed: they go first, while the actions they update exist.
+    delete edit_;
+    edit_ = nullptr;
+}
 
 Printing& MainWindow::printing() {
     if (!printing_)
@@ -121,10 +133,28 @@ void MainWindow::buildMenus() {
     addEntry(file, "mnuFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
     addEntry(file, "mnuFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
     addEntry(file, "mnuFileSaveAs");
+    addSeparator(file, "sepCsv");
+    addEntry(file, "mnuImportCsv");
+    addEntry(file, "mnuExportCsv");
     addSeparator(file, "sepPrintFile");
     addEntry(file, "mnuPrintFile", QKeySequence(Qt::CTRL | Qt::Key_P));
+    addSeparator(file, "sepRecent");
+    QMenu* recent = file->addMenu(QString());
+    recent->setObjectName(QStringLiteral("mnuRecent"));
+    menus_.insert(QStringLiteral("mnuRecent"), recent);
+    actions_.insert(QStringLiteral("mnuRecent"), recent->menuAction());
     addSeparator(file, "sepExit");
     addEntry(file, "mnuExit");
+
+    QMenu* edit = addMenu("mnuEdit");
+    addEntry(edit, "mnuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addEntry(edit, "mnuRedo")
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addSeparator(edit, "sepClipboard");
+    addEntry(edit, "mnuCut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    addEntry(edit, "mnuCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    addEntry(edit, "mnuPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
 
     QMenu* prog = addMenu("mnuProgram");
     addEntry(prog, "mnuReadFre", QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -178,6 +208,20 @@ void MainWindow::wireCommands() {
     on("mnuFileSave", [&p] { p.SaveFile(); });
     on("mnuFileSaveAs", [&p] { p.SaveAsFile(); });
     on("mnuExit", [&p] { p.ExitSoft(); });
+    on("mnuImportCsv", [this] { edit_->importCsv(); });
+    on("mnuExportCsv", [this] { edit_->exportCsv(); });
+    // A locked channel interface takes no change, undo and redo included.
+    on("mnuUndo", [&p, &s] {
+        if (!s.locked())
+            p.history().stack().undo();
+    });
+    on("mnuRedo", [&p, &s] {
+        if (!s.locked())
+            p.history().stack().redo();
+    });
+    on("mnuCut", [this] { edit_->cut(); });
+    on("mnuCopy", [this] { edit_->copy(); });
+    on("mnuPaste", [this] { edit_->paste(); });
     on("mnuReadFre", [this] { jobs_->runJob(false, true); });
     on("mnuWriteFre", [this] { jobs_->runJob(false, false); });
     on("mnuReadWriteFre", [this] { jobs_->runJob(true, false); });
@@ -271,6 +315,7 @@ void MainWindow::setSoftFace() {
     statusBar()->setFont(f);
     toolbar_->applySoftFace(p);
     lock_->applySoftFace();
+    edit_->applyTexts();
 }
 
 void MainWindow::setMainWh() {
@@ -396,6 +441,25 @@ void MainWindow::changeEvent(QEvent* e) {
     // The window keeps the size the model gives it.
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (EditCommands::acceptable(e->mimeData()))
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    if (!EditCommands::acceptable(e->mimeData()))
+        return;
+    e->acceptProposedAction();
+    // The drop ends before the questions and the report come up.
+    const QMimeData* data = e->mimeData();
+    auto* copy = new QMimeData;
+    copy->setUrls(data->urls());
+    QTimer::singleShot(0, this, [this, copy] {
+        edit_->drop(copy);
+        delete copy;
+    });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {

@@ -21,6 +21,7 @@ namespace progmain {
 
 class ChannelWindow;
 class ChLock;
+class EditCommands;
 class JobHost;
 class MainToolbar;
 class StatusNote;
@@ -37,6 +38,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     MainToolbar& toolbar() const { return *toolbar_; }
     JobHost& jobs() const { return *jobs_; }
     ChLock& lock() const { return *lock_; }
+    EditCommands& editCommands() const { return *edit_; }
     StatusNote& statusNote() const { return *note_; }
     // The raw data viewer of the last image shown, while it is open.
     frmShowReadData* dataViewer() const { return viewer_; }
@@ -77,6 +79,8 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     QMenu* addMenu(const char* name);
@@ -98,6 +102,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     JobHost* jobs_ = nullptr;
     StatusNote* note_ = nullptr;
     ChLock* lock_ = nullptr;
+    EditCommands* edit_ = nullptr;
     QPointer<frmShowReadData> viewer_;
     std::unique_ptr<Printing> printing_;
 };

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "channeledit.h"
+
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -22,7 +24,12 @@ constexpr const char* kLockName = "PROGMAIN.lock";
 
 Program::Program(ProgramUi& u, QString folder, QObject* parent)
     : QObject(parent), ui_(u), session_(std::move(folder)), document_(session_),
-      channels_(session_) {}
+      channels_(session_),
+      history_({&channels_.table(), [this] { return document_.modified(); },
+                [this](bool on) { document_.setModified(on); },
+                [this](const QList<int>& chs) { refreshChannels(*this, chs); }}) {
+    document_.onModified = [this] { history_.changedOutside(); };
+}
 
 Program::~Program() = default;
 
@@ -176,6 +183,9 @@ void Program::SetUnloadMe(bool showMessage, const QString& message) {
 // ---------------------------------------------------------------- popup commands
 
 void Program::mnuOpenCh() {
+    const int r = channels_.popupRow();
+    EditScope step(&history_, channels_.table(), document_.modified(),
+                   {EditWhat::OpenChannel, r, 0, 0});
     if (channels_.mnuOpenCh())
         document_.setModified(true);
 }
@@ -185,11 +195,16 @@ void Program::mnuSaveDef() {
 }
 
 void Program::mnuDelOne() {
+    const int r = channels_.popupRow();
+    EditScope step(&history_, channels_.table(), document_.modified(),
+                   {EditWhat::DeleteChannel, r, 0, 0});
     if (channels_.mnuDelOne())
         document_.setModified(true);
 }
 
 void Program::mnuDelAll() {
+    EditScope step(&history_, channels_.table(), document_.modified(),
+                   {EditWhat::DeleteAll, 0, 0, 0});
     document_.setModified(true);
     channels_.mnuDelAll();
 }
@@ -272,13 +287,18 @@ void Program::NewFile() {
         channels_.TestFreDef();
         document_.setTestFreInRadio(false); // the defaults are not in the radio
     }
+    history_.reset(true);
+}
+
+bool Program::saveChangesFirst() {
+    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged)))
+        return SaveAsFile() != SaveResult::Failed;
+    return true;
 }
 
 void Program::OpenFile() {
-    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
-        if (SaveAsFile() == SaveResult::Failed)
-            return;
-    }
+    if (!saveChangesFirst())
+        return;
     const QString path = ui_.chooseOpenFile(QFileInfo(document_.currentFile()).absolutePath());
     if (path.isEmpty())
         return;
@@ -310,7 +330,9 @@ bool Program::openDataFile(const QString& path) {
     }
     document_.setModified(false);
     document_.setRadioContacted(false);
+    history_.reset(false);
     showCurrentFile(path);
+    emit dataFileUsed(path);
     (void)session_.SavePara();
     if (shortFile)
         ui_.warn(text(lang::FileShort));
@@ -354,7 +376,10 @@ bool Program::SaveDatFile() {
         return false;
     }
     document_.setModified(false);
+    history_.saved();
     ui_.statusFileChanged();
+    if (document_.currentFile() != session_.tempDataPath())
+        emit dataFileUsed(document_.currentFile());
     (void)session_.SavePara();
     return true;
 }
@@ -442,6 +467,8 @@ void Program::applyModelChange() {
         channels_.TestFreDef();
         document_.setTestFreInRadio(false); // the defaults are not in the radio
     }
+    // Steps of another model's grid cannot be undone here.
+    history_.reset(document_.modified());
 }
 
 void Program::GetModelType() {

@@ -8,6 +8,7 @@
 
 #include "channelpresenter.h"
 #include "document.h"
+#include "edithistory.h"
 #include "programui.h"
 #include "result.h"
 #include "session.h"
@@ -32,6 +33,8 @@ class Program : public QObject {
     const Document& document() const { return document_; }
     ChannelPresenter& channels() { return channels_; }
     const ChannelPresenter& channels() const { return channels_; }
+    // Undo and redo of the channel table's changes.
+    EditHistory& history() { return history_; }
     ProgramUi& ui() { return ui_; }
     QString text(int entry) const { return session_.text(entry); }
 
@@ -78,6 +81,9 @@ class Program : public QObject {
     radio::Result SetConvert();
     void NewFile();
     void OpenFile();
+    // Before data are replaced: with unsaved changes asks whether to save them (Yes runs
+    // Save As). False when that save failed.
+    bool saveChangesFirst();
     bool openDataFile(const QString& path);
     SaveResult SaveFile();
     SaveResult SaveAsFile();
@@ -99,6 +105,8 @@ class Program : public QObject {
     void GetModelType();
 
   signals:
+    // A data file was opened or saved (the recent-file list follows).
+    void dataFileUsed(const QString& path);
     // The main window closes itself (SetUnloadMe).
     void unloadNow();
     // The language changed: windows set their texts again.
@@ -114,6 +122,7 @@ class Program : public QObject {
     Session session_;
     Document document_;
     ChannelPresenter channels_;
+    EditHistory history_;
     bool startupCompleted_ = false;
     bool unloadRequested_ = false;
     bool unloading_ = false;

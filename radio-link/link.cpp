@@ -9,8 +9,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace radiolink {
 
@@ -49,7 +53,8 @@ void frmMain::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-Link::Link(frmMain* window) : w_(window), image_(handshake::kLinkImageSize, '\0') {
+Link::Link(frmMain* window)
+    : w_(window), starter_(long(::getppid())), image_(handshake::kLinkImageSize, '\0') {
     tmrLanuchCom_.setSingleShot(true);
     tmrUnloadMe_.setSingleShot(true);
     connect(&tmrLanuchCom_, &QTimer::timeout, this, &Link::tmrLanuchCom);
@@ -64,7 +69,10 @@ Link::Link(frmMain* window) : w_(window), image_(handshake::kLinkImageSize, '\0'
 
 void Link::start() {
     traceCount_ = 0;
-    tmrUnloadMe_.start(kWatchdogMs);
+    tmrUnloadMe_.start(watchdogMs_);
+    // The timer fires only while an event loop runs, which a hidden link's waits do not
+    // serve; the deadline bounds a hidden run at its block boundaries.
+    watchdog_ = QDeadlineTimer(watchdogMs_);
     w_->move(0, 0);
     tmrLanuchCom_.start(1);
 }
@@ -92,7 +100,12 @@ void Link::tmrLanuchCom() {
         w_->chkAutoClose->setChecked(true);
         replyPolls_ = kReplyPollsAuto;
     }
-    handshake::writeStatus(handshake::kPending);
+    // Without a pending Status an earlier job's success code would stand for this one.
+    if (!handshake::writeStatus(handshake::kPending)) {
+        ended_ = true;
+        emit finished();
+        return;
+    }
     profile_ = profileFor(ini::toLong(orders_.type));
 
     // A last block outside the image cannot be addressed: refuse before any traffic.
@@ -132,13 +145,11 @@ void Link::ProgressCom() {
         InitMatrixCode(false);
         SendLeadCode();
         if (!failed_)
-            ReadFreCom();
+            ReadFreCom(int(orders_.readSeq), image_);
         if (!failed_)
             WriteFreDat();
-        if (!failed_ && !ended_) {
-            handshake::writeStatus(handshake::kSuccess);
-            succeeded_ = true;
-        }
+        if (!failed_ && !ended_)
+            succeeded_ = handshake::writeStatus(handshake::kSuccess);
     } else if (orders_.com == handshake::kWrite) {
         SetSendSeq(false);
         ReadFreDat();
@@ -147,13 +158,15 @@ void Link::ProgressCom() {
         if (!failed_)
             SendLeadCode();
         if (!failed_)
+            CheckRange();
+        if (!failed_)
             SendRece06H();
         if (!failed_)
             WriteFreCom();
-        if (!failed_ && !ended_) {
-            handshake::writeStatus(handshake::kSuccess);
-            succeeded_ = true;
-        }
+        if (!failed_ && orders_.verify)
+            VerifyWrite();
+        if (!failed_ && !ended_)
+            succeeded_ = handshake::writeStatus(handshake::kSuccess);
     } else {
         ended_ = true; // any other direction: the program ends at once
     }
@@ -166,8 +179,11 @@ void Link::AutoCloseForm() {
         ended_ = true;
         return;
     }
-    // Wait for the user to tick "Auto Close" (closing the window also ends the program).
-    while (!ended_ && !w_->chkAutoClose->isChecked())
+    // Wait for the user to tick "Auto Close" (closing the window also ends the program),
+    // without holding the port meanwhile. A Cancel of the caller, or the caller gone,
+    // ends the wait too.
+    comCommun_.close();
+    while (!ended_ && !w_->chkAutoClose->isChecked() && !handshake::readCancel() && !starterGone())
         platform::DelayNms(250);
     ended_ = true;
 }
@@ -207,13 +223,17 @@ void Link::InitMatrixCode(bool write) {
 
 void Link::SendLeadCode() {
     for (int attempt = 1;; ++attempt) {
+        if (stopHere(End::Read))
+            return;
         if (SolveLeadCode())
             return;
-        if (ended_)
+        // A port error does not go away by trying again: retrying would spin for ever.
+        if (ended_ || serial::lineFailed(comCommun_))
             break;
         if (autoRw_) {
-            // Auto-repeat: go on while the main program keeps AutoRw at "yes".
-            if (handshake::readAutoRw())
+            // Auto-repeat: go on while the main program keeps AutoRw at "yes" and still
+            // runs (a killed one never switches it off).
+            if (handshake::readAutoRw() && !starterGone())
                 continue;
             break;
         }
@@ -243,6 +263,7 @@ bool Link::SolveLeadCode() {
         return false;
     if (!frames::isAck(receive()))
         return false;
+    entered_ = true;
     comCommun_.clear(QSerialPort::AllDirections);
     send(QByteArray(1, '\x02'));
     // The 8 identification bytes are not examined; the next send clears them away.
@@ -269,31 +290,47 @@ int Link::InitSendData(int n, QByteArray* frame) {
     return n;
 }
 
-void Link::ReadFreCom() {
-    const int seq = int(orders_.readSeq);
+// Reads blocks 0..seq into `into` (image indexes), then sends the read end sequence.
+void Link::ReadFreCom(int seq, QByteArray& into) {
     for (int n = 0; n <= seq; ++n) {
-        SendRece06H();
-        if (failed_)
+        if (stopHere(End::Read))
             return;
         QByteArray frame;
         n = InitSendData(n, &frame);
-        const QByteArray cmd = frames::readRequest(frames::blockAddress(n));
-        comCommun_.clear(QSerialPort::AllDirections);
-        send(cmd);
-        writePercent();
-        if (!waitFor(frames::kWriteSize, replyPolls_, int(cmd.size()))) {
-            failed_ = true;
+        QByteArray data;
+        if (!ReadBlock(n, &data))
             return;
-        }
-        // The block goes where it was asked for; the answer's own address is not examined.
-        const auto block = frames::parseWriteFrame(receive());
-        if (!block) {
-            failed_ = true;
-            return;
-        }
-        image_.replace(image::linkBlock(n), image::kLinkBlockSize, block->payload);
+        into.replace(image::linkBlock(n), image::kLinkBlockSize, data);
     }
     DelayNms(10);
+    SendReadEnd();
+}
+
+// One block: the acknowledge exchange, the "R" request and the 8 data bytes of its answer.
+bool Link::ReadBlock(int n, QByteArray* data) {
+    SendRece06H();
+    if (failed_)
+        return false;
+    const QByteArray cmd = frames::readRequest(frames::blockAddress(n));
+    comCommun_.clear(QSerialPort::AllDirections);
+    send(cmd);
+    writePercent();
+    if (!waitFor(frames::kWriteSize, replyPolls_, int(cmd.size()))) {
+        failed_ = true;
+        return false;
+    }
+    // The block goes where it was asked for; the answer's own address is not examined.
+    const auto block = frames::parseWriteFrame(receive());
+    if (!block) {
+        failed_ = true;
+        return false;
+    }
+    *data = block->payload;
+    return true;
+}
+
+void Link::SendReadEnd() {
+    entered_ = false;
     switch (profile_.readEnd) {
     case ReadEnd::AckThenE:
         SendRece06H();
@@ -312,9 +349,18 @@ void Link::ReadFreCom() {
     DelayNms(2);
 }
 
+void Link::SendWriteEnd() {
+    entered_ = false;
+    comCommun_.clear(QSerialPort::Output);
+    send(profile_.writeEnd);
+    DelayNms(2);
+}
+
 void Link::WriteFreCom() {
     const int seq = int(orders_.writeSeq);
     for (int n = 0; n <= seq; ++n) {
+        if (stopHere(End::Write))
+            return;
         QByteArray frame;
         n = InitSendData(n, &frame);
         comCommun_.clear(QSerialPort::AllDirections);
@@ -329,9 +375,86 @@ void Link::WriteFreCom() {
             return;
         }
     }
-    comCommun_.clear(QSerialPort::Output);
-    send(profile_.writeEnd);
-    DelayNms(2);
+    SendWriteEnd();
+}
+
+// ---------------------------------------------------------------- safety
+
+// Checked at every block boundary and before every handshake attempt. Stops the job on
+// the caller's Cancel (after taking the radio out of programming mode with the end
+// sequence of the session under way) and, in a hidden run, at the watchdog's time.
+bool Link::stopHere(End end) {
+    if (ended_)
+        return true;
+    if (!visible_ && watchdog_.hasExpired()) {
+        failed_ = true;
+        ended_ = true;
+        return true;
+    }
+    if (!handshake::readCancel())
+        return false;
+    cancelled_ = true;
+    if (entered_) {
+        if (end == End::Read)
+            SendReadEnd();
+        else
+            SendWriteEnd();
+    }
+    failed_ = true;
+    return true;
+}
+
+// The starting program has ended when this process was handed to another parent.
+bool Link::starterGone() const {
+    return long(::getppid()) != starter_;
+}
+
+// Before the first write frame: the block with the radio's range code is read and the
+// code reported (RadioRange). Data of another range are written only when the caller
+// allowed it (RangeChange); otherwise the session ends with nothing written. A blank
+// radio (range byte FF) is written.
+void Link::CheckRange() {
+    const int block = image::linkBlockOf(image::kRangeCode);
+    const auto blocks = transferBlocks(profile_, int(orders_.writeSeq));
+    if (orders_.rangeChange || std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+        return; // a write that does not reach the range code cannot change the range
+    if (stopHere(End::Read))
+        return;
+    QByteArray data;
+    if (!ReadBlock(block, &data))
+        return;
+    const auto radio = quint8(data[image::kRangeCodeAddress % image::kLinkBlockSize]);
+    handshake::writeRadioRange(radio);
+    // A blank radio (erased memory) holds no range that a write could move it away from.
+    if (radio != image::kBlank && radio != quint8(image_[image::kRangeCode])) {
+        SendReadEnd();
+        failed_ = true;
+    }
+}
+
+// After the write session has ended, a new session reads every written block back and
+// compares it with what was sent (the programming date included, so the date stamp is
+// never a difference). The blocks that differ are reported (VerifyDiff) and fail the job.
+void Link::VerifyWrite() {
+    handshake::writeVerifying();
+    DelayNms(kSettleMs); // the end sequence's answer and the radio's own wrap-up
+    SetSendSeq(false);
+    SendLeadCode();
+    if (failed_)
+        return;
+    QByteArray back = image_;
+    ReadFreCom(int(orders_.writeSeq), back);
+    if (failed_)
+        return;
+    QList<int> diff;
+    for (int n : transferBlocks(profile_, int(orders_.writeSeq)))
+        if (back.mid(image::linkBlock(n), image::kLinkBlockSize) !=
+            image_.mid(image::linkBlock(n), image::kLinkBlockSize))
+            diff << n;
+    if (!diff.isEmpty()) {
+        handshake::writeVerifyDiff(diff);
+        failed_ = true;
+    }
 }
 
 // ---------------------------------------------------------------- image file
@@ -339,8 +462,11 @@ void Link::WriteFreCom() {
 void Link::ReadFreDat() {
     bool ok = false;
     const QByteArray bytes = handshake::readComData(handshake::kLinkImageSize, &ok);
-    // Without the file there is nothing to write: writing zeros would wipe the radio.
-    if (!ok) {
+    // Without the file, or with a file that ends before the last block written, the radio
+    // would get zeros in place of the missing bytes.
+    const int last = transferBlocks(profile_, int(orders_.writeSeq)).back();
+    const qint64 need = image::linkBlock(last) + image::kLinkBlockSize;
+    if (!ok || QFileInfo(handshake::dataPath()).size() < need) {
         failed_ = true;
         AutoCloseForm();
         return;

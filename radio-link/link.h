@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QSerialPort>
@@ -46,6 +47,7 @@ class Link : public QObject {
     static constexpr int kReplyPollsAuto = 125;
     static constexpr int kWatchdogMs = 35000;
     static constexpr int kMaxBlock = 255; // block numbers fit the two-byte address
+    static constexpr int kSettleMs = 20;  // between a write session's end and the read-back
 
     explicit Link(frmMain* window);
 
@@ -53,6 +55,8 @@ class Link : public QObject {
     // is emitted; exitCode() is 0 after a successful job.
     void start();
     int exitCode() const { return succeeded_ ? 0 : 1; }
+    // The watchdog's time (tests shorten it).
+    void setWatchdog(int ms) { watchdogMs_ = ms; }
 
   signals:
     void finished();
@@ -71,8 +75,17 @@ class Link : public QObject {
     bool SolveLeadCode();
     void SendRece06H();
     int InitSendData(int n, QByteArray* frame);
-    void ReadFreCom();
+    void ReadFreCom(int seq, QByteArray& into);
+    bool ReadBlock(int n, QByteArray* data);
     void WriteFreCom();
+    void SendReadEnd();
+    void SendWriteEnd();
+    // safety around the protocol
+    enum class End { Read, Write };
+    bool stopHere(End end);
+    bool starterGone() const;
+    void CheckRange();
+    void VerifyWrite();
     // image file
     void ReadFreDat();
     void WriteFreDat();
@@ -93,10 +106,15 @@ class Link : public QObject {
     ModelProfile profile_;
     bool visible_ = false;
     bool autoRw_ = false;
+    int watchdogMs_ = kWatchdogMs;
     int replyPolls_ = kReplyPolls;
     int port_ = 0;
     bool failed_ = false;
-    bool ended_ = false; // the program is ending: no further step may run
+    bool ended_ = false;     // the program is ending: no further step may run
+    bool entered_ = false;   // the radio is in programming mode (entry answered 06)
+    bool cancelled_ = false; // stopped on the caller's Cancel
+    long starter_ = 0;       // the process that started the link
+    QDeadlineTimer watchdog_;
     bool succeeded_ = false;
     int traceCount_ = 0;
     int total_ = 0;

@@ -65,14 +65,18 @@ ModelProfile profileFor(long code) {
     return p;
 }
 
-int transferredBlocks(const ModelProfile& p, int seq) {
-    int count = 0;
+std::vector<int> transferBlocks(const ModelProfile& p, int seq) {
+    std::vector<int> out;
     for (int n = 0; n <= seq; ++n) {
         if (p.skipFirst >= 0 && n == p.skipFirst)
             n = p.skipLast + 1;
-        ++count;
+        out.push_back(n);
     }
-    return count;
+    return out;
+}
+
+int transferredBlocks(const ModelProfile& p, int seq) {
+    return int(transferBlocks(p, seq).size());
 }
 
 } // namespace radiolink

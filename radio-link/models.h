@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace radiolink {
 
 enum class ReadEnd {
@@ -26,8 +28,10 @@ struct ModelProfile {
 // The profile of a model code; codes not in the table get the last row ("any other").
 ModelProfile profileFor(long modelCode);
 
-// Number of blocks a job with last block `seq` transfers: 0..seq without the skipped
+// The blocks a job with last block `seq` transfers, in order: 0..seq without the skipped
 // range (a skip that starts at or below seq continues after the skipped range).
+std::vector<int> transferBlocks(const ModelProfile& p, int seq);
+// Their number.
 int transferredBlocks(const ModelProfile& p, int seq);
 
 } // namespace radiolink

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         {"image", "Radio memory file (2048 bytes), loaded at start, saved at exit.", "file"});
     p.addOption({"baud", "Pace the bytes at this baud rate (0: no pacing).", "baud", "9600"});
     p.addOption({"fault",
-                 "Inject a fault: silent, wrong, short, long, noise or hangup, "
+                 "Inject a fault: silent, wrong, short, long, noise, hangup or corrupt, "
                  "optionally :N (after block N).",
                  "kind[:n]"});
     p.addOption(
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (p.isSet("fault") && !radiosim::parseFault(p.value("fault"), &opt.fault)) {
-        err << "radio-sim: bad --fault (silent, wrong, short, long, noise, hangup[:N])\n";
+        err << "radio-sim: bad --fault (silent, wrong, short, long, noise, hangup, corrupt[:N])\n";
         return 2;
     }
     int com = 0;

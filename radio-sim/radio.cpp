@@ -62,9 +62,9 @@ bool parseFault(const QString& text, Fault* fault) {
     if (parts.isEmpty() || parts.size() > 2)
         return false;
     static const std::pair<const char*, FaultKind> names[] = {
-        {"none", FaultKind::None},     {"silent", FaultKind::Silent}, {"wrong", FaultKind::Wrong},
-        {"short", FaultKind::Short},   {"long", FaultKind::Long},     {"noise", FaultKind::Noise},
-        {"hangup", FaultKind::Hangup},
+        {"none", FaultKind::None},     {"silent", FaultKind::Silent},   {"wrong", FaultKind::Wrong},
+        {"short", FaultKind::Short},   {"long", FaultKind::Long},       {"noise", FaultKind::Noise},
+        {"hangup", FaultKind::Hangup}, {"corrupt", FaultKind::Corrupt},
     };
     Fault f;
     bool found = false;
@@ -101,6 +101,8 @@ QString faultName(FaultKind kind) {
         return QStringLiteral("noise");
     case FaultKind::Hangup:
         return QStringLiteral("hangup");
+    case FaultKind::Corrupt:
+        return QStringLiteral("corrupt");
     }
     return QString();
 }
@@ -355,6 +357,9 @@ void Radio::handleProgramming(const QByteArray& f, double at) {
             return nak(at);
         for (int i = 0; i < kBlock; ++i)
             memory[a + i] = std::uint8_t(b(4 + i));
+        if (fault.kind == FaultKind::Corrupt && writes_ == fault.afterBlocks)
+            memory[a] = std::uint8_t(~memory[a]);
+        ++writes_;
         answer(QByteArray(1, char(ACK)), at, true);
         return;
     }
@@ -445,6 +450,7 @@ void Radio::answer(QByteArray bytes, double at, bool blockFrame) {
     if (fault.kind != FaultKind::None && blocks_ >= fault.afterBlocks) {
         switch (fault.kind) {
         case FaultKind::None:
+        case FaultKind::Corrupt: // spoils the memory, not the answers
             break;
         case FaultKind::Silent:
             bytes.clear();

@@ -34,13 +34,17 @@ enum class FaultKind {
     Long,   // each answer of more than one byte has one more byte, 00 (block answer: 13)
     Noise,  // three noise bytes (AA 55 AA) come before each answer
     Hangup, // the line goes away instead of the answer
+    // One written block is stored with its first byte inverted, yet acknowledged: the
+    // write frame that follows `afterBlocks` stored write frames (only that one). The
+    // answers are not changed; a read-back shows the damage.
+    Corrupt,
 };
 struct Fault {
     FaultKind kind = FaultKind::None;
     int afterBlocks = 0;
 };
-// "silent", "wrong", "short", "long", "noise", "hangup", optionally ":N" (after block N);
-// "none". False when the text is not one of these.
+// "silent", "wrong", "short", "long", "noise", "hangup", "corrupt", optionally ":N" (after
+// block N); "none". False when the text is not one of these.
 bool parseFault(const QString& text, Fault* fault);
 QString faultName(FaultKind kind);
 
@@ -84,6 +88,7 @@ class Radio {
     int adjustRaw() const { return adjustRaw_; }
     bool transmitting() const;
     int blocksAnswered() const { return blocks_; }
+    int blocksWritten() const { return writes_; }
     const std::vector<Frame>& log() const { return log_; }
     void clearLog() { log_.clear(); }
     int model() const { return model_; }
@@ -109,6 +114,7 @@ class Radio {
     int adjustCode_ = 0;
     int adjustRaw_ = 0;
     int blocks_ = 0;
+    int writes_ = 0; // write frames stored in programming mode
     bool hangup_ = false;
 
     QByteArray pending_;      // bytes of the frame being collected

@@ -7,5 +7,9 @@ preset=${PRESET:-default}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-# Tests that measure wall time may lose a race on a loaded machine: one retry.
-ctest --preset "$preset" -j2 --timeout 600 --repeat until-pass:2
+# Every test once; only those that measure wall time (label walltime) may lose a race on a
+# loaded machine, and only they get one retry. Both groups run even if the first fails.
+status=0
+ctest --preset "$preset" -j2 --timeout 600 -LE walltime || status=1
+ctest --preset "$preset" -j2 --timeout 600 -L walltime --repeat until-pass:2 || status=1
+exit "$status"

@@ -1,8 +1,9 @@
 #include "dtof.h"
 
+#include "fileio.h"
 #include "ini.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -183,15 +184,27 @@ void Job::load() {
     }
 }
 
-Outcome Job::run() {
-    QFile file(files_.data);
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome::ImageUnreadable;
-    QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.size() < image::kSize)
-        return Outcome::ImageUnreadable;
+namespace {
+// Whether [Model] holds any key of the block that starts at `first`.
+bool blockExists(const ini::Snapshot& conf, long first) {
+    for (const QString& k : conf.keys(kModel)) {
+        bool ok = false;
+        const long n = k.toLong(&ok);
+        if (ok && n >= first && n <= first + 700)
+            return true;
+    }
+    return false;
+}
+} // namespace
 
+Outcome Job::run() {
+    problem_ = {};
+    QByteArray bytes;
+    if (auto r = files_.readImage(image::kSize, &bytes); !r)
+        return fail(Outcome::ImageUnreadable, r);
+
+    if (auto r = files_.checkReadable(); !r)
+        return fail(Outcome::Refused, r);
     const conv::Settings& s = in_.settings;
     if (!s.withinLimits())
         return Outcome::Refused;
@@ -216,12 +229,22 @@ Outcome Job::run() {
 
     if (!check(in_))
         return Outcome::Refused;
+    if (!blockExists(conf, s.freParaFir))
+        return fail(Outcome::NoParameterBlock,
+                    radio::Result::failure(
+                        QStringLiteral("The model parameter block %1 (FreParaFir) is not in %2.")
+                            .arg(s.freParaFir)
+                            .arg(files_.conf),
+                        QStringLiteral("Choose the model and range again in the main program, "
+                                       "or install the delivered %1 again.")
+                            .arg(QFileInfo(files_.conf).fileName())));
 
     patch(std::span<Byte, image::kSize>(reinterpret_cast<Byte*>(bytes.data()), image::kSize), in_);
 
-    // Replaced whole like the INI files (temporary file and rename), so a failed write
-    // leaves the old image intact.
-    return ini::replaceFile(files_.data, bytes) ? Outcome::Ok : Outcome::ImageUnwritable;
+    // Replaced whole like the INI files, so a failed write leaves the old image intact.
+    if (auto r = fileio::replaceFile(files_.data, bytes); !r)
+        return fail(Outcome::ImageUnwritable, r);
+    return Outcome::Ok;
 }
 
 } // namespace dtof

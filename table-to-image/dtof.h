@@ -49,7 +49,9 @@ void patch(std::span<image::Byte, image::kSize> img, const Input& in);
 bool readTable(const ini::Snapshot& file, const char* section, int count, int itemMax,
                conv::Table& out);
 
-enum class Outcome { Ok = 0, ImageUnreadable, Refused, ImageUnwritable }; // = exit status
+// = exit status. NoParameterBlock: FreParaFir points at a model parameter block that is
+// not in the configuration (its model bytes would all become 0xFF).
+enum class Outcome { Ok = 0, ImageUnreadable, Refused, ImageUnwritable, NoParameterBlock };
 
 // The program's job: Form_Load reads the settings, the code texts and the option values;
 // run() reads the image and the tables, checks, patches and writes the image back whole
@@ -60,10 +62,19 @@ class Job {
     void load();
     Outcome run();
     const Input& input() const { return in_; }
+    // Why the last run failed, when a file or the configuration is the cause (empty
+    // otherwise): the file, the cause and the fix.
+    const radio::Result& problem() const { return problem_; }
 
   private:
+    Outcome fail(Outcome o, radio::Result why) {
+        problem_ = std::move(why);
+        return o;
+    }
+
     conv::Files files_;
     Input in_;
+    radio::Result problem_;
 };
 
 } // namespace dtof

@@ -14,6 +14,6 @@ FrmDtof::FrmDtof(conv::Files files) : job_(std::move(files)) {
 void FrmDtof::tmrLaunchDatSol_Timer() {
     tmrLaunchDatSol_.stop(); // run once
     const dtof::Outcome outcome = job_.run();
-    unload_.SetUnloadMe(outcome != dtof::Outcome::Ok, QString::fromLatin1(notice::kOccurError),
+    unload_.SetUnloadMe(outcome != dtof::Outcome::Ok, notice::occurError(job_.problem()),
                         int(outcome)); // 0 for Ok
 }

@@ -2,13 +2,13 @@
 // A small, complete data folder for the main program's tests: one model with two ranges
 // in both languages, a five-code tone list, a test block, in a fresh temporary WINDIR.
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 #include "program.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <map>
@@ -35,15 +35,13 @@ inline void writeProgram(const QString& name, const QByteArray& body) {
 }
 
 struct Folder {
-    QTemporaryDir tmp;
+    testsupport::DataFolder dir;
     QString windir, data, mainFolder;
 
     explicit Folder(std::map<QString, QString> settings = {}) {
-        windir = tmp.path();
-        qputenv("WINDIR", windir.toLocal8Bit());
-        data = platform::dataFolder();
+        windir = dir.windir();
+        data = dir.data();
         mainFolder = windir + "/programs/6347";
-        QDir().mkpath(data);
         QDir().mkpath(mainFolder);
         writeConf(settings);
         writeQtDqt();

@@ -1,6 +1,7 @@
 // The main window: menus by the feature switches, texts by the language, the exit
 // questions through real message boxes.
 
+#include "boxwatcher.h"
 #include "chaninfo.h"
 #include "fixture.h"
 #include "mainwindow.h"
@@ -19,18 +20,7 @@ using namespace progmain;
 
 namespace {
 
-// Answers the next message box with `button` as soon as it shows.
-void answerNextBox(QMessageBox::StandardButton button) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            box->button(button)->click();
-        }
-    });
-    timer->start(10);
-}
+using testsupport::answerNextBox;
 
 TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     fixture::Folder f;

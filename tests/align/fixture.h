@@ -2,12 +2,9 @@
 // A temporary data folder (WINDIR) with the delivered TEST_6347.ini and a small
 // CONF_6347.ini, for the factory test's tests.
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -17,16 +14,13 @@ namespace alignfix {
 inline constexpr long kBlock = 20000000;
 
 struct Folder {
-    QTemporaryDir tmp;
+    testsupport::DataFolder tmp;
     QString conf, test;
 
     explicit Folder(std::map<QString, QString> settings = {}) {
-        qputenv("WINDIR", tmp.path().toLocal8Bit());
-        QDir().mkpath(platform::dataFolder());
         conf = platform::confPath();
         test = platform::testPath();
-        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/TEST_6347.ini"), test);
-        QFile::setPermissions(test, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        tmp.installData({"TEST_6347.ini"});
         std::map<QString, QString> s = {
             {"COM", "1"},         {"Language", "2"},      {"FreParaFir", "20000000"},
             {"TestItem", "9"},    {"FreLow", "13600000"}, {"FreHigh", "17400000"},
@@ -38,7 +32,6 @@ struct Folder {
             b.write("Setting", k, v);
         b.commit();
     }
-    ~Folder() { qunsetenv("WINDIR"); }
 
     QString slot(int n) const {
         return ini::read(test, "Model", QString::number(kBlock + n), "<none>", 100);

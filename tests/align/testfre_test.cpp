@@ -137,7 +137,7 @@ TEST(TestFreSave, ClearedReceiveWritesOnlyItsKey) {
 TEST(TestFreSave, FailureIsReported) {
     alignfix::Folder f;
     const radio::Result r =
-        WriteTestTable(ChannelTable(), 2, 2, f.tmp.path() + "/missing/TEST_6347.ini");
+        WriteTestTable(ChannelTable(), 2, 2, f.tmp.windir() + "/missing/TEST_6347.ini");
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.what().contains("missing/TEST_6347.ini"));
 }

@@ -2,9 +2,11 @@
 // folder: what a dealer's script sees (files, exit status, the one line on stderr).
 
 #include "csvexchange.h"
+#include "datafolder.h"
 #include "image.h"
 #include "ini.h"
-#include "simulator.h"
+#include "process.h"
+#include "simradio.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,7 +17,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,74 +26,40 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList errLines() const { return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
+using testsupport::fileBytes;
+using testsupport::putFile;
 
 class CliTest : public ::testing::Test {
   protected:
-    QTemporaryDir win;
+    testsupport::DataFolder folder;
     std::unique_ptr<radiosim::Simulator> sim;
 
-    void SetUp() override {
-        ASSERT_TRUE(win.isValid());
-        qputenv("WINDIR", QFile::encodeName(win.path()));
-        ini::clearCache();
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
     void TearDown() override {
         if (sim)
             sim->stop();
     }
 
-    QString dataFolder() const { return win.path() + "/system32/mirvo/"; }
-    QString path(const char* name) const { return win.path() + "/" + name; }
+    QString dataFolder() const { return folder.data(); }
+    QString path(const char* name) const { return folder.windir() + "/" + name; }
 
     void startRadio(radiosim::Fault fault = {}, int com = 3) {
         radiosim::Options o;
         o.baud = 0;
         o.fault = fault;
-        sim = std::make_unique<radiosim::Simulator>(o);
-        QString why;
-        ASSERT_TRUE(sim->start(&why)) << why.toStdString();
-        QDir().mkpath(dataFolder());
-        ASSERT_TRUE(sim->publish(com));
+        sim = testsupport::startRadio(o, com);
     }
 
     // Runs the tool; `asUser` runs it as that user through runuser (the caller is root).
-    static ToolRun tool(const QStringList& args, const QString& asUser = QString()) {
-        QProcess p;
-        const QString exe = QStringLiteral(RADIO_BIN_DIR "/radio6347");
-        if (asUser.isEmpty()) {
-            p.start(exe, args);
-        } else {
-            p.start(QStringLiteral("runuser"),
-                    QStringList{"-u", asUser, "--", "env",
-                                "WINDIR=" + qEnvironmentVariable("WINDIR"), exe} +
-                        args);
-        }
-        ToolRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
-    }
-
-    static QByteArray fileBytes(const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void putFile(const QString& file, const QByteArray& bytes) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+    static testsupport::Run tool(const QStringList& args, const QString& asUser = QString()) {
+        const QString exe = testsupport::builtProgram("radio6347");
+        if (asUser.isEmpty())
+            return testsupport::run(exe, args, 60000);
+        return testsupport::run(QStringLiteral("runuser"),
+                                QStringList{"-u", asUser, "--", "env",
+                                            "WINDIR=" + qEnvironmentVariable("WINDIR"), exe} +
+                                    args,
+                                60000);
     }
 
     // The radio's memory as image bytes (index = address + 50).
@@ -108,7 +75,7 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, ReadBringsTheRadioMemoryIntoADataFileTheSizeOfTheModelsImage) {
     startRadio();
-    const ToolRun r = tool({"read", "--port", "COM3", "-o", path("radio.dat")});
+    const testsupport::Run r = tool({"read", "--port", "COM3", "-o", path("radio.dat")});
     EXPECT_RUN_OK(r);
     EXPECT_TRUE(r.out.isEmpty()) << "a read prints nothing on standard output";
     const QByteArray file = fileBytes(path("radio.dat"));
@@ -127,7 +94,8 @@ TEST_F(CliTest, ReadBringsTheRadioMemoryIntoADataFileTheSizeOfTheModelsImage) {
 TEST_F(CliTest, ReadByDevicePathEntersTheDeviceUnderAFreeComNumber) {
     startRadio({}, 3);
     // COM3 already names the device: it is reused, nothing new is entered.
-    ToolRun r = tool({"read", "--port", sim->devicePath(), "-o", path("a.dat"), "--quiet"});
+    testsupport::Run r =
+        tool({"read", "--port", sim->devicePath(), "-o", path("a.dat"), "--quiet"});
     EXPECT_RUN_OK(r);
     EXPECT_TRUE(r.err.isEmpty()) << "--quiet: nothing on stderr after success";
     sim->unpublish(3);
@@ -153,7 +121,8 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
                       14612500);
     putFile(path("edited.dat"), edited);
 
-    // The write is verified by reading the radio back; --no-verify leaves that out.
+    // The write is verified by reading the radio back; --no-verify leaves that out. Every
+    // write session reads the one block holding the radio's range code before it writes.
     const auto readFrames = [this] {
         int n = 0;
         for (const auto& f : sim->log())
@@ -163,10 +132,10 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
     };
     readFrames();
     EXPECT_RUN_OK(tool({"write", "--port", "COM3", "--no-verify", path("edited.dat")}));
-    EXPECT_EQ(readFrames(), 0);
-    const ToolRun w = tool({"write", "--port", "COM3", path("edited.dat")});
+    EXPECT_LE(readFrames(), 1);
+    const testsupport::Run w = tool({"write", "--port", "COM3", path("edited.dat")});
     EXPECT_RUN_OK(w);
-    EXPECT_GT(readFrames(), 0);
+    EXPECT_GT(readFrames(), 1);
     ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("second.dat")}).exitCode, 0);
     const QByteArray second = fileBytes(path("second.dat"));
     ASSERT_EQ(second.size(), image::kSize);
@@ -186,7 +155,7 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
 
 TEST_F(CliTest, InfoShowsTheVersionAndTheDateOfTheLastWrite) {
     startRadio();
-    ToolRun r = tool({"info", "--port", "COM3"});
+    testsupport::Run r = tool({"info", "--port", "COM3"});
     EXPECT_RUN_OK(r);
     EXPECT_TRUE(r.out.contains("MCU version: 1.0\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("MCU date: 2026.11.20\n")) << r.out.toStdString();
@@ -235,7 +204,7 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ToolRun r = tool(c.args);
+        const testsupport::Run r = tool(c.args);
         EXPECT_EQ(r.exitCode, 1);
         ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
         EXPECT_TRUE(r.errLines()[0].startsWith("radio6347 " + c.args[0] + ": "));
@@ -248,7 +217,7 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
 TEST_F(CliTest, AFailedReadKeepsTheOldFile) {
     startRadio({radiosim::FaultKind::Silent, 20});
     putFile(path("old.dat"), QByteArray("old contents"));
-    const ToolRun r = tool({"read", "--port", "COM3", "-o", path("old.dat")});
+    const testsupport::Run r = tool({"read", "--port", "COM3", "-o", path("old.dat")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("broke off")) << r.err.toStdString();
     EXPECT_EQ(fileBytes(path("old.dat")), QByteArray("old contents"));
@@ -259,7 +228,7 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
          {QStringList{"frobnicate"}, QStringList{"read", "--bogus"}, QStringList{"write"},
           QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const ToolRun r = tool(args);
+        const testsupport::Run r = tool(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_FALSE(r.err.isEmpty());
     }
@@ -267,7 +236,7 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
 
 TEST_F(CliTest, EveryCommandHasHelp) {
     for (const char* c : {"read", "write", "dump", "info", "ports", "gui"}) {
-        const ToolRun r = tool({c, "--help"});
+        const testsupport::Run r = tool({c, "--help"});
         EXPECT_EQ(r.exitCode, 0) << c;
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: radio6347 %1").arg(c))) << c;
         EXPECT_TRUE(r.out.contains("--quiet") && r.out.contains("--verbose")) << c;
@@ -285,11 +254,11 @@ TEST_F(CliTest, PermissionRefusedNamesTheGroupToJoin) {
             GTEST_SKIP() << "running as root without runuser: no way to be refused";
         user = QStringLiteral("nobody");
         // The other user must reach the data folder.
-        QProcess::execute("chmod", {"-R", "a+rwX", win.path()});
+        QProcess::execute("chmod", {"-R", "a+rwX", folder.windir()});
     } else {
         ASSERT_EQ(::chmod(QFile::encodeName(sim->devicePath()).constData(), 0), 0);
     }
-    const ToolRun r = tool({"read", "--port", "COM3", "-o", path("x.dat")}, user);
+    const testsupport::Run r = tool({"read", "--port", "COM3", "-o", path("x.dat")}, user);
     if (r.exitCode == -1 && user.size())
         GTEST_SKIP() << "runuser did not run the tool";
     EXPECT_EQ(r.exitCode, 1);
@@ -297,7 +266,7 @@ TEST_F(CliTest, PermissionRefusedNamesTheGroupToJoin) {
     EXPECT_TRUE(r.err.contains("permission denied")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("usermod -aG")) << r.err.toStdString();
 
-    const ToolRun ports = tool({"ports"}, user);
+    const testsupport::Run ports = tool({"ports"}, user);
     EXPECT_EQ(ports.exitCode, 0);
     const QString line = ports.out.split('\n').filter(sim->devicePath()).value(0);
     EXPECT_TRUE(line.contains("COM3") && line.contains("permission denied")) << line.toStdString();
@@ -307,7 +276,7 @@ TEST_F(CliTest, PermissionRefusedNamesTheGroupToJoin) {
 
 TEST_F(CliTest, PortsListsTheMappedPortAndMarksTheMainProgramsPort) {
     startRadio({}, 5);
-    const ToolRun r = tool({"ports"});
+    const testsupport::Run r = tool({"ports"});
     EXPECT_RUN_OK(r);
     const QString line = r.out.split('\n').filter(sim->devicePath()).value(0);
     EXPECT_TRUE(line.contains("COM5")) << r.out.toStdString();
@@ -328,13 +297,13 @@ TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
     std::fill(b + image::channelBlock(16), b + image::channelBlock(16) + 16, image::kBlank);
     putFile(path("r.dat"), img);
 
-    const ToolRun text = tool({"dump", path("r.dat")});
+    const testsupport::Run text = tool({"dump", path("r.dat")});
     EXPECT_RUN_OK(text);
     EXPECT_TRUE(text.out.contains(QRegularExpression("\\n +2  155\\.62500  156\\.22500 ")))
         << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QRegularExpression("\\n +16  -\\n")));
 
-    const ToolRun json = tool({"dump", path("r.dat"), "--format", "json"});
+    const testsupport::Run json = tool({"dump", path("r.dat"), "--format", "json"});
     EXPECT_RUN_OK(json);
     QJsonParseError pe;
     const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8(), &pe).object();
@@ -348,7 +317,7 @@ TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
 
     // CSV in the common exchange layout: read back by the exchange codec it gives the
     // channels of the file, each taken as written.
-    const ToolRun csv = tool({"dump", path("r.dat"), "--format", "csv"});
+    const testsupport::Run csv = tool({"dump", path("r.dat"), "--format", "csv"});
     EXPECT_RUN_OK(csv);
     EXPECT_TRUE(csv.out.startsWith(csvexchange::columns().join(','))) << csv.out.toStdString();
     const auto model = csvexchange::Model::fromConfiguration(dataFolder() + "CONF_6347.ini",
@@ -377,7 +346,7 @@ TEST_F(CliTest, FirstStartFillsTheDataFolderAndKeepsWhatTheUserHas) {
     for (const char* f : {"QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini", "HELP_6347E.html"})
         EXPECT_TRUE(QFile::exists(dataFolder() + f)) << f;
     EXPECT_FALSE(QFile::exists(dataFolder() + "generate.py"));
-    EXPECT_TRUE(QFile::exists(win.path() + "/programs/6347/Image/Grid_6347.png"));
+    EXPECT_TRUE(QFile::exists(folder.windir() + "/programs/6347/Image/Grid_6347.png"));
 }
 
 } // namespace

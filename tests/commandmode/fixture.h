@@ -3,62 +3,50 @@
 // that does not exist (so no real port of the machine takes part), simulated radios on
 // chosen ports, and the programs started as their callers start them.
 
+#include "datafolder.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
-#include "simulator.h"
+#include "process.h"
+#include "simradio.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 
+using testsupport::fileBytes;
+using testsupport::pcFrames;
+using testsupport::putFile;
+
 class CommandModeFixture : public ::testing::Test {
   protected:
-    QTemporaryDir win;
-    QByteArray oldWindir;
+    testsupport::DataFolder folder;
     std::map<int, std::unique_ptr<radiosim::Simulator>> radios; // by COM number
 
     void SetUp() override {
-        ASSERT_TRUE(win.isValid());
-        oldWindir = qgetenv("WINDIR");
-        qputenv("WINDIR", QFile::encodeName(win.path()));
+        ASSERT_TRUE(folder.isValid());
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("RADIO_AUTOCLOSE_MS", "0");
-        ASSERT_TRUE(QDir().mkpath(platform::dataFolder()));
-        ini::clearCache();
-        for (const char* name : {"OCOM_6347.ini", "CONF_6347.ini", "TEST_6347.ini"})
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + name, platform::dataFile(name)));
+        ASSERT_TRUE(folder.installData({"OCOM_6347.ini", "CONF_6347.ini", "TEST_6347.ini"}));
         for (int n = 1; n <= 16; ++n)
             ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
                        QStringLiteral("COM%1").arg(n), QStringLiteral("/nonexistent/tty%1").arg(n));
-        for (const char* prog : {"OCOM_6347", "BATC_6347", "MCUT_6347"})
-            QFile::copy(QStringLiteral(RADIO_BIN_DIR "/") + prog, platform::dataFile(prog));
+        folder.installPrograms({"OCOM_6347", "BATC_6347", "MCUT_6347"});
     }
     void TearDown() override {
         for (auto& [com, r] : radios)
             r->stop();
         radios.clear();
-        qputenv("WINDIR", oldWindir);
     }
 
     radiosim::Simulator& radio(int com, radiosim::Fault fault = {}, int baud = 0) {
         radiosim::Options o;
         o.baud = baud;
         o.fault = fault;
-        auto sim = std::make_unique<radiosim::Simulator>(o);
-        QString why;
-        EXPECT_TRUE(sim->start(&why)) << why.toStdString();
-        EXPECT_TRUE(sim->publish(com));
-        auto& r = *sim;
-        radios[com] = std::move(sim);
+        auto& r = *(radios[com] = testsupport::startRadio(o, com));
         return r;
     }
 
@@ -69,49 +57,9 @@ class CommandModeFixture : public ::testing::Test {
     }
     static QString comResult() { return ini::read(ocomIni(), "Config", "ComResult", "?", 10); }
 
-    struct Run {
-        int exitCode = -1;
-        bool endedByItself = false;
-        qint64 ms = 0;
-        QString err;
-    };
     // Starts `program` from the data folder without arguments and waits for its end.
-    Run run(const char* program, int limitMs = 30000) {
-        QProcess p;
-        p.setProgram(platform::dataFile(program));
-        QElapsedTimer t;
-        t.start();
-        p.start();
-        Run r;
-        if (!p.waitForStarted(10000))
-            return r;
-        r.endedByItself = p.waitForFinished(limitMs);
-        if (!r.endedByItself) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-        r.ms = t.elapsed();
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
-    }
-
-    static QByteArray fileBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void putFile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    // Frames the PC sent to `radio`.
-    static std::vector<QByteArray> pcFrames(const radiosim::Simulator& r) {
-        std::vector<QByteArray> out;
-        for (const auto& f : r.log())
-            if (!f.fromRadio)
-                out.push_back(f.bytes);
-        return out;
+    static testsupport::Run run(const char* program, int limitMs = 30000) {
+        return testsupport::run(platform::dataFile(program), {}, limitMs);
     }
     static int entries(const radiosim::Simulator& r) {
         int n = 0;

@@ -4,10 +4,10 @@
 #include "fixture.h"
 
 #include "batc.h"
+#include "boxwatcher.h"
 #include "mcut.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QThread>
@@ -18,33 +18,7 @@ namespace {
 using radiosim::Fault;
 using radiosim::FaultKind;
 
-bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QDeadlineTimer dl(ms);
-    while (!done()) {
-        if (dl.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Keeps the text of every message box that comes up (they close themselves).
-struct Boxes {
-    QStringList texts;
-    QTimer timer;
-    Boxes() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(w);
-                    b && b->isVisible() && !b->property("seen").toBool()) {
-                    b->setProperty("seen", true);
-                    texts << b->text();
-                }
-        });
-        timer.start(10);
-    }
-};
+using testsupport::waitUntil;
 
 class Windows : public CommandModeFixture {
   protected:
@@ -124,7 +98,8 @@ TEST_F(Windows, BatchWriterRefusesBeforeTheRadio) {
         QFile::remove(transferPath());
         testValue(row.j, row.value);
         setOcom("TransferData", row.transfer);
-        Boxes boxes;
+        // The boxes close themselves (RADIO_AUTOCLOSE_MS); their texts are kept.
+        testsupport::BoxWatcher boxes(testsupport::BoxWatcher::Answer::None, 10);
         batc::frmMain w;
         EXPECT_EQ(write(w), 1);
         EXPECT_EQ(w.lblComStatus->text(), "Write Fail");

@@ -178,10 +178,13 @@ TEST_F(IniTest, WriteIntoMissingFolderFailsAndCreatesNothing) {
     EXPECT_EQ(ini::read(lost, "S", "k", "d", 9), "d");
 }
 
+// Only the file and its lock file remain (the lock file stays so that writers always meet
+// on the same lock).
 TEST_F(IniTest, WritesLeaveNoTemporaryFiles) {
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(ini::write(file, "S", QString::number(i), "v"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".t.ini.lock", "t.ini"}));
 }
 
 // Another program writes the file between two reads of ours; the second read must see

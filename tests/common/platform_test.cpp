@@ -2,6 +2,7 @@
 // serial port map, the locale number, and waits that keep the event loop running without
 // burning the processor.
 
+#include "datafolder.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -95,10 +96,7 @@ TEST(Programs, ExeNameFallsBackToTheBareFile) {
 }
 
 TEST(SerialPorts, MappedThroughTheDataFolderFile) {
-    QTemporaryDir win;
-    EnvGuard w("WINDIR");
-    qputenv("WINDIR", win.path().toUtf8());
-    QDir().mkpath(platform::dataFolder());
+    testsupport::DataFolder win;
     QFile f(platform::dataFile("SerialPorts.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[serialports]\ncom3 = /dev/pts/42\nCOM16=/dev/ttyUSB9\n");
@@ -109,6 +107,22 @@ TEST(SerialPorts, MappedThroughTheDataFolderFile) {
     EXPECT_EQ(platform::serialPortDevice(17), QString());
     // COM15 is not mapped: the 15th port the system reports; no machine here has that many.
     EXPECT_EQ(platform::serialPortDevice(15), QString());
+}
+
+// "COMn=" with nothing after it says that COMn has no device; it must not fall back to the
+// n-th port the system reports (which would be some other device).
+TEST(SerialPorts, EmptyValueMeansNoDevice) {
+    testsupport::DataFolder win;
+    // Whatever the system reports as its first port; the test needs one to mean anything.
+    const QString first = platform::serialPortDevice(1);
+    QFile f(platform::dataFile("SerialPorts.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SerialPorts]\nCOM1=\nCOM2 =   \n");
+    f.close();
+    if (first.isEmpty())
+        GTEST_SKIP() << "no serial port on this machine to fall back to";
+    EXPECT_EQ(platform::serialPortDevice(1), QString());
+    EXPECT_EQ(platform::serialPortDevice(2), QString());
 }
 
 TEST(Locale, LcidOfTheLocale) {

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "ini.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -287,6 +288,35 @@ TEST_F(DtofFiles, PatchesInPlaceAndKeepsALongerFilesTail) {
     EXPECT_EQ(Byte(out[1028]), 241);
     EXPECT_EQ(Byte(out[1026]), 0xFF); // missing model parameter key
     EXPECT_EQ(out.left(66), content.left(66));
+}
+
+// A FreParaFir that points at no parameter block would give the radio eight 0xFF model
+// bytes; the run refuses and says which block is missing.
+TEST_F(DtofFiles, MissingParameterBlockIsRefused) {
+    writeImage(QByteArray(image::kSize, '\x11'));
+    set("Setting", "FreParaFir", "10090000");
+    set("Model", "10000005", "99"); // another block
+    EXPECT_EQ(run(), dtof::Outcome::NoParameterBlock);
+    EXPECT_EQ(readImage(), QByteArray(image::kSize, '\x11'));
+    dtof::Job job(files);
+    job.load();
+    job.run();
+    EXPECT_TRUE(job.problem().what().contains("10090000")) << job.problem().text().toStdString();
+    EXPECT_TRUE(job.problem().what().contains(files.conf));
+}
+
+// A code table that cannot be read would turn every tone into the wrong code: refused,
+// naming the file.
+TEST_F(DtofFiles, UnreadableCodeTableIsRefused) {
+    writeImage(QByteArray(image::kSize, '\x11'));
+    set("Model", "10000005", "99");
+    QFile::rename(files.qtdqt, files.qtdqt + ".kept");
+    QDir().mkdir(files.qtdqt);
+    dtof::Job job(files);
+    job.load();
+    EXPECT_EQ(job.run(), dtof::Outcome::Refused);
+    EXPECT_TRUE(job.problem().what().contains(files.qtdqt)) << job.problem().text().toStdString();
+    EXPECT_EQ(readImage(), QByteArray(image::kSize, '\x11'));
 }
 
 TEST_F(DtofFiles, ShortOrMissingImageIsNotWritten) {

@@ -3,8 +3,14 @@
 #include "ftod.h"
 #include "ini.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 using fixture::row;
 using image::Byte;
@@ -165,3 +171,78 @@ TEST(FtodSave, WritesTablesOptionsAndFlag) {
     EXPECT_EQ(test("101003"), "-1");
     EXPECT_EQ(test("104003"), "77");
 }
+
+namespace {
+
+// The configuration and the test file change together or not at all: when the test file
+// cannot be replaced, the radio's options must not reach the configuration alone (a later
+// write would give another radio these options).
+struct SecondFileFault {
+    const char* name;
+    bool needsRoot;
+    std::function<bool(const QString& test)> make; // false: fault not possible here
+    std::function<void(const QString& test)> undo;
+};
+
+class FtodBothOrNeither : public ::testing::TestWithParam<SecondFileFault> {};
+
+TEST_P(FtodBothOrNeither, FailedTestFileLeavesBothAsTheyWere) {
+    const SecondFileFault& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "setting up this fault needs root";
+    if (::geteuid() == 0 && std::string(c.name).find("Unprivileged") == 0)
+        GTEST_SKIP() << "root reads and writes every file; runs as an ordinary user";
+    QTemporaryDir dir;
+    const conv::Files files{dir.filePath("DATA_6347.dat"), dir.filePath("CONF_6347.ini"),
+                            dir.filePath("QTDQT_6347.ini"), dir.filePath("TEST_6347.ini")};
+    ASSERT_TRUE(ini::write(files.conf, "Setting", "ModelFreFlag", "7"));
+    ASSERT_TRUE(ini::write(files.test, "TestChTable", "101001", "43502500"));
+    QFile conf(files.conf);
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray confBefore = conf.readAll();
+    conf.close();
+    if (!c.make(files.test))
+        GTEST_SKIP() << "this file system cannot set up the fault";
+
+    Image img = image::blankImage();
+    img[1028] = 0xF1;
+    const conv::Settings s = fixture::settings();
+    const radio::Result r = ftod::save(ftod::decode(img, s, fixture::codes()), s, files);
+    c.undo(files.test);
+
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.what().contains(files.test)) << r.text().toStdString();
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(conf.readAll(), confBefore);
+    EXPECT_EQ(ini::read(files.test, "TestChTable", "101001", "", 20), "43502500");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FtodBothOrNeither,
+    ::testing::Values(SecondFileFault{"FolderInItsPlace", false,
+                                      [](const QString& t) {
+                                          QFile::rename(t, t + ".kept");
+                                          return QDir().mkdir(t);
+                                      },
+                                      [](const QString& t) {
+                                          QDir().rmdir(t);
+                                          QFile::rename(t + ".kept", t);
+                                      }},
+                      SecondFileFault{"Immutable", true,
+                                      [](const QString& t) {
+                                          return QProcess::execute("chattr", {"+i", t}) == 0;
+                                      },
+                                      [](const QString& t) {
+                                          QProcess::execute("chattr", {"-i", t});
+                                      }},
+                      SecondFileFault{"UnprivilegedUnreadable", false,
+                                      [](const QString& t) {
+                                          return QFile::setPermissions(t, QFileDevice::WriteOwner);
+                                      },
+                                      [](const QString& t) {
+                                          QFile::setPermissions(t, QFileDevice::ReadOwner |
+                                                                       QFileDevice::WriteOwner);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,25 +1,24 @@
 // DTOF_6347 and FTOD_6347 run as processes against a temporary data folder, the way the
 // main program starts them: no arguments, results only through the files, exit status.
 #include "convtable.h"
+#include "datafolder.h"
 #include "image.h"
 #include "ini.h"
+#include "process.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 class ConverterPrograms : public ::testing::Test {
   protected:
-    QTemporaryDir win;
+    testsupport::DataFolder folder;
     QString data;
 
     void SetUp() override {
-        data = win.path() + "/system32/mirvo/";
-        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(folder.isValid());
+        data = folder.data();
         set("Setting", "TestItemNum", "2");
         set("Setting", "CtcDcsMax", "2");
         ASSERT_TRUE(ini::write(data + "QTDQT_6347.ini", "QTDQT_204", "0", "0000"));
@@ -42,26 +41,9 @@ class ConverterPrograms : public ::testing::Test {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
     }
 
-    struct Run {
-        int status;
-        QString err;
-    };
-    Run run(const char* program) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("WINDIR", win.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RADIO_AUTOCLOSE_MS", "0"); // warning boxes close themselves
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(RADIO_BIN_DIR "/") + program, {});
-        if (!p.waitForFinished(20000)) {
-            p.kill();
-            p.waitForFinished(2000);
-            return {-100, "timeout"};
-        }
-        if (p.exitStatus() != QProcess::NormalExit)
-            return {-1, "crashed"};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    testsupport::Run run(const char* program) {
+        return testsupport::run(testsupport::builtProgram(program), {},
+                                {20000, testsupport::unattended(folder.windir())});
     }
 };
 
@@ -88,8 +70,8 @@ TEST_F(ConverterPrograms, ImageToTablesAndBackWithoutEditsKeepsTheImage) {
     img += QByteArray("tail", 4);
     writeImage(img);
 
-    const Run ftod = run("FTOD_6347");
-    EXPECT_EQ(ftod.status, 0) << ftod.err.toStdString();
+    const testsupport::Run ftod = run("FTOD_6347");
+    EXPECT_EQ(ftod.exitCode, 0) << ftod.err.toStdString();
     EXPECT_EQ(conf("Setting", "ModelFreFlag"), "248");
     EXPECT_EQ(conf("ChannelTable", "101001"), "43502500");
     EXPECT_EQ(conf("ChannelTable", "103001"), "1");
@@ -103,20 +85,21 @@ TEST_F(ConverterPrograms, ImageToTablesAndBackWithoutEditsKeepsTheImage) {
         set("ChannelTable", conv::tableKey(0, c), "-1");
         ASSERT_TRUE(ini::write(data + "TEST_6347.ini", "TestChTable", conv::tableKey(0, c), "-1"));
     }
-    const Run dtof = run("DTOF_6347");
-    EXPECT_EQ(dtof.status, 0) << dtof.err.toStdString();
+    const testsupport::Run dtof = run("DTOF_6347");
+    EXPECT_EQ(dtof.exitCode, 0) << dtof.err.toStdString();
     EXPECT_EQ(image(), img);
 }
 
 TEST_F(ConverterPrograms, TablesToImageRewritesChangedChannels) {
     writeImage(QByteArray(image::kSize, '\xFF'));
+    set("Model", "10000005", "255"); // the parameter block FreParaFir points at
     set("ChannelTable", "100003", "1");
     set("ChannelTable", "101003", "43502500");
     set("ChannelTable", "102003", "-1");
     set("ChannelTable", "103003", "2");
     set("ChannelTable", "105003", "1");
-    const Run r = run("DTOF_6347");
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const testsupport::Run r = run("DTOF_6347");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Notice")) << r.err.toStdString();
     const QByteArray out = image();
     EXPECT_EQ(out.mid(image::channelBlock(3), 16),
@@ -126,14 +109,14 @@ TEST_F(ConverterPrograms, TablesToImageRewritesChangedChannels) {
 TEST_F(ConverterPrograms, RefusalsWarnAndEndNonZeroWithoutWriting) {
     writeImage(QByteArray(image::kSize, '\x00'));
     set("Model", "10000551", "256");
-    Run r = run("DTOF_6347");
-    EXPECT_NE(r.status, 0);
+    testsupport::Run r = run("DTOF_6347");
+    EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("Notice: Occur error")) << r.err.toStdString();
     EXPECT_EQ(image(), QByteArray(image::kSize, '\x00'));
 
     set("Setting", "CtcDcsMax", "206");
     r = run("FTOD_6347");
-    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("Notice: Occur error"));
     EXPECT_EQ(conf("Setting", "ModelFreFlag"), "absent");
 
@@ -141,7 +124,7 @@ TEST_F(ConverterPrograms, RefusalsWarnAndEndNonZeroWithoutWriting) {
     set("Setting", "CtcDcsMax", "2");
     for (const char* program : {"DTOF_6347", "FTOD_6347"}) {
         r = run(program);
-        EXPECT_NE(r.status, 0) << program;
+        EXPECT_NE(r.exitCode, 0) << program;
         EXPECT_TRUE(r.err.contains("Notice: Occur error")) << program;
     }
     EXPECT_FALSE(QFile::exists(data + "DATA_6347.dat"));
@@ -152,8 +135,8 @@ TEST_F(ConverterPrograms, FrequencyWarningsStillWriteTheTables) {
     QByteArray img(image::kSize, '\xFF');
     img.replace(image::channelBlock(2), 8, QByteArray("\x00\x4A\x50\x43\x00\x10\x50\x43", 8));
     writeImage(img);
-    const Run r = run("FTOD_6347");
-    EXPECT_EQ(r.status, 0);
+    const testsupport::Run r = run("FTOD_6347");
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("Notice: Rx frequency occur error and set a default value"))
         << r.err.toStdString();
     EXPECT_EQ(conf("ChannelTable", "101002"), "10000000");

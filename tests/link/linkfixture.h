@@ -2,31 +2,28 @@
 // A fresh data folder, a simulated radio on COM3 and the real COMM_6347 started the way
 // the main program starts it: through the handshake file, without arguments.
 
+#include "datafolder.h"
 #include "handshake.h"
+#include "image.h"
 #include "ini.h"
-#include "simulator.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "process.h"
+#include "simradio.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using testsupport::fileBytes;
+using testsupport::putFile;
+
 class LinkFixture : public ::testing::Test {
   protected:
-    QTemporaryDir win;
+    testsupport::DataFolder folder;
     std::unique_ptr<radiosim::Simulator> sim;
 
     void SetUp() override {
-        ASSERT_TRUE(win.isValid());
-        qputenv("WINDIR", QFile::encodeName(win.path()));
+        ASSERT_TRUE(folder.isValid());
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QDir().mkpath(win.path() + "/system32/mirvo");
-        ini::clearCache();
     }
     void TearDown() override {
         if (sim)
@@ -38,10 +35,7 @@ class LinkFixture : public ::testing::Test {
         o.baud = baud;
         o.model = model;
         o.fault = fault;
-        sim = std::make_unique<radiosim::Simulator>(o);
-        QString why;
-        ASSERT_TRUE(sim->start(&why)) << why.toStdString();
-        ASSERT_TRUE(sim->publish(3));
+        sim = testsupport::startRadio(o, 3);
     }
 
     // Writes the job keys as the main program does.
@@ -60,40 +54,12 @@ class LinkFixture : public ::testing::Test {
         ini::write(handshake::configPath(), "config", key, value);
     }
 
-    struct Run {
-        int exitCode = -1;
-        bool endedByItself = false;
-        qint64 ms = 0;
-    };
     // Starts COMM_6347 and waits for its end (never longer than `limitMs`).
-    Run runLink(int limitMs = 30000) {
-        QProcess p;
-        p.setProgram(QStringLiteral(RADIO_BIN_DIR "/COMM_6347"));
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer t;
-        t.start();
-        p.start();
-        Run r;
-        if (!p.waitForStarted(10000))
-            return r;
-        r.endedByItself = p.waitForFinished(limitMs);
-        if (!r.endedByItself) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-        r.ms = t.elapsed();
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return r;
+    static testsupport::Run runLink(int limitMs = 30000) {
+        return testsupport::run(testsupport::builtProgram("COMM_6347"), {}, {limitMs, {}, true});
     }
 
-    // Frames the PC sent, in order.
-    std::vector<QByteArray> pcFrames() const {
-        std::vector<QByteArray> out;
-        for (const auto& f : sim->log())
-            if (!f.fromRadio)
-                out.push_back(f.bytes);
-        return out;
-    }
+    std::vector<QByteArray> pcFrames() const { return testsupport::pcFrames(*sim); }
     // Block numbers of the "R" or "W" frames the PC sent.
     std::vector<int> blocks(char op) const {
         std::vector<int> out;
@@ -103,20 +69,13 @@ class LinkFixture : public ::testing::Test {
         return out;
     }
 
-    static QByteArray fileBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void putFile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    // A link image with a recognisable byte at every index.
+    // A link image with a recognisable byte at every index, except the range code: that
+    // of the default simulated radio (F1), so that a write is not refused for its range.
     static QByteArray patternImage() {
         QByteArray b(handshake::kLinkImageSize, '\0');
         for (int i = 0; i < b.size(); ++i)
             b[i] = char((i * 7 + 3) & 0xFF);
+        b[image::kRangeCode] = char(0xF1);
         return b;
     }
 };

@@ -15,8 +15,9 @@ QApplication* app() {
     static char name[] = "link_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing a QApplication down among the static destructors crashes.
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
+    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return a;
+    return new QApplication(argc, argv);
 }
 
 class LinkWindow : public LinkFixture {

@@ -3,6 +3,7 @@
 // section spelling and the open-failure message.
 
 #include "config.h"
+#include "datafolder.h"
 #include "handshake.h"
 #include "ini.h"
 #include "platform.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,10 @@ namespace {
 
 // COM1..COM16 all name a device; only the ones in `free` exist (pseudo-terminals).
 struct Ports : ::testing::Test {
-    QTemporaryDir tmp;
+    testsupport::DataFolder tmp;
     std::vector<int> masters;
 
-    void SetUp() override {
-        qputenv("WINDIR", QFile::encodeName(tmp.path()));
-        QDir().mkpath(platform::dataFolder());
-        ini::clearCache();
-    }
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
     void TearDown() override {
         for (int m : masters)
             ::close(m);
@@ -43,7 +39,7 @@ struct Ports : ::testing::Test {
     void mapPorts(std::initializer_list<int> free) {
         ini::Batch b(platform::dataFile(platform::kSerialPortsFile));
         for (int n = 1; n <= 16; ++n) {
-            QString device = tmp.path() + QStringLiteral("/ttyNone%1").arg(n);
+            QString device = tmp.windir() + QStringLiteral("/ttyNone%1").arg(n);
             if (std::find(free.begin(), free.end(), n) != free.end()) {
                 const int m = posix_openpt(O_RDWR | O_NOCTTY);
                 ASSERT_GE(m, 0);
@@ -173,7 +169,7 @@ TEST_F(Ports, OpenFailureNamesTheDeviceAndTheCause) {
     QSerialPort port;
     serial::OpenFailure why;
     EXPECT_FALSE(serial::openCom(port, 5, &why));
-    EXPECT_EQ(why.device, tmp.path() + "/ttyNone5");
+    EXPECT_EQ(why.device, tmp.windir() + "/ttyNone5");
     EXPECT_TRUE(why.message().contains("COM5")) << why.message().toStdString();
     EXPECT_TRUE(why.message().contains(why.device));
     EXPECT_TRUE(why.message().contains("does not exist"));
@@ -191,7 +187,7 @@ TEST_F(Ports, PermissionProblemNamesTheFix) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root never gets a permission error";
     mapPorts({});
-    const QString dev = tmp.path() + "/ttyLocked";
+    const QString dev = tmp.windir() + "/ttyLocked";
     QFile f(dev);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();

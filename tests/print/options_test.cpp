@@ -114,8 +114,8 @@ TEST_F(OptionsEditor, ProgramClosedUnattendedSavesTheCheckedValues) {
     ASSERT_TRUE(f.slot(kDef + 2, 4));
     ASSERT_TRUE(f.slot(kCur + 4, 3));
     ASSERT_TRUE(f.set("Model", QString::number(OptFolder::kBase + kCur + 7), "x"));
-    const OptFolder::Run r = f.run();
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const testsupport::Run r = f.run();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(f.slot(kCur + 2), "4");
     EXPECT_EQ(f.slot(kCur + 4), "3");
     EXPECT_EQ(f.slot(kCur + 7), "0"); // not a number reads as 0
@@ -126,7 +126,7 @@ TEST_F(OptionsEditor, ProgramClosedUnattendedSavesTheCheckedValues) {
 
 class OptionsPage : public OptionsEditor {
   protected:
-    QString pdf() const { return f.win.path() + "/options.pdf"; }
+    QString pdf() const { return f.windir() + "/options.pdf"; }
     void requestPrint(const QString& file, const char* title = "Radio 6347   2026-12-12") {
         ASSERT_TRUE(f.set("Setting", "PrintNow", "yes"));
         if (title) {
@@ -142,8 +142,8 @@ class OptionsPage : public OptionsEditor {
 TEST_F(OptionsPage, PrintModePrintsTheLaidOutPageResetsAndEnds) {
     ASSERT_TRUE(f.slot(kCur + 4, 3));
     requestPrint(pdf());
-    const OptFolder::Run r = f.run();
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const testsupport::Run r = f.run();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Notice"));
     EXPECT_EQ(f.get("Setting", "PrintNow"), "no");
     EXPECT_EQ(f.get("Setting", "PrintOptFile"), "");
@@ -210,8 +210,8 @@ TEST_F(OptionsPage, PrintModePrintsTheLaidOutPageResetsAndEnds) {
 
     // Started again, it is the editor (and prints nothing).
     QFile::remove(pdf());
-    const OptFolder::Run again = f.run();
-    EXPECT_EQ(again.status, 0);
+    const testsupport::Run again = f.run();
+    EXPECT_EQ(again.exitCode, 0);
     EXPECT_FALSE(QFile::exists(pdf()));
 }
 
@@ -219,7 +219,7 @@ TEST_F(OptionsPage, ChinesePageEmbedsItsGlyphs) {
     ASSERT_TRUE(f.set("Setting", "Language", "1"));
     ASSERT_TRUE(f.set("Setting", "FreParaFir", "10000000"));
     requestPrint(pdf(), "对讲机 2026-12-12");
-    ASSERT_EQ(f.run().status, 0);
+    ASSERT_EQ(f.run().exitCode, 0);
     const auto pages = pdftext::pages(pdf());
     ASSERT_EQ(pages.size(), 1);
     const pdftext::Page& p = pages[0];
@@ -236,7 +236,7 @@ TEST_F(OptionsPage, ChinesePageEmbedsItsGlyphs) {
 TEST_F(OptionsPage, MissingTitlePrintsTodaysDate) {
     ASSERT_TRUE(ini::removeKey(f.conf(), "Setting", "PrintOptTitle"));
     requestPrint(pdf(), nullptr);
-    ASSERT_EQ(f.run().status, 0);
+    ASSERT_EQ(f.run().exitCode, 0);
     const auto pages = pdftext::pages(pdf());
     ASSERT_EQ(pages.size(), 1);
     ASSERT_FALSE(pages[0].words.isEmpty());
@@ -245,9 +245,9 @@ TEST_F(OptionsPage, MissingTitlePrintsTodaysDate) {
 }
 
 TEST_F(OptionsPage, PictureForTheMainProgramAndAFailedPrint) {
-    const QString pic = f.win.path() + "/options.pic";
+    const QString pic = f.windir() + "/options.pic";
     requestPrint(pic);
-    ASSERT_EQ(f.run().status, 0);
+    ASSERT_EQ(f.run().exitCode, 0);
     QPicture picture;
     ASSERT_TRUE(picture.load(pic));
     QImage img(800, 1123, QImage::Format_RGB32); // A4 at 96 dpi
@@ -262,12 +262,12 @@ TEST_F(OptionsPage, PictureForTheMainProgramAndAFailedPrint) {
     EXPECT_GT(dark, 1000);
 
     // A destination that cannot be written: no box, a non-zero status, flags reset.
-    requestPrint(f.win.path() + "/missing/options.pdf");
-    const OptFolder::Run r = f.run();
-    EXPECT_NE(r.status, 0);
+    requestPrint(f.windir() + "/missing/options.pdf");
+    const testsupport::Run r = f.run();
+    EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(r.err.contains("Notice")) << r.err.toStdString();
     EXPECT_EQ(f.get("Setting", "PrintNow"), "no");
-    EXPECT_FALSE(QFile::exists(f.win.path() + "/missing/options.pdf"));
+    EXPECT_FALSE(QFile::exists(f.windir() + "/missing/options.pdf"));
 }
 
 } // namespace

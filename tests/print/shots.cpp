@@ -44,9 +44,9 @@ void editorShot(const QString& out, bool chinese) {
           chinese ? QString::fromUtf8("对讲机编程软件   2026-12-12")
                   : QStringLiteral("Radio Programming Software   "
                                    "2026-12-12"));
-    f.set("Setting", "PrintOptFile", f.win.path() + "/options.pdf");
+    f.set("Setting", "PrintOptFile", f.windir() + "/options.pdf");
     f.run();
-    pdfPage(f.win.path() + "/options.pdf",
+    pdfPage(f.windir() + "/options.pdf",
             out + (chinese ? "/options-page-zh.png" : "/options-page-en.png"));
 }
 

@@ -1,6 +1,7 @@
 // The simulated radio: its answers in the normal state, programming mode and command
 // mode, the framing, the faults, the pacing on a real pseudo-terminal and the program.
 
+#include "datafolder.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -218,6 +218,23 @@ TEST(RadioEngine, FaultsChangeTheAnswersFromTheirBlockOn) {
     }
 }
 
+// corrupt:N spoils exactly the write that follows N stored writes, and still says 06.
+TEST(RadioEngine, CorruptSpoilsOneWrittenBlock) {
+    Radio r;
+    r.fault = Fault{FaultKind::Corrupt, 1};
+    Feeder f{r};
+    f.send(QByteArray("\x02PROGRAM", 8));
+    for (const char* frame :
+         {"570000081122334455667788", "570008081122334455667788", "570010081122334455667788"})
+        EXPECT_EQ(f.send(hex(frame)), hex("06"));
+    EXPECT_EQ(r.memory[0x00], 0x11);
+    EXPECT_EQ(r.memory[0x08], 0xEE) << "the second block is stored with its first byte inverted";
+    EXPECT_EQ(r.memory[0x09], 0x22);
+    EXPECT_EQ(r.memory[0x10], 0x11);
+    EXPECT_EQ(r.blocksWritten(), 3);
+    EXPECT_EQ(f.send(hex("52000808")), hex("57000808EE22334455667788"));
+}
+
 TEST(RadioEngine, FaultNames) {
     Fault f;
     EXPECT_TRUE(radiosim::parseFault("silent:5", &f));
@@ -225,6 +242,8 @@ TEST(RadioEngine, FaultNames) {
     EXPECT_EQ(f.afterBlocks, 5);
     EXPECT_TRUE(radiosim::parseFault("Noise", &f));
     EXPECT_EQ(f.afterBlocks, 0);
+    EXPECT_TRUE(radiosim::parseFault("corrupt:3", &f));
+    EXPECT_EQ(f.kind, FaultKind::Corrupt);
     EXPECT_FALSE(radiosim::parseFault("loud", &f));
     EXPECT_FALSE(radiosim::parseFault("short:-1", &f));
     EXPECT_FALSE(radiosim::parseFault("short:x", &f));
@@ -250,12 +269,8 @@ TEST(RadioEngine, DefaultMemoryIsARealisticF1Radio) {
 // ---- on a real pseudo-terminal ----
 
 struct Line : ::testing::Test {
-    QTemporaryDir win;
-    void SetUp() override {
-        qputenv("WINDIR", QFile::encodeName(win.path()));
-        QDir().mkpath(platform::dataFolder());
-        ini::clearCache();
-    }
+    testsupport::DataFolder win;
+    void SetUp() override { ASSERT_TRUE(win.isValid()); }
     static QByteArray exchange(QSerialPort& p, const QByteArray& out, int want, int limitMs) {
         p.write(out);
         p.flush();
@@ -312,7 +327,7 @@ TEST_F(Line, HangupTakesTheLineAway) {
 // The program: publishes its port, answers, saves its memory and removes the key on
 // SIGTERM.
 TEST_F(Line, ProgramPublishesAnswersAndSavesOnExit) {
-    const QString image = win.path() + "/radio.img";
+    const QString image = win.windir() + "/radio.img";
     QProcess sim;
     sim.setProgram(QStringLiteral(RADIO_BIN_DIR "/radio-sim"));
     sim.setArguments({"--com", "2", "--image", image, "--baud", "0"});

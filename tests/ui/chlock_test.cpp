@@ -4,13 +4,13 @@
 
 #include "chlock.h"
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,14 @@ using progmain::ChLock;
 
 namespace {
 struct LockFixture : ::testing::Test {
-    QTemporaryDir tmp;
+    testsupport::DataFolder tmp;
     QString state;
     QAction entry;
     QLabel panel;
     std::vector<bool> looks; // every grid look applied
     std::unique_ptr<ChLock> lock;
 
-    void SetUp() override {
-        qputenv("WINDIR", tmp.path().toLocal8Bit());
-        QDir().mkpath(platform::dataFolder());
-        entry.setCheckable(true);
-    }
+    void SetUp() override { entry.setCheckable(true); }
     void start(const QString& s) {
         state = s;
         panel.setText("Ready");

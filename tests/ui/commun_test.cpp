@@ -6,6 +6,7 @@
 #include "commun.h"
 #include "radiojob.h"
 
+#include "datafolder.h"
 #include "handshake.h"
 #include "ini.h"
 #include "installed.h"
@@ -23,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -125,13 +125,11 @@ struct Host : progmain::CommunHost {
 };
 
 struct JobFixture : ::testing::Test {
-    QTemporaryDir tmp;
+    testsupport::DataFolder tmp;
     Host host;
     QByteArray radio = pattern(2098, 5); // what the fake radio delivers on a read
 
     void SetUp() override {
-        qputenv("WINDIR", tmp.path().toLocal8Bit());
-        QDir().mkpath(platform::dataFolder());
         writeBytes(platform::dataFile("radio.bin"), radio);
         fake("Image", platform::dataFile("radio.bin"));
         fake("Written", platform::dataFile("written.bin"));

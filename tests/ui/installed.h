@@ -3,6 +3,9 @@
 // data, the real helper programs in the data folder, the main window in-process, and a
 // watcher that answers message boxes and records their texts.
 
+#include "boxwatcher.h"
+#include "datafolder.h"
+#include "process.h"
 #include "qtprint.h"
 
 #include "chaninfo.h"
@@ -15,78 +18,23 @@
 #include "statusnote.h"
 #include "toolbar.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QMessageBox>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 
-#include <functional>
 #include <map>
 #include <memory>
 
 namespace installed {
 
-inline bool waitUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer dl(ms);
-    while (!done()) {
-        if (dl.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
+using testsupport::BoxWatcher;
+using testsupport::waitUntil;
 inline QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testsupport::fileBytes(path);
 }
-
-// Answers every message box that comes up (Yes/OK) and keeps its text.
-struct BoxWatcher {
-    QStringList texts;
-    int portDialogs = 0;
-    QTimer timer;
-    BoxWatcher() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                // The port dialog that follows a port that cannot be opened: Cancel.
-                if (w->objectName() == QLatin1String("frmToolCom") && w->isVisible() &&
-                    !w->property("answered").toBool()) {
-                    w->setProperty("answered", true);
-                    portDialogs++;
-                    QTimer::singleShot(0, w, [w] { qobject_cast<QDialog*>(w)->reject(); });
-                    continue;
-                }
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || box->property("answered").toBool())
-                    continue;
-                box->setProperty("answered", true);
-                texts << box->text();
-                QAbstractButton* b = box->button(QMessageBox::Yes);
-                if (!b)
-                    b = box->button(QMessageBox::Ok);
-                QTimer::singleShot(0, box, [box, b] {
-                    if (b)
-                        b->click();
-                    else
-                        box->accept();
-                });
-            }
-        });
-        timer.start(20);
-    }
-};
 
 struct System {
-    QTemporaryDir tmp;
+    testsupport::DataFolder folder;
     QString windir, mainFolder;
     std::unique_ptr<progmain::MainWindow> w;
     BoxWatcher boxes;
@@ -96,24 +44,16 @@ struct System {
     using Settings = std::map<QString, QString>;
     using Slots = std::map<int, QString>;
     explicit System(const Settings& settings = {}, const Slots& model = {}) {
-        windir = tmp.path();
-        qputenv("WINDIR", windir.toLocal8Bit());
+        windir = folder.windir();
         mainFolder = windir + "/programs/6347";
-        QDir().mkpath(platform::dataFolder());
         QDir().mkpath(mainFolder);
-        for (const char* name :
-             {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini"}) {
-            QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + name, platform::dataFile(name));
-            QFile::setPermissions(platform::dataFile(name),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        folder.installData({"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini"});
         ini::write(platform::confPath(), "Setting", "FirRun", "0");
         for (auto& [k, v] : settings)
             ini::write(platform::confPath(), "Setting", k, v);
         for (auto& [s, v] : model)
             ini::write(platform::confPath(), "Model", QString::number(20000000 + s), v);
-        for (const char* prog : {"COMM_6347", "DTOF_6347", "FTOD_6347"})
-            QFile::copy(QStringLiteral(RADIO_BIN_DIR "/") + prog, platform::dataFile(prog));
+        folder.installPrograms({"COMM_6347", "DTOF_6347", "FTOD_6347"});
     }
     ~System() {
         if (w) {

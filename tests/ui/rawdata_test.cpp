@@ -1,13 +1,13 @@
 // The raw data viewer: the exact dump text and the switch that opens it.
 #include "rawdata.h"
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,9 +66,7 @@ TEST(RawDataDump, ByteValuesAsTwoUpperCaseDigits) {
 }
 
 TEST(RawDataViewer, OpensOnlyForTheSwitchNumber) {
-    QTemporaryDir tmp;
-    qputenv("WINDIR", tmp.path().toLocal8Bit());
-    QDir().mkpath(platform::dataFolder());
+    testsupport::DataFolder tmp;
     const QByteArray img = counting(1074);
     struct Case {
         const char* value; // nullptr: key absent

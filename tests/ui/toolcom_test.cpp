@@ -2,13 +2,13 @@
 // selected, OK takes the selection, Cancel keeps the port the dialog started with.
 #include "toolcom.h"
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,9 @@ using progmain::frmToolCom;
 
 namespace {
 struct Ports : ::testing::Test {
-    QTemporaryDir tmp;
+    testsupport::DataFolder tmp;
     int master = -1;
     void SetUp() override {
-        qputenv("WINDIR", tmp.path().toLocal8Bit());
-        QDir().mkpath(platform::dataFolder());
         // Every COMn names a device; only COM3 exists (a pseudo-terminal).
         master = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master, 0);
@@ -34,7 +32,7 @@ struct Ports : ::testing::Test {
         for (int n = 1; n <= 16; ++n)
             ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
                        QStringLiteral("COM%1").arg(n),
-                       n == 3 ? pty : tmp.path() + QStringLiteral("/ttyNone%1").arg(n));
+                       n == 3 ? pty : tmp.windir() + QStringLiteral("/ttyNone%1").arg(n));
     }
     void TearDown() override {
         if (master >= 0)

@@ -1,0 +1,144 @@
+#include "diagnose.h"
+
+#include "fileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace diagnose {
+namespace {
+
+using fileio::pick;
+
+QString userName(uid_t uid) {
+    if (const passwd* pw = ::getpwuid(uid))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+
+QString quoted(const QString& path) {
+    QString p = path;
+    p.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + p + QLatin1Char('\'');
+}
+
+} // namespace
+
+radio::Result folderWritable(const QString& folder, int bytes) {
+    QByteArray tmpl = QFile::encodeName(QDir(folder).filePath(".probe.XXXXXX"));
+    const QString probe = QDir(folder).filePath(QStringLiteral(".probe"));
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return fileio::writeFailure(probe, errno);
+    const QByteArray block(bytes, '\0');
+    qsizetype done = 0;
+    int err = 0;
+    while (done < block.size()) {
+        const ssize_t n = ::write(fd, block.constData() + done, size_t(block.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        done += n;
+    }
+    ::close(fd);
+    ::unlink(tmpl.constData());
+    if (err)
+        return fileio::writeFailure(probe, err);
+    return {};
+}
+
+radio::Result fileUsable(const QString& file) {
+    const QByteArray p = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return errno == ENOENT ? radio::Result() : fileio::readFailure(file, errno);
+    if (S_ISDIR(st.st_mode))
+        return fileio::readFailure(file, EISDIR);
+    if (::access(p.constData(), R_OK | W_OK) == 0)
+        return {};
+    const QString owner = userName(st.st_uid), me = userName(::geteuid());
+    const QString what =
+        pick(QStringLiteral("%1 属于 %2,您(用户 %3)不能读写它。").arg(file, owner, me),
+             QStringLiteral("%1 belongs to %2; you (user %3) may not read and write it.")
+                 .arg(file, owner, me));
+    if (owner != me)
+        return radio::Result::failure(
+            what,
+            pick(QStringLiteral("请把它归还给您的用户: sudo chown %1 %2").arg(me, quoted(file)),
+                 QStringLiteral("Give it back to your user: sudo chown %1 %2")
+                     .arg(me, quoted(file))));
+    return radio::Result::failure(
+        what,
+        pick(QStringLiteral("请给自己读写权限: chmod u+rw %1").arg(quoted(file)),
+             QStringLiteral("Give yourself the right to it: chmod u+rw %1").arg(quoted(file))));
+}
+
+radio::Result program(const QString& path, const QString& resolved, int exitStatus) {
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (resolved.isEmpty())
+        return radio::Result::failure(
+            pick(QStringLiteral("程序 %1 不在数据文件夹 %2 中。").arg(name, folder),
+                 QStringLiteral("The program %1 is missing from the data folder %2.")
+                     .arg(name, folder)),
+            pick(QStringLiteral("请重新安装本软件。"),
+                 QStringLiteral("Install the software again.")));
+    if (::access(QFile::encodeName(resolved).constData(), X_OK) != 0)
+        return radio::Result::failure(
+            pick(QStringLiteral("程序 %1 不能执行。").arg(resolved),
+                 QStringLiteral("The program %1 cannot be run.").arg(resolved)),
+            pick(QStringLiteral("请允许执行它: chmod +x %1,或重新安装本软件。")
+                     .arg(quoted(resolved)),
+                 QStringLiteral("Make it executable (chmod +x %1) or install the software "
+                                "again.")
+                     .arg(quoted(resolved))));
+    if (exitStatus == -1)
+        return radio::Result::failure(
+            pick(QStringLiteral("程序 %1 没有正常结束(崩溃或无法启动)。").arg(resolved),
+                 QStringLiteral("The program %1 did not end normally (it crashed or could not "
+                                "start).")
+                     .arg(resolved)),
+            pick(QStringLiteral("请再试一次;如果再次发生,请重新安装本软件。"),
+                 QStringLiteral("Try again; if it happens again, install the software "
+                                "again.")));
+    return {};
+}
+
+radio::Result deliveredFiles(const QStringList& files) {
+    QStringList missing, unreadable;
+    for (const QString& f : files) {
+        if (!QFileInfo::exists(f))
+            missing << f;
+        else if (auto r = fileio::checkReadable(f); !r)
+            unreadable << r.what();
+    }
+    if (missing.isEmpty() && unreadable.isEmpty())
+        return {};
+    QStringList lines;
+    if (!missing.isEmpty())
+        lines << pick(QStringLiteral("缺少配置文件: %1").arg(missing.join(QStringLiteral(", "))),
+                      QStringLiteral("Configuration files are missing: %1")
+                          .arg(missing.join(QStringLiteral(", "))));
+    lines << unreadable;
+    const QString folder = QFileInfo(files.value(0)).absolutePath();
+    return radio::Result::failure(
+        lines.join(QLatin1Char('\n')),
+        pick(QStringLiteral("请重新运行安装,它会把缺少的随附文件复制到 %1;无法读取的文件请按上面的"
+                            "提示修复。")
+                 .arg(folder),
+             QStringLiteral("Run the installation again: it copies the delivered files that are "
+                            "missing into %1. Repair the unreadable ones as said above.")
+                 .arg(folder)));
+}
+
+} // namespace diagnose

@@ -1,0 +1,452 @@
+#include "fileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fileio {
+namespace {
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString cleanAbsolute(const QString& file) {
+    return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+}
+
+QString folderOf(const QString& file) {
+    return QFileInfo(file).absolutePath();
+}
+
+int retryOpen(const QByteArray& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// A failed flush of the folder is not a failed write: some file systems cannot flush a
+// folder at all, and the rename has happened.
+void flushFolder(const QString& folder) {
+    const int fd = retryOpen(encoded(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// A new file made by the temporary file gets the old file's mode, owner and group; a file
+// new to the folder gets the usual mode and, when root makes it in someone's folder, that
+// someone as owner.
+void takeOverAttributes(int fd, const QByteArray& target, const QString& folder) {
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)!::fchown(fd, old.st_uid, old.st_gid);
+        ::fchmod(fd, old.st_mode & 07777);
+        return;
+    }
+    ::fchmod(fd, 0666 & ~currentUmask());
+    struct stat dir {};
+    if (::geteuid() == 0 && ::stat(encoded(folder).constData(), &dir) == 0 && dir.st_uid != 0)
+        (void)!::fchown(fd, dir.st_uid, dir.st_gid);
+}
+
+// One new content written and flushed into a temporary file beside its target.
+struct Prepared {
+    QString target;
+    QByteArray targetPath;
+    QByteArray tmp;
+    QByteArray backup; // hard link to the old file while a group of renames is under way
+    bool existed = false;
+};
+
+radio::Result prepare(const QString& file, const QByteArray& bytes, Flush flush, Prepared* p) {
+    p->target = writeTarget(file);
+    p->targetPath = encoded(p->target);
+    const QFileInfo fi(p->target);
+    const QString folder = fi.absolutePath();
+    p->tmp = encoded(folder + "/." + fi.fileName() + ".XXXXXX");
+    const int fd = ::mkstemp(p->tmp.data());
+    if (fd < 0) {
+        const int err = errno;
+        p->tmp.clear();
+        return writeFailure(p->target, err);
+    }
+    takeOverAttributes(fd, p->targetPath, folder);
+    bool ok = writeAll(fd, bytes);
+    if (ok && flush == Flush::Durable)
+        ok = ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(p->tmp.constData());
+        p->tmp.clear();
+        return writeFailure(p->target, err);
+    }
+    return {};
+}
+
+void discard(Prepared& p) {
+    if (!p.tmp.isEmpty())
+        ::unlink(p.tmp.constData());
+    if (!p.backup.isEmpty())
+        ::unlink(p.backup.constData());
+    p.tmp.clear();
+    p.backup.clear();
+}
+
+QString userName(uid_t uid) {
+    if (const passwd* pw = ::getpwuid(uid))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+
+QString me() {
+    return userName(::geteuid());
+}
+
+std::atomic<int> gLanguage{2};
+
+QString quoted(const QString& path) {
+    QString p = path;
+    p.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + p + QLatin1Char('\'');
+}
+
+QString systemText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The fix for a path that belongs to someone else, or to us without the needed right.
+QString ownershipFix(const QString& path, bool folder, const QString& owner) {
+    if (owner != me())
+        return pick(QStringLiteral("请把它归还给您的用户: sudo chown %1%2 %3")
+                        .arg(folder ? QStringLiteral("-R ") : QString(), me(), quoted(path)),
+                    QStringLiteral("Give it back to your user: sudo chown %1%2 %3")
+                        .arg(folder ? QStringLiteral("-R ") : QString(), me(), quoted(path)));
+    return pick(QStringLiteral("请给自己读写权限: chmod u+rw%1 %2")
+                    .arg(folder ? QStringLiteral("x") : QString(), quoted(path)),
+                QStringLiteral("Give yourself the right to it: chmod u+rw%1 %2")
+                    .arg(folder ? QStringLiteral("x") : QString(), quoted(path)));
+}
+
+} // namespace
+
+QString writeTarget(const QString& file) {
+    QString path = cleanAbsolute(file);
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray p = encoded(path);
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(p.constData(), buf, sizeof buf - 1);
+        if (n <= 0)
+            break;
+        const QString to = QFile::decodeName(QByteArray(buf, n));
+        path = QDir::cleanPath(QDir::isAbsolutePath(to) ? to : folderOf(path) + "/" + to);
+    }
+    return path;
+}
+
+radio::Result replaceFile(const QString& file, const QByteArray& bytes, Flush flush) {
+    Prepared p;
+    if (auto r = prepare(file, bytes, flush, &p); !r)
+        return r;
+    if (::rename(p.tmp.constData(), p.targetPath.constData()) != 0) {
+        const int err = errno;
+        discard(p);
+        return writeFailure(p.target, err);
+    }
+    p.tmp.clear();
+    if (flush == Flush::Durable)
+        flushFolder(folderOf(p.target));
+    return {};
+}
+
+radio::Result replaceFiles(const std::vector<Replacement>& files) {
+    std::vector<Prepared> prepared(files.size());
+    auto discardAll = [&] {
+        for (Prepared& p : prepared)
+            discard(p);
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (auto r = prepare(files[i].file, files[i].bytes, Flush::Durable, &prepared[i]); !r) {
+            discardAll();
+            return r;
+        }
+    }
+    // The old files stay reachable under a second name until every rename has happened,
+    // so a failed rename can put them back without writing anything.
+    for (Prepared& p : prepared) {
+        struct stat st {};
+        p.existed = ::stat(p.targetPath.constData(), &st) == 0;
+        if (!p.existed)
+            continue;
+        p.backup = p.tmp + ".orig";
+        if (::link(p.targetPath.constData(), p.backup.constData()) != 0) {
+            const int err = errno;
+            p.backup.clear();
+            discardAll();
+            return writeFailure(p.target, err);
+        }
+    }
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        Prepared& p = prepared[i];
+        if (::rename(p.tmp.constData(), p.targetPath.constData()) == 0) {
+            p.tmp.clear();
+            continue;
+        }
+        const int err = errno;
+        for (size_t j = 0; j < i; ++j) {
+            Prepared& done = prepared[j];
+            if (done.existed) {
+                if (::rename(done.backup.constData(), done.targetPath.constData()) == 0)
+                    done.backup.clear();
+            } else {
+                ::unlink(done.targetPath.constData());
+            }
+        }
+        discardAll();
+        return writeFailure(p.target, err);
+    }
+    discardAll();
+    QStringList folders;
+    for (const Prepared& p : prepared)
+        folders << folderOf(p.target);
+    folders.removeDuplicates();
+    for (const QString& f : folders)
+        flushFolder(f);
+    return {};
+}
+
+// ---- the lock ----
+
+QString Lock::lockFileOf(const QString& file) {
+    const QFileInfo fi(writeTarget(file));
+    return fi.absolutePath() + "/." + fi.fileName() + ".lock";
+}
+
+Lock::Lock(const QString& file) : Lock(QStringList{file}) {}
+
+Lock::Lock(QStringList files) {
+    for (QString& f : files)
+        f = lockFileOf(f);
+    files.sort();
+    files.removeDuplicates();
+    for (const QString& f : files) {
+        const QByteArray p = encoded(f);
+        int fd = retryOpen(p, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = retryOpen(p, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Whoever comes later, also another user, must be able to open it for the lock.
+            if (fd >= 0)
+                ::fchmod(fd, 0666);
+            else if (errno == EEXIST)
+                fd = retryOpen(p, O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0)
+            continue;
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        fds_.push_back(fd);
+    }
+}
+
+Lock::~Lock() {
+    for (auto it = fds_.rbegin(); it != fds_.rend(); ++it)
+        ::close(*it);
+}
+
+// ---- messages ----
+
+void setMessageLanguage(int language) {
+    gLanguage = language;
+}
+
+int messageLanguage() {
+    return gLanguage;
+}
+
+QString pick(const QString& zh, const QString& en) {
+    return gLanguage == 1 ? zh : en;
+}
+
+radio::Result readFailure(const QString& file, int err) {
+    const QString path = QDir::toNativeSeparators(file);
+    struct stat st {};
+    const bool exists = ::stat(encoded(file).constData(), &st) == 0;
+    if (err == EISDIR || (exists && S_ISDIR(st.st_mode)))
+        return radio::Result::failure(
+            pick(QStringLiteral("无法读取 %1: 这是一个文件夹,不是文件。").arg(path),
+                 QStringLiteral("Cannot read %1: it is a folder, not a file.").arg(path)),
+            pick(QStringLiteral("请移走或改名这个文件夹,再把原文件放回这里。"),
+                 QStringLiteral("Move or rename that folder and put the file back in its "
+                                "place.")));
+    if (err == EACCES || err == EPERM) {
+        const QString folder = folderOf(file);
+        if (::access(encoded(folder).constData(), X_OK) != 0) {
+            struct stat ds {};
+            ::stat(encoded(folder).constData(), &ds);
+            const QString owner = userName(ds.st_uid);
+            return radio::Result::failure(
+                pick(QStringLiteral("无法读取 %1: 您(用户 %2)无权进入文件夹 %3,它属于 %4。")
+                         .arg(path, me(), folder, owner),
+                     QStringLiteral("Cannot read %1: you (user %2) may not enter the folder "
+                                    "%3, which belongs to %4.")
+                         .arg(path, me(), folder, owner)),
+                ownershipFix(folder, true, owner));
+        }
+        const QString owner = exists ? userName(st.st_uid) : me();
+        return radio::Result::failure(
+            pick(QStringLiteral("无法读取 %1: 没有权限(文件属于 %2,您是 %3)。")
+                     .arg(path, owner, me()),
+                 QStringLiteral("Cannot read %1: permission denied (the file belongs to %2, "
+                                "you are %3).")
+                     .arg(path, owner, me())),
+            ownershipFix(file, false, owner));
+    }
+    return radio::Result::failure(
+        pick(QStringLiteral("无法读取 %1: %2。").arg(path, systemText(err)),
+             QStringLiteral("Cannot read %1: %2.").arg(path, systemText(err))),
+        pick(QStringLiteral("请检查磁盘和这个文件。"),
+             QStringLiteral("Check the disk and the file.")));
+}
+
+radio::Result writeFailure(const QString& file, int err) {
+    const QString path = QDir::toNativeSeparators(file);
+    const QString folder = folderOf(file);
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+        return radio::Result::failure(
+            pick(
+                QStringLiteral("无法写入 %1: 文件夹 %2 不存在。").arg(path, folder),
+                QStringLiteral("Cannot write %1: the folder %2 does not exist.").arg(path, folder)),
+            pick(QStringLiteral("请重新安装本软件的数据文件(或建立该文件夹: mkdir -p %1)。")
+                     .arg(quoted(folder)),
+                 QStringLiteral("Install the program's data files again (or create the "
+                                "folder: mkdir -p %1).")
+                     .arg(quoted(folder))));
+    case ENOSPC:
+    case EDQUOT:
+        return radio::Result::failure(
+            pick(QStringLiteral("无法写入 %1: 磁盘已满。").arg(path),
+                 QStringLiteral("Cannot write %1: the disk is full.").arg(path)),
+            pick(QStringLiteral("请在 %1 所在的磁盘上腾出空间后重试 (df -h %2)。")
+                     .arg(folder, quoted(folder)),
+                 QStringLiteral("Free some space on the disk that holds %1 (df -h %2) and "
+                                "try again.")
+                     .arg(folder, quoted(folder))));
+    case EROFS:
+        return radio::Result::failure(
+            pick(QStringLiteral("无法写入 %1: 文件夹 %2 位于只读文件系统上。").arg(path, folder),
+                 QStringLiteral("Cannot write %1: the folder %2 lies on a read-only file "
+                                "system.")
+                     .arg(path, folder)),
+            pick(QStringLiteral("请以可写方式挂载它,或让 WINDIR 指向一个可写的文件夹。"),
+                 QStringLiteral("Mount it writable, or point WINDIR to a writable folder.")));
+    case EISDIR:
+        return radio::Result::failure(
+            pick(QStringLiteral("无法写入 %1: 这是一个文件夹,不是文件。").arg(path),
+                 QStringLiteral("Cannot write %1: it is a folder, not a file.").arg(path)),
+            pick(QStringLiteral("请移走或改名这个文件夹。"),
+                 QStringLiteral("Move or rename that folder.")));
+    case EACCES:
+    case EPERM: {
+        struct stat ds {};
+        ::stat(encoded(folder).constData(), &ds);
+        if (::access(encoded(folder).constData(), W_OK | X_OK) != 0) {
+            const QString owner = userName(ds.st_uid);
+            return radio::Result::failure(
+                pick(QStringLiteral("无法写入 %1: 您(用户 %2)无权写入文件夹 %3,它属于 %4。")
+                         .arg(path, me(), folder, owner),
+                     QStringLiteral("Cannot write %1: you (user %2) may not write in the "
+                                    "folder %3, which belongs to %4.")
+                         .arg(path, me(), folder, owner)),
+                ownershipFix(folder, true, owner));
+        }
+        struct stat st {};
+        const bool exists = ::stat(encoded(file).constData(), &st) == 0;
+        const QString owner = exists ? userName(st.st_uid) : me();
+        if (exists && owner != me() && (ds.st_mode & S_ISVTX))
+            return radio::Result::failure(
+                pick(QStringLiteral("无法写入 %1: 文件属于 %2,而文件夹只允许文件的主人替换它。")
+                         .arg(path, owner),
+                     QStringLiteral("Cannot write %1: the file belongs to %2 and the folder "
+                                    "lets only a file's owner replace it.")
+                         .arg(path, owner)),
+                ownershipFix(file, false, owner));
+        return radio::Result::failure(
+            pick(QStringLiteral("无法写入 %1: 文件受保护,不能修改(可能设置了不可变属性)。")
+                     .arg(path),
+                 QStringLiteral("Cannot write %1: the file is protected against changes "
+                                "(perhaps marked immutable).")
+                     .arg(path)),
+            pick(QStringLiteral("请用 lsattr %1 检查,并解除保护: sudo chattr -i %1")
+                     .arg(quoted(file)),
+                 QStringLiteral("Check it with lsattr %1 and lift the protection: sudo "
+                                "chattr -i %1")
+                     .arg(quoted(file))));
+    }
+    default:
+        return radio::Result::failure(
+            pick(QStringLiteral("无法写入 %1: %2。").arg(path, systemText(err)),
+                 QStringLiteral("Cannot write %1: %2.").arg(path, systemText(err))),
+            pick(QStringLiteral("请检查磁盘和文件夹 %1。").arg(folder),
+                 QStringLiteral("Check the disk and the folder %1.").arg(folder)));
+    }
+}
+
+radio::Result checkReadable(const QString& file) {
+    const QByteArray p = encoded(file);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return errno == ENOENT ? radio::Result() : readFailure(file, errno);
+    if (S_ISDIR(st.st_mode))
+        return readFailure(file, EISDIR);
+    const int fd = retryOpen(p, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return readFailure(file, errno);
+    ::close(fd);
+    return {};
+}
+
+} // namespace fileio

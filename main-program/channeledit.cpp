@@ -1,0 +1,181 @@
+#include "channeledit.h"
+
+#include "editreport.h"
+#include "edittexts.h"
+#include "ini.h"
+#include "program.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace progmain {
+
+namespace slot = config::slot;
+using csvexchange::Channel;
+
+csvexchange::Model exchangeModel(const Program& p) {
+    const Session& s = p.session();
+    csvexchange::Model m =
+        csvexchange::Model::fromParams(s.params(), s.freMin(), s.freMax(), s.codeList().entries());
+    // The counts the grid was laid out with, not a fresh reading of the slots.
+    m.channelCount = s.chNum();
+    m.itemCount = s.itemNum();
+    return m;
+}
+
+RowTexts rowTexts(const Program& p) {
+    RowTexts t;
+    const ChannelGridModel& g = p.channels().grid();
+    const Session& s = p.session();
+    for (int c = 0; c <= s.itemNum(); ++c)
+        t.headings << g.heading(c);
+    for (int k = 5; k <= s.itemNum(); ++k) {
+        const int n = int(config::bounded(s.params().number(slot::itemBase(k) + 1), 0, 17));
+        for (int v = 0; v < n; ++v)
+            t.options[size_t(k)] << s.params().slot(slot::itemBase(k) + 3 + v);
+    }
+    return t;
+}
+
+void refreshChannels(Program& p, const QList<int>& channels) {
+    ChannelPresenter& cp = p.channels();
+    ChannelGridModel& g = cp.grid();
+    const QColor normal = configColor(p.session().defColor());
+    for (int ch : channels) {
+        if (cp.table().at(ch, 1) == kNone) {
+            for (int k = 1; k <= p.session().itemNum(); ++k) {
+                g.setText(ch, k, QString());
+                g.setTextColor(ch, k, normal);
+            }
+            continue;
+        }
+        cp.showChannel(ch);
+        for (int k = 3; k <= p.session().itemNum(); ++k)
+            if (cp.table().at(ch, k) == kNone)
+                g.setText(ch, k, QString());
+        g.setTextColor(ch, 1, cp.freqColor(cp.table().at(ch, 1)));
+        g.setTextColor(ch, 2,
+                       cp.table().at(ch, 2) == kNone ? normal : cp.freqColor(cp.table().at(ch, 2)));
+    }
+}
+
+bool ChannelEdit::ask(EditReport& r) {
+    return confirm ? confirm(r) : r.exec() == QDialog::Accepted;
+}
+
+void ChannelEdit::apply(const std::vector<Channel>& channels, const EditWhat& what) {
+    ChannelTable& t = p_.channels().table();
+    Document& d = p_.document();
+    QList<int> touched;
+    {
+        EditScope scope(&p_.history(), t, d.modified(), what);
+        for (const Channel& c : channels) {
+            for (int k = 1; k <= kTableItems; ++k)
+                t.set(c.number, k, k <= p_.session().itemNum() ? c.items[size_t(k)] : kNone);
+            t.set(c.number, 0, 1);
+            touched << c.number;
+        }
+        d.setModified(true);
+    }
+    refreshChannels(p_, touched);
+}
+
+void ChannelEdit::copy(const QList<int>& rows) {
+    if (rows.isEmpty())
+        return;
+    QApplication::clipboard()->setMimeData(
+        copyRows(p_.channels().table(), rows, exchangeModel(p_), rowTexts(p_)));
+}
+
+void ChannelEdit::cut(const QList<int>& rows) {
+    if (rows.isEmpty() || p_.session().locked())
+        return;
+    copy(rows);
+    std::vector<Channel> empty;
+    for (int ch : rows)
+        empty.push_back(Channel{ch, csvexchange::emptyItems()});
+    apply(empty, {EditWhat::Cut, rows.first(), 0, int(rows.size())});
+}
+
+bool ChannelEdit::paste(int first) {
+    if (p_.session().locked() || first < 1)
+        return false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const int lang = p_.session().language();
+    const PastePlan plan =
+        data ? planPaste(*data, first, exchangeModel(p_), rowTexts(p_)) : PastePlan{};
+    if (plan.lines.empty()) {
+        p_.ui().warn(editText(lang, EditText::NothingToPaste));
+        return false;
+    }
+    // A paste taken whole needs no question; anything changed or refused is shown first.
+    if (plan.changed + plan.refused > 0) {
+        EditReport r(lang, editText(lang, EditText::PasteTitle), QString(), plan.lines, plan.taken,
+                     plan.changed, plan.refused, parent_);
+        if (!ask(r))
+            return false;
+    }
+    if (plan.channels.empty())
+        return false;
+    apply(plan.channels,
+          {EditWhat::Paste, plan.channels.front().number, 0, int(plan.channels.size())});
+    return true;
+}
+
+bool ChannelEdit::importCsv(const QString& path) {
+    if (p_.session().locked())
+        return false;
+    const int lang = p_.session().language();
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        p_.ui().warn(p_.text(lang::OpenFailed) + QLatin1Char('\n') + path + QStringLiteral(": ") +
+                     f.errorString() + QLatin1Char('\n') + editText(lang, EditText::ReadFailedFix));
+        return false;
+    }
+    const csvexchange::Import im = csvexchange::importCsv(bytes, exchangeModel(p_));
+    if (!im.ok()) {
+        p_.ui().warn(editText(lang, EditText::NoFrequencyColumn));
+        return false;
+    }
+    EditReport r(lang, editText(lang, EditText::ImportTitle),
+                 QFileInfo(path).fileName() + QLatin1Char('\n') +
+                     editText(lang, EditText::ImportReplaces),
+                 im.lines, im.taken, im.changed, im.refused, parent_);
+    if (!ask(r))
+        return false;
+    apply(im.channels, {EditWhat::Import, 0, 0, 0});
+    return true;
+}
+
+bool ChannelEdit::exportCsv(const QString& path) {
+    const int lang = p_.session().language();
+    const ChannelTable& t = p_.channels().table();
+    std::vector<Channel> channels;
+    for (int ch = 1; ch <= p_.session().chNum(); ++ch) {
+        Channel c{ch, csvexchange::emptyItems()};
+        for (int k = 1; k <= kTableItems; ++k)
+            c.items[size_t(k)] = t.at(ch, k);
+        channels.push_back(c);
+    }
+    const csvexchange::Export ex =
+        csvexchange::exportCsv(channels, exchangeModel(p_), lang == kLangChinese);
+    // A tone the file cannot carry is said before the file is written, not found later.
+    if (!ex.problems.isEmpty() &&
+        !p_.ui().askYesNo(editText(lang, EditText::ExportProblems) + QLatin1Char('\n') +
+                          ex.problems.join(QLatin1Char('\n'))))
+        return false;
+    if (!ini::replaceFile(path, ex.bytes)) {
+        p_.ui().warn(p_.text(lang::SaveFailed) + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                     editText(lang, EditText::WriteFailedFix));
+        return false;
+    }
+    return true;
+}
+
+} // namespace progmain

@@ -1,0 +1,190 @@
+#include "editcommands.h"
+
+#include "chaninfo.h"
+#include "edittexts.h"
+#include "mainwindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+namespace progmain {
+
+namespace {
+
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl u = data->urls().first();
+    return u.isLocalFile() ? u.toLocalFile() : QString();
+}
+
+bool isCsv(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+}
+
+bool isDat(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+EditCommands::EditCommands(MainWindow& w) : QObject(&w), w_(w), edit_(w.program(), &w) {
+    recent_.load(platform::confPath());
+    QUndoStack& stack = w.program().history().stack();
+    connect(&w.program().history(), &EditHistory::textsChanged, this,
+            &EditCommands::undoStateChanged);
+    connect(&stack, &QUndoStack::canUndoChanged, this, &EditCommands::undoStateChanged);
+    connect(&stack, &QUndoStack::canRedoChanged, this, &EditCommands::undoStateChanged);
+    connect(&w.program(), &Program::dataFileUsed, this, [this](const QString& path) {
+        recent_.add(platform::confPath(), path);
+        fillRecentMenu();
+    });
+}
+
+QAction* EditCommands::action(const char* name) const {
+    return w_.action(QLatin1String(name));
+}
+
+QList<int> EditCommands::selectedChannels() const {
+    QList<int> rows;
+    if (ChannelWindow* cw = w_.channelWindow()) {
+        for (const QModelIndex& i : cw->grid()->selectionModel()->selectedRows())
+            rows << i.row() + 1;
+    }
+    std::sort(rows.begin(), rows.end());
+    const int current = w_.program().channels().grid().row();
+    if (rows.isEmpty() && current >= 1)
+        rows << current;
+    return rows;
+}
+
+void EditCommands::cut() {
+    edit_.cut(selectedChannels());
+}
+
+void EditCommands::copy() {
+    edit_.copy(selectedChannels());
+}
+
+void EditCommands::paste() {
+    const QList<int> rows = selectedChannels();
+    if (!rows.isEmpty())
+        edit_.paste(rows.first());
+}
+
+void EditCommands::importCsv() {
+    const int lang = w_.program().session().language();
+    const QString path = QFileDialog::getOpenFileName(
+        &w_, editText(lang, EditText::ImportTitle),
+        QFileInfo(w_.program().document().currentFile()).absolutePath(),
+        editText(lang, EditText::CsvFilter));
+    if (!path.isEmpty())
+        edit_.importCsv(path);
+}
+
+void EditCommands::exportCsv() {
+    const int lang = w_.program().session().language();
+    QFileDialog dlg(&w_, QString(), QFileInfo(w_.program().document().currentFile()).absolutePath(),
+                    editText(lang, EditText::CsvFilter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("csv"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    edit_.exportCsv(dlg.selectedFiles().first());
+}
+
+void EditCommands::openRecent(const QString& path) {
+    Program& p = w_.program();
+    if (!p.saveChangesFirst())
+        return;
+    if (!p.openDataFile(path)) {
+        // Gone or unreadable: the entry would fail again.
+        if (!QFileInfo::exists(path)) {
+            recent_.remove(platform::confPath(), path);
+            fillRecentMenu();
+        }
+    }
+}
+
+bool EditCommands::acceptable(const QMimeData* data) {
+    const QString path = droppedFile(data);
+    return !path.isEmpty() && (isCsv(path) || isDat(path));
+}
+
+bool EditCommands::drop(const QMimeData* data) {
+    const QString path = droppedFile(data);
+    if (path.isEmpty())
+        return false;
+    if (isCsv(path))
+        return edit_.importCsv(path);
+    if (isDat(path)) {
+        openRecent(path);
+        return true;
+    }
+    w_.warn(editText(w_.program().session().language(), EditText::DropUnknown));
+    return false;
+}
+
+void EditCommands::undoStateChanged() {
+    EditHistory& h = w_.program().history();
+    QAction* undo = action("mnuUndo");
+    QAction* redo = action("mnuRedo");
+    if (!undo || !redo)
+        return;
+    undo->setText(h.undoText());
+    redo->setText(h.redoText());
+    undo->setEnabled(h.stack().canUndo());
+    redo->setEnabled(h.stack().canRedo());
+}
+
+void EditCommands::applyTexts() {
+    Program& p = w_.program();
+    const int lang = p.session().language();
+    const std::pair<const char*, EditText> entries[] = {
+        {"mnuEdit", EditText::EditMenu},       {"mnuCut", EditText::Cut},
+        {"mnuCopy", EditText::Copy},           {"mnuPaste", EditText::Paste},
+        {"mnuImportCsv", EditText::ImportCsv}, {"mnuExportCsv", EditText::ExportCsv},
+        {"mnuRecent", EditText::RecentFiles},
+    };
+    for (const auto& [name, t] : entries)
+        if (QAction* a = action(name))
+            a->setText(editText(lang, t));
+    // From the format of the model just read: the grid may not be laid out again yet.
+    QStringList headings;
+    for (const GridHeading& h :
+         parseGridFormat(p.session().params().slot(config::slot::GridFormat)))
+        headings << h.text;
+    p.history().setLanguage(lang, headings);
+    fillRecentMenu();
+    undoStateChanged();
+}
+
+void EditCommands::fillRecentMenu() {
+    QMenu* m = w_.menu(QStringLiteral("mnuRecent"));
+    if (!m)
+        return;
+    m->clear();
+    const QStringList& files = recent_.files();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction* a = m->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        a->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    m->addSeparator();
+    QAction* clear =
+        m->addAction(editText(w_.program().session().language(), EditText::ClearRecent));
+    clear->setObjectName(QStringLiteral("mnuRecentClear"));
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        recent_.clear(platform::confPath());
+        fillRecentMenu();
+    });
+    m->menuAction()->setEnabled(true);
+}
+
+} // namespace progmain
