@@ -1,7 +1,7 @@
 // The read/write link against the simulated radio over a real pseudo-terminal, through
 // the handshake file, the way the main program runs it.
 
-#include "linkfixture.h"
+#include "fixture.h"
 
 #include "image.h"
 #include "models.h"

@@ -1,6 +1,6 @@
 // Development aid: starts the main window in-process with the installed data ($WINDIR)
 // and saves pictures of it, in English and in Chinese.
-//   progmain_shots <main program folder> <output folder> [data file to open]
+//   progmain_menu_shots <main program folder> <output folder> [data file to open]
 
 #include "chaninfo.h"
 #include "grideditor.h"

@@ -1,6 +1,6 @@
 // The link window run in-process: the trace list, "Auto Close" and the hidden run.
 
-#include "linkfixture.h"
+#include "fixture.h"
 
 #include "link.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 QApplication* app() {
     static int argc = 1;
-    static char name[] = "link_tests";
+    static char name[] = "test_link";
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing a QApplication down among the static destructors crashes.
     if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -1,7 +1,7 @@
 // Development aid (not a test): pictures of the main window in both languages, the job
 // window during a read from the simulated radio at 9600 baud, the raw data viewer and
 // the About box, in a fresh temporary WINDIR with the delivered data.
-//   ui_shots <output folder>        (run under xvfb-run for a real X display)
+//   progmain_shots <output folder>        (run under xvfb-run for a real X display)
 
 #include "installed.h"
 

@@ -79,7 +79,7 @@ TEST_F(Ports, AutoSetPortWithoutFreePortChangesNothing) {
 
 QApplication* app() {
     static int argc = 1;
-    static char name[] = "ports_tests";
+    static char name[] = "test_ports";
     static char* argv[] = {name, nullptr};
     static QApplication* a = new QApplication(argc, argv); // never destroyed
     return a;

@@ -3,7 +3,7 @@
 // read-back after it. Against the simulated radio on a pseudo-terminal, through the
 // handshake file.
 
-#include "linkfixture.h"
+#include "fixture.h"
 
 #include "image.h"
 #include "link.h"
@@ -384,7 +384,7 @@ TEST_F(Safety, VerifyNamesTheBlockThatDiffers) {
 
 QApplication* app() {
     static int argc = 1;
-    static char name[] = "link_tests";
+    static char name[] = "test_link";
     static char* argv[] = {name, nullptr};
     if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return a;
