@@ -4,12 +4,12 @@
 // wall time, both from one run each. Limits: wall <= 1.10 x wire, CPU <= 3 % of wall.
 // Baseline in the same run: the link started with a job it refuses at once (start-up cost).
 
+#include "datafolder.h"
 #include "handshake.h"
 #include "simulator.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -100,12 +100,10 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
 
 // One read and one write with the data folder under `base`.
 bool runAll(const QString& base, const char* what) {
-    QTemporaryDir win(base + "/bench_link-XXXXXX");
+    testsupport::DataFolder win(base);
     if (!win.isValid())
         return true;
-    qputenv("WINDIR", QFile::encodeName(win.path()));
-    QDir().mkpath(win.path() + "/system32/mirvo");
-    std::printf("-- data folder %s (%s)\n", qPrintable(win.path()), what);
+    std::printf("-- data folder %s (%s)\n", qPrintable(win.windir()), what);
 
     radiosim::Options o;
     o.baud = 9600;

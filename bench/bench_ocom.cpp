@@ -7,13 +7,13 @@
 // the fastest of several runs: on a shared machine the others only add other programs'
 // load.
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 #include "simulator.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -96,14 +96,9 @@ bool script(radiosim::Simulator& sim, int mode, const char* name, const Run& emp
 
 int main() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir win;
-    if (!win.isValid())
+    testsupport::DataFolder win;
+    if (!win.isValid() || !win.installData({"OCOM_6347.ini"}))
         return 1;
-    qputenv("WINDIR", QFile::encodeName(win.path()));
-    QDir().mkpath(platform::dataFolder());
-    QFile::copy(RADIO_DATA_DIR "/OCOM_6347.ini", platform::dataFile("OCOM_6347.ini"));
-    QFile::setPermissions(platform::dataFile("OCOM_6347.ini"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (int n = 2; n <= 16; ++n) // no real port of this machine takes part
         ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
                    QStringLiteral("COM%1").arg(n), "/nonexistent");

@@ -195,7 +195,8 @@ TEST(StartupProcess, FirstWorkingStartTakesTheLanguageOfTheLocale) {
         run.proc.start();
         ASSERT_TRUE(run.proc.waitForStarted(5000));
         EXPECT_TRUE(waitFor([&] { return lockHolder() == run.proc.processId(); }));
-        EXPECT_EQ(f.setting("FirRun"), "0");
+        // The lock is taken before anything is written; the settings follow.
+        EXPECT_TRUE(waitFor([&] { return f.setting("FirRun") == "0"; }));
         EXPECT_TRUE(waitFor([&] { return f.setting("Language") == c.language; }))
             << c.locale.constData();
         EXPECT_EQ(run.proc.state(), QProcess::Running);
