@@ -12,6 +12,7 @@
 #include "rawdata.h"
 #include "selmodel.h"
 #include "statusnote.h"
+#include "testentry.h"
 #include "toolbar.h"
 
 #include <QApplication>
@@ -132,6 +133,7 @@ void MainWindow::buildMenus() {
     addEntry(file, "mnuFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
     addEntry(file, "mnuFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
     addEntry(file, "mnuFileSaveAs");
+    addEntry(file, "mnuRestoreBackup");
     addSeparator(file, "sepCsv");
     addEntry(file, "mnuImportCsv");
     addEntry(file, "mnuExportCsv");
@@ -206,6 +208,7 @@ void MainWindow::wireCommands() {
     on("mnuFileOpen", [&p] { p.OpenFile(); });
     on("mnuFileSave", [&p] { p.SaveFile(); });
     on("mnuFileSaveAs", [&p] { p.SaveAsFile(); });
+    on("mnuRestoreBackup", [this] { jobs_->restoreBackup(); });
     on("mnuExit", [&p] { p.ExitSoft(); });
     on("mnuImportCsv", [this] { edit_->importCsv(); });
     on("mnuExportCsv", [this] { edit_->exportCsv(); });
@@ -239,10 +242,8 @@ void MainWindow::wireCommands() {
     on("mnuHelpTopic", [this] { Help(); });
     on("mnuAboutSoft", [this] { showAbout(); });
     on("mnuPrintFile", [this] { printing().mnuPrintFile_Click(); });
-    // Commands of the windows that join later (test mode) stay disabled until they are
-    // wired here.
-    for (const char* name : {"mnuTestMode", "mnuTestFre"})
-        action(QLatin1String(name))->setEnabled(false);
+    on("mnuTestMode", [this] { mnuTestMode_Click(*this); });
+    on("mnuTestFre", [this] { mnuTestFre_Click(*this); });
 }
 
 Program::Start MainWindow::start() {
@@ -286,6 +287,8 @@ void MainWindow::setSoftFace() {
         if (QAction* a = action(QLatin1String(c.name)))
             a->setText(p.text(c.entry));
     setWindowTitle(p.captionText());
+    if (jobs_)
+        jobs_->applyTexts();
     panels_[0]->setText(p.text(lang::Ready));
     panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port()));
     panels_[2]->setText(program_.statusFileText());

@@ -15,13 +15,29 @@ class RadioJob {
   public:
     explicit RadioJob(CommunHost& host) : host_(host) {}
 
+    // Orders of the next runLink for a write: read the blocks back, and allow a range
+    // change (only after the user said yes to it).
+    bool verify = true;
+    bool rangeChange = false;
+
+    // What a failed write found out, read before the job keys are cleaned: the range the
+    // radio holds when it differs from the data's (the link then wrote nothing; -1 when it
+    // does not differ or is unknown), and the blocks whose read-back differed.
+    int refusedRange(const QByteArray& image) const;
+    QList<int> verifyDiff() const;
+    // The channels, test channels and other parts that `blocks` hold, for people.
+    static QString describeBlocks(const QList<int>& blocks, int language);
+
+    // Clears the job keys a program left that no longer runs (killed during a job), so
+    // its AutoRw or Status never stand for a new job. Runs nothing and ends nothing.
+    static void clearStaleJob();
     // Write: the tables converted into the image just now (never older data), and the
     // image padded with zeros to the link's size written whole into ComData.dat.
     radio::Result prepareWrite();
     // Hands the job to the link through ComConfig.ini and waits for the link to end. Orders
     // that could not be written fail the job before the link starts. A link that could
-    // not start, crashed or did not report success fails with no cause of its own (the
-    // job's message says what to check).
+    // not start, crashed or did not report success fails with the cause found when it is
+    // not the radio or the port (else none: the job's message says to check the port).
     radio::Result runLink(bool read, bool showForm);
     // Read: the image the link left in ComData.dat; a file that cannot hold a whole image
     // is a failed job, not a half-filled editor.
@@ -31,6 +47,11 @@ class RadioJob {
     radio::Result applyRead(const QByteArray& fresh);
 
   private:
+    // A failed link run with the real cause when it is not the radio or the port: the
+    // link program missing or crashed, the data folder full or read-only, a handshake
+    // file of another user, another program on the port.
+    radio::Result whyFailed(int exitStatus) const;
+
     CommunHost& host_;
 };
 
