@@ -231,7 +231,8 @@ TEST(PermissionAdvice, NamesAGroupOnlyWhenItGrantsAccess) {
     for (const Case& c : cases) {
         const QString m = serial::permissionAdvice("COM3 (/dev/ttyUSB0)", c.group, c.groupRw);
         EXPECT_TRUE(m.startsWith("COM3 (/dev/ttyUSB0): permission denied.")) << m.toStdString();
-        EXPECT_EQ(m.contains(QString("usermod -aG %1 ").arg(c.group)), c.joinGroup)
+        EXPECT_EQ(m.contains(QString("group \"%1\" that may read and write").arg(c.group)),
+                  c.joinGroup)
             << m.toStdString();
         EXPECT_EQ(m.contains("udev rule"), !c.joinGroup) << m.toStdString();
         EXPECT_FALSE(m.contains("-aG root")) << m.toStdString();
