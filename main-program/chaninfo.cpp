@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace progmain {
@@ -62,7 +64,38 @@ class CellDelegate : public QStyledItemDelegate {
         }
     }
 
+  protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(o, index);
+        // An out-of-range frequency keeps its colour when selected.
+        if (outOfRange(index))
+            o->palette.setBrush(QPalette::HighlightedText, o->palette.brush(QPalette::Text));
+    }
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& o,
+                   const QModelIndex& index) override {
+        if (e->type() == QEvent::ToolTip && outOfRange(index)) {
+            const Session& s = p_.session();
+            const QString range = freqText(qint32(s.freLow())) + QStringLiteral("–") +
+                                  freqText(qint32(s.freHigh())) + QStringLiteral(" MHz");
+            QToolTip::showText(e->globalPos(),
+                               s.chinese() ? QStringLiteral("超出本机型的频率范围（%1）").arg(range)
+                                           : QStringLiteral("Outside the frequency range of this "
+                                                            "model (%1)")
+                                                 .arg(range),
+                               view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(e, view, o, index);
+    }
+
   private:
+    bool outOfRange(const QModelIndex& index) const {
+        const int c = index.column() + 1;
+        if (c > 2)
+            return false;
+        const qint32 f = p_.channels().table().at(index.row() + 1, c);
+        return f != kNone && (f < p_.session().freLow() || f > p_.session().freHigh());
+    }
     Program& p_;
     GridEditor& e_;
 };
@@ -328,6 +361,8 @@ ChannelWindow::ChannelWindow(Program& p, QWidget* parent) : QWidget(parent), p_(
     const QPalette pal = view_->palette();
     gridBack_ = pal.color(QPalette::Base);
     gridSelect_ = pal.color(QPalette::Highlight);
+    gridText_ = pal.color(QPalette::Text);
+    gridSelectText_ = pal.color(QPalette::HighlightedText);
     const QString picture = p.session().mainFolder() + QStringLiteral("/Image/") +
                             p.session().params().slot(config::slot::GridPicture);
     view_->setBackgroundPicture(picture);
@@ -368,8 +403,12 @@ void ChannelWindow::closeEvent(QCloseEvent* e) {
 
 void ChannelWindow::setLockedLook(bool locked) {
     QPalette pal = view_->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
+    // Locked, the selection is not shown, and every value stays readable in its own
+    // colour (not the selection's text colour on the background).
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Highlight, locked ? gridBack_ : gridSelect_);
+        pal.setColor(group, QPalette::HighlightedText, locked ? gridText_ : gridSelectText_);
+    }
     view_->setPalette(pal);
     if (locked) {
         // Drops an editor that is open in the grid.

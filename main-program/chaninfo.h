@@ -88,7 +88,8 @@ class ChannelWindow : public QWidget {
     ChannelGridView* view_;
     QMenu* popup_;
     QAction *mnuOpenCh_, *mnuSaveDef_, *mnuDelOne_, *mnuDelAll_, *sepPopChLock_, *mnuPopChLock_;
-    QColor gridBack_, gridSelect_; // the grid's own colours, for the locked look
+    // The grid's own colours, for the locked look.
+    QColor gridBack_, gridSelect_, gridText_, gridSelectText_;
 
   public:
     // Runs the lock command of the main window (set by it).

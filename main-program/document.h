@@ -49,10 +49,15 @@ class Document {
     // ---- state ----
     bool modified() const { return modified_; }
     void setModified(bool on) {
+        const bool changed = modified_ != on;
         modified_ = on;
         if (on && onModified)
             onModified();
+        if (changed && onFlagChanged)
+            onFlagChanged();
     }
+    // Told when the flag turns on or off (the window caption shows it).
+    std::function<void()> onFlagChanged;
     // Told whenever the data are marked modified (the undo history keeps count of
     // changes it does not hold).
     std::function<void()> onModified;

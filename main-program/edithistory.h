@@ -58,6 +58,8 @@ class EditHistory : public QObject {
     void changedOutside();
     // The data were just saved: this is the file's state.
     void saved();
+    // A change the history does not hold happened since the last reset or save.
+    bool outsideChanges() const { return outside_; }
     // Texts of the steps in the language and with the headings now shown.
     void setLanguage(int language, const QStringList& headings);
     int language() const { return language_; }

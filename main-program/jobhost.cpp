@@ -24,13 +24,25 @@ JobHost::JobHost(MainWindow& w) : QObject(&w), w_(w), p_(w.program()) {}
 void JobHost::runJob(bool autoRepeat, bool read) {
     if (job_)
         return;
-    // A read replaces the editor's data: unsaved changes are offered for saving first.
-    if (read && !autoRepeat && !p_.saveChangesFirst())
+    // A read replaces the editor's data: changes that are neither saved nor in the radio
+    // are offered for saving first.
+    if (read && !autoRepeat && !sameAsRadio() && !p_.saveChangesFirst())
         return;
     frmCommun dlg(*this, autoRepeat, read, &w_);
     job_ = &dlg;
     dlg.exec();
     job_ = nullptr;
+}
+
+bool JobHost::sameAsRadio() const {
+    EditHistory& h = p_.history();
+    return radioIndex_ >= 0 && h.stack().index() == radioIndex_ &&
+           h.outsideChanges() == radioOutside_;
+}
+
+void JobHost::markSameAsRadio() {
+    radioIndex_ = p_.history().stack().index();
+    radioOutside_ = p_.history().outsideChanges();
 }
 
 void JobHost::choosePort() {
@@ -140,10 +152,12 @@ void JobHost::readSucceeded() {
     d.setRadioContacted(true);
     d.setCurrentFile(p_.session().tempDataPath());
     w_.statusFileChanged();
+    markSameAsRadio();
     p_.SavePara();
 }
 
 void JobHost::writeSucceeded() {
+    markSameAsRadio();
     p_.document().setRadioContacted(true);
     p_.document().setTestFreInRadio(p_.channels().hasUsedTestChannel());
 }

@@ -67,6 +67,12 @@ class JobHost : public QObject, public CommunHost {
     bool portClosed_ = true;
     bool showLinkWindow_ = false; // the link shows its window (lives as long as the program)
     frmCommun* job_ = nullptr;
+    // Where the undo history stood when the data and the radio last agreed (a read or a
+    // write that succeeded): a read from there replaces nothing the radio lacks.
+    int radioIndex_ = -1;
+    bool radioOutside_ = false;
+    bool sameAsRadio() const;
+    void markSameAsRadio();
     QByteArray lastRead_; // the image of the last read of this run (the pre-write backup)
 };
 

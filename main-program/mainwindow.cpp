@@ -6,6 +6,7 @@
 #include "chaninfo.h"
 #include "chlock.h"
 #include "editcommands.h"
+#include "frontrequest.h"
 #include "jobhost.h"
 #include "platform.h"
 #include "printing.h"
@@ -18,9 +19,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -81,6 +85,8 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     toolbar_ = new MainToolbar(*this, [this](const QString& name) { return action(name); });
     jobs_ = new JobHost(*this);
     edit_ = new EditCommands(*this);
+    program_.document().onFlagChanged = [this] { updateTitle(); };
+    panels_[2]->installEventFilter(this);
     setAcceptDrops(true);
     wireCommands();
     connect(&program_, &Program::unloadNow, this, &QWidget::close, Qt::QueuedConnection);
@@ -248,6 +254,10 @@ void MainWindow::wireCommands() {
 
 Program::Start MainWindow::start() {
     const Program::Start s = program_.load();
+    if (s == Program::Start::Run)
+        new FrontListener(this);
+    else if (s == Program::Start::SecondInstance)
+        FrontListener::knock();
     return s;
 }
 
@@ -286,12 +296,12 @@ void MainWindow::setSoftFace() {
     for (const Caption& c : kCaptions)
         if (QAction* a = action(QLatin1String(c.name)))
             a->setText(p.text(c.entry));
-    setWindowTitle(p.captionText());
+    updateTitle();
     if (jobs_)
         jobs_->applyTexts();
     panels_[0]->setText(p.text(lang::Ready));
     panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port()));
-    panels_[2]->setText(program_.statusFileText());
+    showFilePanel();
     action("mnuLangSel0")->setChecked(p.chinese());
     action("mnuLangSel1")->setChecked(!p.chinese());
 
@@ -329,8 +339,15 @@ void MainWindow::setMainWh() {
     if (w > 0 && h > 0)
         resize(w, h);
     const long left = s.number(slot::MainLeft), top = s.number(slot::MainTop);
-    if (left != 0 && top != 0 && !program_.session().firstWorkingStart()) {
-        move(platform::twipsToPixels(int(left)), platform::twipsToPixels(int(top)));
+    const QPoint saved(platform::twipsToPixels(int(left)), platform::twipsToPixels(int(top)));
+    // A position saved on a monitor that is gone would open the window off-screen: it is
+    // kept only on a screen that is there, and the window is moved to lie inside it.
+    QScreen* there = QGuiApplication::screenAt(saved);
+    if (left != 0 && top != 0 && !program_.session().firstWorkingStart() && there) {
+        const QRect a = there->availableGeometry();
+        resize(qMin(width(), a.width()), qMin(height(), a.height()));
+        move(qBound(a.left(), saved.x(), a.right() + 1 - width()),
+             qBound(a.top(), saved.y(), a.bottom() + 1 - height()));
     } else if (QScreen* scr = screen()) {
         const QRect a = scr->availableGeometry();
         move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
@@ -370,8 +387,36 @@ void MainWindow::fitChannelWindow() {
 }
 
 void MainWindow::statusFileChanged() {
-    if (panels_[2])
-        panels_[2]->setText(program_.statusFileText());
+    showFilePanel();
+    updateTitle();
+}
+
+void MainWindow::updateTitle() {
+    const QString file = QFileInfo(program_.document().currentFile()).fileName();
+    QString title = program_.session().captionText();
+    if (!file.isEmpty())
+        title += QStringLiteral(" — ") + file + QStringLiteral("[*]");
+    setWindowTitle(title);
+    setWindowModified(program_.document().modified());
+}
+
+void MainWindow::showFilePanel() {
+    QLabel* panel = panels_[2];
+    if (!panel)
+        return;
+    const QString path = QDir::toNativeSeparators(program_.document().currentFile());
+    const QString prefix = program_.text(lang::FileName);
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    QString folder = path.left(path.size() - name.size());
+    const QFontMetrics fm(panel->font());
+    const int room = panel->contentsRect().width() - fm.horizontalAdvance(prefix + name);
+    if (room > 0 && fm.horizontalAdvance(folder) > room)
+        folder = fm.elidedText(folder, Qt::ElideMiddle, room);
+    else if (room <= 0 && !folder.isEmpty())
+        folder = QStringLiteral("…/");
+    panel->setText(prefix + folder + name);
+    panel->setToolTip(path);
 }
 
 void MainWindow::setMainEnabled(bool enabled) {
@@ -473,6 +518,8 @@ void MainWindow::dropEvent(QDropEvent* e) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == mdi_->viewport() && e->type() == QEvent::Resize)
         fitChannelWindow();
+    if (watched == panels_[2] && e->type() == QEvent::Resize)
+        showFilePanel();
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -71,7 +71,8 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void statusFileChanged() override;
     void setMainEnabled(bool enabled) override;
     void bringToFront() override;
-    QString caption() const override { return windowTitle(); }
+    // The model's caption (the window title adds the file name to it).
+    QString caption() const override { return program_.session().captionText(); }
     QRect geometryTwips() const override;
     void imageShown() override;
     void statusNotice(const QString& text) override;
@@ -91,6 +92,10 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void wireCommands();
     void fitChannelWindow();
     void lockLook(bool locked);
+    // The title: the model's caption, then the current file's name, "*" when modified.
+    void updateTitle();
+    // Status panel 3: the file name whole, the folder shortened in the middle to fit.
+    void showFilePanel();
 
     Program program_;
     QMdiArea* mdi_ = nullptr;

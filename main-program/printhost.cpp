@@ -13,7 +13,7 @@ Printing::Host printHost(MainWindow& w) {
     h.setStatus = [&w](const QString& t) { w.statusNote().show(t); };
     h.tmrNoteStatus = &w.statusNote().tmrNoteStatus;
     h.text = [&p](int n) { return p.text(n); };
-    h.caption = [&w] { return w.windowTitle(); };
+    h.caption = [&w] { return w.program().session().captionText(); };
     h.font = [&p] { return p.session().font(); };
     h.maker = [&p] { return p.session().makerLine(); };
     h.modelEntry = [&p](int field) {

@@ -103,7 +103,7 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(conf("PrintNow"), "no");
     EXPECT_EQ(conf("PrintOptFile"), "");
-    EXPECT_TRUE(conf("PrintOptTitle").startsWith(s->w->windowTitle() + "   "));
+    EXPECT_TRUE(conf("PrintOptTitle").startsWith(s->p().session().captionText() + "   "));
     EXPECT_EQ(s->panel(1), "Printing，Please wait...");
     EXPECT_TRUE((*host.tmrNoteStatus).isActive());
     EXPECT_EQ((*host.tmrNoteStatus).interval(), 15000);

@@ -239,6 +239,7 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
         progmain::MainWindow& w = s.start();
         progmain::Program& p = s.p();
         w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+        p.history().saved(); // nothing unsaved: Read starts without the save question
         const QList<qint32> before = tables(p);
         const QByteArray image = p.document().image();
         std::unique_ptr<Radio> radio;

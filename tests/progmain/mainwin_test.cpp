@@ -69,8 +69,8 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     EXPECT_EQ(s.panel(2), "COM1");
     EXPECT_TRUE(s.panel(3).startsWith("File Name:"));
     EXPECT_TRUE(s.panel(3).endsWith("TempData.dat"));
-    EXPECT_EQ(w.windowTitle(),
-              "HT-6347 Programming Software V1.00   HT-6347 VHF   136-174 MHz, 16 channels");
+    EXPECT_EQ(w.windowTitle(), "HT-6347 Programming Software V1.00   HT-6347 VHF   136-174 MHz, "
+                               "16 channels — TempData.dat[*]");
 
     // In Chinese the toolbar and the menus follow.
     w.mnuLangSel(progmain::kLangChinese);

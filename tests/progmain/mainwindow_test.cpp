@@ -4,6 +4,7 @@
 #include "boxwatcher.h"
 #include "chaninfo.h"
 #include "fixture.h"
+#include "frontrequest.h"
 #include "mainwindow.h"
 #include "selmodel.h"
 
@@ -29,12 +30,19 @@ TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     MainWindow w(f.mainFolder);
     ASSERT_EQ(w.start(), Program::Start::Run);
     w.show();
-    EXPECT_EQ(w.windowTitle(), "Caption   Range 0   Desc 0");
+    // The model's caption, then the current file (the desktop's "*" when modified).
+    EXPECT_EQ(w.windowTitle(), "Caption   Range 0   Desc 0 — TempData.dat[*]");
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_EQ(w.action("mnuFileOpen")->text(), "&Open");
     EXPECT_EQ(w.action("mnuFileOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(w.statusPanel(1)->text(), "Ready");
     EXPECT_EQ(w.statusPanel(2)->text(), "COM" + QString::number(w.program().session().port()));
-    EXPECT_EQ(w.statusPanel(3)->text(), "File Name:" + f.mainFolder + "/WF_F1/TempData.dat");
+    // The file name stays whole; the folder may be shortened, the tooltip has it all.
+    EXPECT_TRUE(w.statusPanel(3)->text().startsWith("File Name:"));
+    EXPECT_TRUE(w.statusPanel(3)->text().endsWith("/TempData.dat"));
+    EXPECT_EQ(w.statusPanel(3)->toolTip(), f.mainFolder + "/WF_F1/TempData.dat");
+    w.channelWindow()->editor().afterEdit(1, 1, "145");
+    EXPECT_TRUE(w.isWindowModified());
     // Every command of this window is reachable.
     for (const char* name :
          {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuExit", "mnuModel",
@@ -56,7 +64,7 @@ TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     EXPECT_EQ(w.action("mnuFileOpen")->text(), "打开(&O)");
     EXPECT_EQ(w.action("mnuFile")->text(), "文件(&F)");
     EXPECT_EQ(w.statusPanel(1)->text(), "就绪");
-    EXPECT_EQ(w.windowTitle(), "标题   范围0   描述0");
+    EXPECT_EQ(w.windowTitle(), "标题   范围0   描述0 — TempData.dat[*]");
     EXPECT_TRUE(w.action("mnuLangSel0")->isChecked());
     EXPECT_FALSE(w.action("mnuLangSel1")->isChecked());
     EXPECT_EQ(w.channelWindow()->grid()->model()->headerData(0, Qt::Horizontal).toString(), "接收");
@@ -120,6 +128,20 @@ TEST(MainWindow, ReadWithUnsavedChangesAsksFirst) {
     EXPECT_TRUE(saveDialog);
     EXPECT_FALSE(jobWindow);
     EXPECT_TRUE(w.program().document().modified());
+    w.program().allowClose();
+}
+
+// A second start knocks on the running copy, which comes back from the task bar.
+TEST(MainWindow, SecondStartBringsTheRunningCopyForward) {
+    fixture::Folder f;
+    EXPECT_FALSE(FrontListener::knock(200)); // nobody listens yet
+    MainWindow w(f.mainFolder);
+    ASSERT_EQ(w.start(), Program::Start::Run);
+    w.show();
+    w.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(w.isMinimized());
+    EXPECT_TRUE(FrontListener::knock());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isMinimized(); }, 5000));
     w.program().allowClose();
 }
 

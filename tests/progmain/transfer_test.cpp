@@ -271,8 +271,9 @@ TEST(Transfer, CancelStopsSafely) {
                     << s.boxes.texts[0].toStdString();
             }
         }
-        // The radio answers the next job.
+        // The radio answers the next job (the edit counts as saved: no save question).
         s.boxes.texts.clear();
+        s.p().history().saved();
         w.action("mnuReadFre")->trigger();
         EXPECT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
     }
