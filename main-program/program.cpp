@@ -65,8 +65,10 @@ Program::Start Program::load() {
 
     ReadModeInfo();
 
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     showCurrentFile(session_.tempDataPath());
     OptDefNow(0);
     InitTempArray();
@@ -326,8 +328,10 @@ void Program::NewFile() {
     InitTempArray();
     channels_.ChModifyFlag(-1);
     document_.setRadioContacted(false);
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     history_.reset(true);
 }
 
@@ -504,8 +508,10 @@ void Program::applyModelChange() {
     channels_.SetGrid();
     channels_.InitChTable();
     document_.setRadioContacted(false);
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     // Steps of another model's grid cannot be undone here.
     history_.reset(document_.modified());
 }
