@@ -1,5 +1,8 @@
 #include "alignment.h"
 
+#include "enginelink.h"
+#include "script.h"
+
 #include "platform.h"
 #include "serialline.h"
 
@@ -11,7 +14,7 @@ namespace {
 // Alignment block: radio 0x3F0..0x3FF at image indexes 1058..1073.
 constexpr int kBlockFirst = 1058, kBlockLast = 1073;
 constexpr int kInverted = 31; // items 7..9 are stored as 31 - value
-constexpr int kPolls = 125, kQuietPolls = 50;
+constexpr int kPolls = script::kToolPolls, kQuietPolls = script::kQuietPolls;
 constexpr int kReadAttempts = 4;
 constexpr int kSendIntervalMs = 150;
 
@@ -67,13 +70,10 @@ quint8 itemCode(int item) {
     return item >= 1 && item <= 6 ? codes[item] : 0;
 }
 
-QString operationLine(const QString& text) {
-    return QString(9, QLatin1Char('*')) + text + QString(56, QLatin1Char('*'));
-}
-
 Alignment::Alignment(AlignmentHost& host, QString conf, QString test, QObject* parent)
     : QObject(parent), host_(host), conf_(std::move(conf)), test_(std::move(test)),
       image_(kImageSize, '\0') {
+    link_ = std::make_unique<EngineLink>(port_, [this](const QString& l) { host_.log(l); });
     tmrComTime.setInterval(kSendIntervalMs);
     connect(&tmrComTime, &QTimer::timeout, this, &Alignment::tmrComTime_Timer);
 }
@@ -126,13 +126,20 @@ bool Alignment::OpenClosePort(bool open) {
 void Alignment::autoStart() {
     if (ended())
         return;
-    if (!ReadIicInfo())
-        return;
-    GetParaAdjust();
-    host_.refresh();
-    // No settling pause before test mode: the radio takes the next command as soon as it
-    // has answered the last one (docs/alignment-tool.md).
-    cmdEnterTest_Click();
+    // The start-up exchanges wait without serving the window: its first paint then
+    // follows them instead of holding up the radio's answers in between.
+    link_->setKeepWindowsAlive(false);
+    const bool read = ReadIicInfo();
+    if (read) {
+        GetParaAdjust();
+        // No settling pause before test mode: the radio takes the next command as soon as
+        // it has answered the last one (docs/alignment-tool.md).
+        cmdEnterTest_Click();
+    }
+    if (link_)
+        link_->setKeepWindowsAlive(true);
+    if (!ended())
+        host_.refresh(); // the values read, also when test mode was not entered
 }
 
 bool Alignment::ReadIicInfo() {
@@ -400,15 +407,19 @@ void Alignment::txtOptValue_Change(const QString& text) {
 void Alignment::tmrComTime_Timer() {
     if (ended() || running_ || phase_ != Phase::Adjusting || value_ == lastSent_)
         return;
-    writeCurrent(item_, value_);
+    params_.current[item_] = qint16(value_);
     lastSent_ = value_;
     ShowOperateHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(value_));
+    // The value goes to the radio first and to the file after: the radio's answer does
+    // not wait for the disk.
     TestComMode(mode_);
+    if (ended())
+        return;
+    writeCurrent(item_, value_);
     host_.refresh();
 }
 
 void Alignment::writeCurrent(int item, int v) {
-    params_.current[item] = qint16(v);
     // A failed write is told once; the value still goes to the radio, where the
     // technician sees its effect on the bench.
     const radio::Result r = writeSlot(test_, settings_.freParaFir, 824 + item, v);
@@ -580,7 +591,7 @@ void Alignment::closing() {
 // ---------------------------------------------------------------- helpers
 
 void Alignment::ShowOperateHint(const QString& text) {
-    host_.log(operationLine(text));
+    host_.log(script::operationLine(text));
 }
 
 void Alignment::DelayNms(int ms) {

@@ -40,8 +40,10 @@ enum class RunEnd {
 class ModeLink {
   public:
     virtual ~ModeLink() = default;
-    // `polls`: the poll budget of one answer (1 ms each). Traffic lines go to `log`.
+    // `polls`: the poll budget of one answer (1 ms each).
     virtual RunEnd run(const QString& script, VarBytes& vars, QByteArray& image, int polls) = 0;
+    // Whether the program's windows are served while an answer is awaited.
+    virtual void setKeepWindowsAlive(bool on) { (void)on; }
 };
 
 // What the logic needs from its window (all optional in tests).
@@ -74,8 +76,6 @@ quint8 itemCode(int item);
 inline int itemMax(int item) {
     return item >= 1 && item <= 6 ? 255 : 30;
 }
-// The operation line of the traffic log: 9 asterisks, the text, 56 asterisks.
-QString operationLine(const QString& text);
 
 class Alignment : public QObject {
     Q_OBJECT
@@ -91,7 +91,7 @@ class Alignment : public QObject {
     bool load();
     // The reading part of load(): configuration, test block and test channel table.
     void readConfig();
-    // The link to run scripts with (the shared engine on port(); tests may substitute).
+    // The link that runs the scripts: the shared engine on port() unless replaced.
     void setLink(std::unique_ptr<ModeLink> link);
     QSerialPort& port() { return port_; }
 

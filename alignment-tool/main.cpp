@@ -2,6 +2,20 @@
 #include "testwindow.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &b, 1);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -11,11 +25,22 @@ int main(int argc, char** argv) {
         code = c;
         QCoreApplication::exit(c);
     });
+    // A termination request (logout, kill) closes the window like its close box, so the
+    // radio leaves test mode instead of staying in it with the transmitter on.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        auto* sn = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(sn, &QSocketNotifier::activated, &window, [&] {
+            char b;
+            [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &b, 1);
+            window.close();
+        });
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
     if (!window.load()) {
         app.exec(); // the deferred end
         return code ? code : 1;
     }
-    window.show();
     window.startReading();
     app.exec();
     return code;

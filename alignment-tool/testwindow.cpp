@@ -59,12 +59,14 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("frmMain"));
     logic_ = std::make_unique<Alignment>(*this, platform::confPath(), platform::testPath());
-    build();
 }
 
 frmMain::~frmMain() = default;
 
 void frmMain::build() {
+    if (built_)
+        return;
+    built_ = true;
     auto* top = new QHBoxLayout(this);
 
     // ---- test frequencies
@@ -156,7 +158,7 @@ void frmMain::build() {
     lblOperation = new QLabel(fraComProgress);
     listRtData = new QListWidget(fraComProgress);
     listRtData->setObjectName(QStringLiteral("listRtData"));
-    listRtData->setMinimumWidth(260);
+    listRtData->setMinimumWidth(340);
     cl->addWidget(lblOperation);
     cl->addWidget(listRtData, 1);
     top->addWidget(fraComProgress);
@@ -192,19 +194,33 @@ void frmMain::build() {
 }
 
 bool frmMain::load() {
-    if (!logic_->load())
-        return false;
+    return logic_->load();
+}
+
+void frmMain::showWindow() {
+    if (built_ || logic_->ended())
+        return;
+    build();
     listRtData->clear();
+    listRtData->addItems(pending_);
+    pending_.clear();
     ShowFace();
     SetTestFreGrid();
     InitChList();
     SetTestOptGrid();
     refresh();
-    return true;
+    listRtData->setCurrentRow(listRtData->count() - 1);
+    show();
 }
 
 void frmMain::startReading() {
-    QTimer::singleShot(1, this, [this] { logic_->autoStart(); });
+    // The radio is read before the window is built and painted: the start-up exchanges
+    // then run at the speed of the line, and the window appears with the radio in test
+    // mode (a silent radio gives its warning without the window).
+    QTimer::singleShot(0, this, [this] {
+        logic_->autoStart();
+        showWindow();
+    });
 }
 
 void frmMain::ShowFace() {
@@ -257,6 +273,12 @@ void frmMain::SetTestFreGrid() {
     }
     if (p.testChNum > 0 && cols > 1)
         vsfgTestFre->setCurrentCell(0, 1);
+    int width =
+        vsfgTestFre->verticalScrollBar()->sizeHint().width() + 2 * vsfgTestFre->frameWidth();
+    for (int c = 0; c < cols; ++c)
+        width += vsfgTestFre->columnWidth(c);
+    vsfgTestFre->setMinimumWidth(width);
+    vsfgTestFre->setMinimumHeight(rowHeight * 11);
 }
 
 void frmMain::InitChList() {
@@ -284,6 +306,13 @@ void frmMain::SetTestOptGrid() {
         vsfgTestOpt->setRowHeight(i - 1, rowHeight);
     fillOptGrid();
     vsfgTestOpt->setCurrentCell(0, 1);
+    int width = 2 * vsfgTestOpt->frameWidth();
+    for (int c = 0; c < 4; ++c)
+        width += vsfgTestOpt->columnWidth(c);
+    vsfgTestOpt->setMinimumSize(width,
+                                rowHeight * (kShownItems + 1) + 2 * vsfgTestOpt->frameWidth());
+    vsfgTestOpt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vsfgTestOpt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void frmMain::fillOptGrid() {
@@ -338,6 +367,8 @@ void frmMain::enableControls() {
 }
 
 void frmMain::refresh() {
+    if (!built_)
+        return;
     enableControls();
     showLabels();
     fillOptGrid();
@@ -356,6 +387,8 @@ void frmMain::refresh() {
 }
 
 void frmMain::showInputs(int value) {
+    if (!built_)
+        return;
     const int hi = itemMax(logic_->currentItem());
     slidAdjust->setRange(0, hi);
     vscOptAdjust->setRange(0, hi);
@@ -370,13 +403,29 @@ void frmMain::showInputs(int value) {
 }
 
 void frmMain::log(const QString& line) {
+    if (!built_) {
+        pending_ << line;
+        return;
+    }
     listRtData->addItem(line);
     listRtData->setCurrentRow(listRtData->count() - 1);
     listRtData->scrollToBottom();
 }
 
 void frmMain::setBusy(bool busy) {
-    setEnabled(!busy);
+    if (!built_)
+        return;
+    if (busy) {
+        if (isEnabled())
+            setEnabled(false);
+        return;
+    }
+    // Enabled once the handler is through: runs in a row (start-up, OK) do not flip the
+    // whole window between them.
+    QTimer::singleShot(0, this, [this] {
+        if (!logic_->busy() && !logic_->ended())
+            setEnabled(true);
+    });
 }
 
 void frmMain::warn(const QString& title, const QString& text) {
@@ -386,14 +435,20 @@ void frmMain::warn(const QString& title, const QString& text) {
 }
 
 void frmMain::portDialog(int& com) {
-    ports::frmToolCom dlg(com, ports::ToolComTexts::testTool(), QString(), this,
-                          platform::confPath());
+    ports::frmToolCom dlg(com, ports::ToolComTexts::testTool(), QString(),
+                          isVisible() ? this : nullptr, platform::confPath());
+    // Unattended runs (tests) close it the way they close the notices: Cancel.
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(notice::kAutoCloseEnv, &ok);
+    if (ok && ms >= 0)
+        QTimer::singleShot(ms, &dlg, &QDialog::reject);
     dlg.exec();
 }
 
 void frmMain::endProgram(int code) {
     exitCode_ = code;
     closingDone_ = true;
+    endScheduled_ = true;
     // Deferred, so that the handler that decided to end returns first.
     QTimer::singleShot(0, this, [this] {
         hide();
@@ -402,17 +457,20 @@ void frmMain::endProgram(int code) {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (!closingDone_) {
-        if (logic_->busy()) {
-            e->ignore(); // a run in progress ends first
-            return;
-        }
-        closingDone_ = true;
-        logic_->closing();
-        if (!logic_->ended())
-            return;
-        emit finished(exitCode_);
+    if (closingDone_) {
+        e->accept();
+        return;
     }
+    if (logic_->busy()) {
+        // A run or a wait is in progress: close when it is over.
+        e->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
+    closingDone_ = true;
+    logic_->closing(); // may end the program itself after a failure
+    if (!endScheduled_)
+        emit finished(exitCode_);
     e->accept();
 }
 

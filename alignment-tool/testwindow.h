@@ -31,8 +31,11 @@ class frmMain : public QWidget, public AlignmentHost {
     Alignment& logic() { return *logic_; }
     // Form_Load: false when the program ends at once (no port).
     bool load();
-    // Arms tmrReadIicInfo.
+    // Arms tmrReadIicInfo: reads the radio, enters test mode, then shows the window.
     void startReading();
+    // Builds the controls (once), fills them and shows the window.
+    void showWindow();
+    bool built() const { return built_; }
     // The exit status when the program ended by itself (failure), else 0.
     int exitCode() const { return exitCode_; }
 
@@ -85,7 +88,10 @@ class frmMain : public QWidget, public AlignmentHost {
     void openPopup(int row, const QPoint& globalPos);
 
     std::unique_ptr<Alignment> logic_;
+    bool built_ = false;
+    QStringList pending_; // log lines from before the window was built
     bool closingDone_ = false;
+    bool endScheduled_ = false;
     bool fillingList_ = false;
     int exitCode_ = 0;
 };

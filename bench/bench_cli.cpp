@@ -6,12 +6,12 @@
 // program COMM_6347 alone (started the way the main program starts it) shows what the tool
 // adds to the link.
 
+#include "datafolder.h"
 #include "handshake.h"
 #include "simulator.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -56,15 +56,13 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main() {
-    QTemporaryDir win;
+    testsupport::DataFolder win;
     if (!win.isValid())
         return 1;
-    qputenv("WINDIR", QFile::encodeName(win.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen"); // for COMM_6347; the tool needs no display
-    QDir().mkpath(win.path() + "/system32/mirvo");
     const QByteArray tool = RADIO_BIN_DIR "/radio6347";
     const QByteArray empty = RADIO_BIN_DIR "/bench_empty_core";
-    const QByteArray out = QFile::encodeName(win.path() + "/radio.dat");
+    const QByteArray out = QFile::encodeName(win.windir() + "/radio.dat");
 
     radiosim::Options o;
     o.baud = 9600;

@@ -4,6 +4,7 @@
 // all with the offscreen platform, measured in the same run. The process runs must cost
 // at most 1.5 times the empty program.
 
+#include "datafolder.h"
 #include "dtof.h"
 #include "ftod.h"
 #include "ini.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -126,11 +126,9 @@ int main(int argc, char** argv) {
         return 1;
 
     // ---- whole processes ----
-    QTemporaryDir win;
-    const QString data = win.path() + "/system32/mirvo/";
-    QDir().mkpath(data);
-    for (const char* f : {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"})
-        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + f, data + f);
+    testsupport::DataFolder win;
+    const QString data = win.data();
+    win.installData({"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"});
     const conv::Settings delivered = conv::Settings::read(data + "CONF_6347.ini");
     dtof::Input procIn = fullInput();
     procIn.codes =
@@ -158,7 +156,7 @@ int main(int argc, char** argv) {
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("WINDIR", win.path());
+    env.insert("WINDIR", win.windir());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RADIO_AUTOCLOSE_MS", "0");
     const QString bin = QStringLiteral(RADIO_BIN_DIR "/");

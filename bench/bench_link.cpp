@@ -4,46 +4,24 @@
 // wall time, both from one run each. Limits: wall <= 1.10 x wire, CPU <= 3 % of wall.
 // Baseline in the same run: the link started with a job it refuses at once (start-up cost).
 
+#include "datafolder.h"
 #include "handshake.h"
 #include "simulator.h"
+#include "spawntimed.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
-struct Run {
-    double wallS = 0;
-    double cpuS = 0;
-    int status = -1;
-};
+using Run = bench::Timed;
 
 Run runLink() {
-    const QByteArray prog = QByteArray(RADIO_BIN_DIR) + "/COMM_6347";
-    char* argv[] = {const_cast<char*>(prog.constData()), nullptr};
-    Run r;
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, prog.constData(), nullptr, nullptr, argv, environ) != 0)
-        return r;
-    int st = 0;
-    rusage ru{};
-    wait4(pid, &st, 0, &ru);
-    r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.cpuS = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
-             ru.ru_stime.tv_usec / 1e6;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return bench::spawnTimed(QByteArray(RADIO_BIN_DIR) + "/COMM_6347");
 }
 
 bool job(radiosim::Simulator& sim, int com, const char* name) {
@@ -100,12 +78,10 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
 
 // One read and one write with the data folder under `base`.
 bool runAll(const QString& base, const char* what) {
-    QTemporaryDir win(base + "/bench_link-XXXXXX");
+    testsupport::DataFolder win(base);
     if (!win.isValid())
         return true;
-    qputenv("WINDIR", QFile::encodeName(win.path()));
-    QDir().mkpath(win.path() + "/system32/mirvo");
-    std::printf("-- data folder %s (%s)\n", qPrintable(win.path()), what);
+    std::printf("-- data folder %s (%s)\n", qPrintable(win.windir()), what);
 
     radiosim::Options o;
     o.baud = 9600;

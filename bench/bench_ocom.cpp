@@ -7,47 +7,22 @@
 // the fastest of several runs: on a shared machine the others only add other programs'
 // load.
 
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 #include "simulator.h"
+#include "spawntimed.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
-struct Run {
-    double wallS = 0;
-    double cpuS = 0;
-    int status = -1;
-};
-
-Run spawn(const QByteArray& prog) {
-    char* argv[] = {const_cast<char*>(prog.constData()), nullptr};
-    Run r;
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, prog.constData(), nullptr, nullptr, argv, environ) != 0)
-        return r;
-    int st = 0;
-    rusage ru{};
-    wait4(pid, &st, 0, &ru);
-    r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.cpuS = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
-             ru.ru_stime.tv_usec / 1e6;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using Run = bench::Timed;
 
 constexpr int kRepeats = 7;
 
@@ -71,7 +46,7 @@ bool script(radiosim::Simulator& sim, int mode, const char* name, const Run& emp
     long bytes = 0;
     const Run r = fastest([&] {
         const long before = sim.bytesIn() + sim.bytesOut();
-        const Run one = spawn(QByteArray(RADIO_BIN_DIR) + "/OCOM_6347");
+        const Run one = bench::spawnTimed(QByteArray(RADIO_BIN_DIR) + "/OCOM_6347");
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last byte's way
         bytes = sim.bytesIn() + sim.bytesOut() - before;
         return one;
@@ -96,14 +71,9 @@ bool script(radiosim::Simulator& sim, int mode, const char* name, const Run& emp
 
 int main() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir win;
-    if (!win.isValid())
+    testsupport::DataFolder win;
+    if (!win.isValid() || !win.installData({"OCOM_6347.ini"}))
         return 1;
-    qputenv("WINDIR", QFile::encodeName(win.path()));
-    QDir().mkpath(platform::dataFolder());
-    QFile::copy(RADIO_DATA_DIR "/OCOM_6347.ini", platform::dataFile("OCOM_6347.ini"));
-    QFile::setPermissions(platform::dataFile("OCOM_6347.ini"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (int n = 2; n <= 16; ++n) // no real port of this machine takes part
         ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
                    QStringLiteral("COM%1").arg(n), "/nonexistent");
@@ -115,7 +85,8 @@ int main() {
         std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
         return 1;
     }
-    const Run empty = fastest([] { return spawn(QByteArray(RADIO_BIN_DIR) + "/bench_empty_qt"); });
+    const Run empty =
+        fastest([] { return bench::spawnTimed(QByteArray(RADIO_BIN_DIR) + "/bench_empty_qt"); });
     std::printf("start-up of an empty Qt program: wall %.3f s, cpu %.3f s (fastest of %d)\n",
                 empty.wallS, empty.cpuS, kRepeats);
     bool ok = script(sim, 100, "version read", empty);

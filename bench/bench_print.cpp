@@ -5,6 +5,7 @@
 // an empty Qt program (bench_empty_qt) started in the same run.
 //   bench_print [rounds]     exits non-zero when the printout takes more than 1.5 s
 
+#include "datafolder.h"
 #include "frmprint.h"
 #include "ini.h"
 #include "mainwindow.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,13 +56,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    QTemporaryDir tmp;
-    qputenv("WINDIR", tmp.path().toLocal8Bit());
-    QDir().mkpath(platform::dataFolder());
+    testsupport::DataFolder tmp;
     const QString conf = platform::confPath();
-    QFile::copy(QStringLiteral(RADIO_DATA_DIR "/CONF_6347.ini"), conf);
-    QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(QStringLiteral(RADIO_BIN_DIR "/OPTI_6347"), platform::dataFile("OPTI_6347"));
+    tmp.installData({"CONF_6347.ini"});
+    tmp.installPrograms({"OPTI_6347"});
     {
         ini::Batch b(conf);
         b.write("Setting", "FirRun", "0");
@@ -75,8 +72,8 @@ int main(int argc, char** argv) {
         if (!b.commit())
             return 2;
     }
-    progmain::MainWindow w(tmp.path() + "/programs/6347");
-    QDir().mkpath(tmp.path() + "/programs/6347");
+    progmain::MainWindow w(tmp.windir() + "/programs/6347");
+    QDir().mkpath(tmp.windir() + "/programs/6347");
     w.start();
     w.show();
     w.program().channels().GetChTable();
@@ -88,7 +85,7 @@ int main(int argc, char** argv) {
     }
 
     progmain::Printing printing(host);
-    const QString pdf = tmp.path() + "/printout.pdf";
+    const QString pdf = tmp.windir() + "/printout.pdf";
     printing.present = [&](progmain::PrintContent& c) {
         return progmain::exportPdf(pdf, c, printpage::a4Layout());
     };
@@ -109,9 +106,9 @@ int main(int argc, char** argv) {
 
         // The settings page's program alone, as PrintData starts it.
         ini::write(conf, "Setting", "PrintNow", "yes");
-        ini::write(conf, "Setting", "PrintOptFile", tmp.path() + "/settings.pic");
-        opti.push_back(runMs(platform::dataFile("OPTI_6347"), tmp.path()));
-        empty.push_back(runMs(QStringLiteral(RADIO_BIN_DIR "/bench_empty_qt"), tmp.path()));
+        ini::write(conf, "Setting", "PrintOptFile", tmp.windir() + "/settings.pic");
+        opti.push_back(runMs(platform::dataFile("OPTI_6347"), tmp.windir()));
+        empty.push_back(runMs(QStringLiteral(RADIO_BIN_DIR "/bench_empty_qt"), tmp.windir()));
     }
     const double wholeMs = median(whole), optiMs = median(opti), emptyMs = median(empty);
     QFile f(pdf);

@@ -5,6 +5,7 @@
 // (bench_empty_qt) run as a process, the floor of any converter run. Open to grid filled
 // must stay within 150 ms.
 
+#include "datafolder.h"
 #include "grideditor.h"
 #include "image.h"
 #include "ini.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -36,18 +36,10 @@ double median(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-void install(const QString& windir) {
-    qputenv("WINDIR", windir.toLocal8Bit());
-    QDir().mkpath(platform::dataFolder());
-    QDir().mkpath(windir + "/programs/6347");
-    for (const char* name : {"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"})
-        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + name, platform::dataFile(name));
-    for (const char* prog : {"DTOF_6347", "FTOD_6347"})
-        QFile::copy(QStringLiteral(RADIO_BIN_DIR "/") + prog, platform::dataFile(prog));
-    for (const QString& f : QDir(platform::dataFolder()).entryList(QDir::Files))
-        QFile::setPermissions(platform::dataFolder() + f,
-                              QFile::permissions(platform::dataFolder() + f) |
-                                  QFileDevice::WriteOwner);
+void install(const testsupport::DataFolder& folder) {
+    QDir().mkpath(folder.windir() + "/programs/6347");
+    folder.installData({"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini"});
+    folder.installPrograms({"DTOF_6347", "FTOD_6347"});
     ini::write(platform::confPath(), "Setting", "FirRun", "0");
 }
 
@@ -76,12 +68,12 @@ int main(int argc, char** argv) {
     qputenv("RADIO_AUTOCLOSE_MS", "0");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 11;
-    QTemporaryDir tmp;
-    install(tmp.path());
-    const QString mainFolder = tmp.path() + "/programs/6347";
+    testsupport::DataFolder tmp;
+    install(tmp);
+    const QString mainFolder = tmp.windir() + "/programs/6347";
 
     // A data file with every channel in use.
-    QString dataFile = tmp.path() + "/full.dat";
+    QString dataFile = tmp.windir() + "/full.dat";
     {
         Ui ui;
         ui.path = dataFile;

@@ -141,4 +141,44 @@ radio::Result deliveredFiles(const QStringList& files) {
                  .arg(folder)));
 }
 
+radio::Result portUsers(const QString& device) {
+    if (device.isEmpty())
+        return {};
+    struct stat dev {};
+    if (::stat(QFile::encodeName(device).constData(), &dev) != 0)
+        return {};
+    QStringList users;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        bool number = false;
+        const qint64 id = pid.toLongLong(&number);
+        if (!number || id == qint64(::getpid()))
+            continue;
+        const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+        const QStringList fds = QDir(fdDir).entryList(QDir::Files | QDir::System);
+        for (const QString& fd : fds) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(fdDir + QLatin1Char('/') + fd).constData(), &st) != 0)
+                continue;
+            if (S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev) {
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+                QString name = comm.open(QIODevice::ReadOnly)
+                                   ? QString::fromLocal8Bit(comm.readAll().trimmed())
+                                   : QString();
+                users << QStringLiteral("%1 (%2)").arg(name, pid);
+                break;
+            }
+        }
+    }
+    if (users.isEmpty())
+        return {};
+    return radio::Result::failure(
+        pick(QStringLiteral("串口 %1 正被其他程序使用: %2。")
+                 .arg(device, users.join(QStringLiteral(", "))),
+             QStringLiteral("The serial port %1 is in use by another program: %2.")
+                 .arg(device, users.join(QStringLiteral(", ")))),
+        pick(QStringLiteral("请关闭该程序后再试。"),
+             QStringLiteral("Close that program and try again.")));
+}
+
 } // namespace diagnose

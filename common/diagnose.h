@@ -29,4 +29,9 @@ radio::Result program(const QString& path, const QString& resolved, int exitStat
 // every file that is missing or cannot be read, with the installation as the fix.
 radio::Result deliveredFiles(const QStringList& files);
 
+// Other programs that hold the serial device `device` open (a terminal program, a
+// modem manager): the port opens for us too, but they take the radio's answers. Only
+// processes the user may look into are found. Success when there are none.
+radio::Result portUsers(const QString& device);
+
 } // namespace diagnose

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "diagnose.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -22,11 +23,11 @@ radio::Result runConverter(const QString& program) {
     const int rc = platform::LaunchWaitExe(program);
     if (rc == 0)
         return {};
-    if (rc == -1)
-        return radio::Result::failure(
-            QStringLiteral("The converter %1 could not be started or stopped unexpectedly.")
-                .arg(program),
-            QStringLiteral("Reinstall the programs so that the converter is in the data folder."));
+    if (radio::Result r = diagnose::program(program, platform::resolveProgram(program), rc); !r)
+        return r;
+    // A converter that refused may have met a folder that takes no file.
+    if (radio::Result r = diagnose::folderWritable(platform::dataFolder()); !r)
+        return r;
     return radio::Result::failure(
         QStringLiteral("The converter %1 ended with status %2.").arg(program).arg(rc));
 }

@@ -64,6 +64,9 @@ class Document {
     // and by a write of a table that has one.
     bool testFreInRadio() const { return testFreInRadio_; }
     void setTestFreInRadio(bool on) { testFreInRadio_ = on; }
+    // An accepted test-mode access code was typed: kept until the program ends.
+    bool testAccess() const { return testAccess_; }
+    void setTestAccess(bool on) { testAccess_ = on; }
 
   private:
     const Session& session_;
@@ -72,6 +75,7 @@ class Document {
     bool modified_ = false;
     bool radioContacted_ = false;
     bool testFreInRadio_ = false;
+    bool testAccess_ = false;
 };
 
 } // namespace progmain

@@ -12,6 +12,7 @@
 #include "rawdata.h"
 #include "selmodel.h"
 #include "statusnote.h"
+#include "testentry.h"
 #include "toolbar.h"
 
 #include <QApplication>
@@ -239,10 +240,8 @@ void MainWindow::wireCommands() {
     on("mnuHelpTopic", [this] { Help(); });
     on("mnuAboutSoft", [this] { showAbout(); });
     on("mnuPrintFile", [this] { printing().mnuPrintFile_Click(); });
-    // Commands of the windows that join later (test mode) stay disabled until they are
-    // wired here.
-    for (const char* name : {"mnuTestMode", "mnuTestFre"})
-        action(QLatin1String(name))->setEnabled(false);
+    on("mnuTestMode", [this] { mnuTestMode_Click(*this); });
+    on("mnuTestFre", [this] { mnuTestFre_Click(*this); });
 }
 
 Program::Start MainWindow::start() {

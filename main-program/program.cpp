@@ -2,6 +2,8 @@
 
 #include "channeledit.h"
 
+#include "diagnose.h"
+#include "fileio.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -19,7 +21,6 @@ namespace setting = config::setting;
 namespace {
 constexpr int kOptionSlotsReread = 49; // slots 551..599, whatever the option count
 constexpr int kDtmfFirstKey = 20000, kDtmfValues = 220;
-constexpr const char* kLockName = "PROGMAIN.lock";
 } // namespace
 
 Program::Program(ProgramUi& u, QString folder, QObject* parent)
@@ -36,6 +37,16 @@ Program::~Program() = default;
 // ---------------------------------------------------------------- start-up
 
 Program::Start Program::load() {
+    // The language first (a read only), so every message below is in it.
+    session_.readStartSettings();
+    fileio::setMessageLanguage(session_.language());
+    // A second copy must not touch the files the running one works with: nothing is
+    // written before the lock says this copy is the only one.
+    if (const Start s = holdInstanceLock(); s != Start::Run)
+        return s;
+    if (const Start s = checkStorage(); s != Start::Run)
+        return s;
+
     if (config::readLong(setting::FirRun) == 2) {
         // First start after installation: record where the program lives and end.
         config::writeSetting("FirRun", QStringLiteral("1"));
@@ -46,6 +57,7 @@ Program::Start Program::load() {
     session_.GetSysLang();
     config::writeSetting("Path", session_.mainFolder());
     session_.readStartSettings();
+    fileio::setMessageLanguage(session_.language());
     session_.checkPort();
     config::writeSetting("PrintNow", QStringLiteral("no"));
     channels_.setPopupRow(0);
@@ -53,18 +65,10 @@ Program::Start Program::load() {
 
     ReadModeInfo();
 
-    if (!holdInstanceLock()) {
-        ini::write(platform::dataFile(platform::kActiveExeIni), "Setting", "ExeTitle",
-                   ui_.caption());
-        const QString helper = platform::resolveProgram(platform::dataFile(platform::kActiveExe));
-        if (!helper.isEmpty())
-            QProcess::startDetached(helper, {});
-        SetUnloadMe(false, text(lang::AlreadyRunning));
-        return Start::SecondInstance;
-    }
-
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     showCurrentFile(session_.tempDataPath());
     OptDefNow(0);
     InitTempArray();
@@ -75,16 +79,58 @@ Program::Start Program::load() {
     return Start::Run;
 }
 
-bool Program::holdInstanceLock() {
-    // A lock file in the data folder tells whether a copy runs; the operating system
-    // releases it with the process, so a crashed copy never blocks the next start.
-    instanceLock_ = std::make_unique<QLockFile>(platform::dataFile(kLockName));
-    instanceLock_->setStaleLockTime(0);
-    if (instanceLock_->tryLock(0))
-        return true;
-    const bool otherCopy = instanceLock_->error() == QLockFile::LockFailedError;
-    instanceLock_.reset();
-    return !otherCopy; // without a data folder there is nothing to guard
+Program::Start Program::holdInstanceLock() {
+    // Without a data folder there is nothing to guard (and nothing to write into).
+    if (!QFileInfo(platform::dataFolder()).isDir())
+        return Start::Run;
+    // An flock that the operating system drops with the process: only a live copy on this
+    // machine holds it, so a crashed copy never blocks the next start.
+    const QString path = platform::dataFile(QString::fromLatin1(instance::kLockFile));
+    switch (instanceLock_.take(path)) {
+    case instance::Lock::State::Held:
+        if (!instanceLock_.problem().ok())
+            ui_.warn(instanceLock_.problem().text()); // the folder is shared with another host
+        return Start::Run;
+    case instance::Lock::State::Running: {
+        // Hand over to the running copy: its caption to the helper that brings it to the
+        // front. The hand-over file is the only one a second copy writes.
+        session_.readModelList();
+        (void)ini::write(platform::dataFile(platform::kActiveExeIni), "Setting", "ExeTitle",
+                         session_.captionText());
+        const QString helper = platform::resolveProgram(platform::dataFile(platform::kActiveExe));
+        if (!helper.isEmpty())
+            QProcess::startDetached(helper, {});
+        SetUnloadMe(false, text(lang::AlreadyRunning));
+        return Start::SecondInstance;
+    }
+    case instance::Lock::State::Unverified:
+        break;
+    }
+    SetUnloadMe(true, instanceLock_.problem().text());
+    return Start::Refused;
+}
+
+Program::Start Program::checkStorage() {
+    if (!QFileInfo(platform::dataFolder()).isDir())
+        return Start::Run;
+    // A full or read-only data folder would fail every save and every job later, each
+    // blaming something else; the user hears the cause once, now.
+    if (radio::Result r = diagnose::folderWritable(platform::dataFolder()); !r) {
+        SetUnloadMe(true, r.text());
+        return Start::Refused;
+    }
+    // Without its settings file the program has no model to work on; without the tone
+    // table or the test file it works, but shows tones and test channels wrongly.
+    const radio::Result r = diagnose::deliveredFiles(
+        {platform::confPath(), platform::qtdqtPath(), platform::testPath()});
+    if (r.ok())
+        return Start::Run;
+    if (!diagnose::deliveredFiles({platform::confPath()}).ok()) {
+        SetUnloadMe(true, r.text());
+        return Start::Refused;
+    }
+    ui_.warn(r.text());
+    return Start::Run;
 }
 
 void Program::ReadModeInfo() {
@@ -125,6 +171,7 @@ void Program::selectLanguage(int newLanguage) {
     if (newLanguage == session_.language())
         return;
     session_.setLanguage(newLanguage);
+    fileio::setMessageLanguage(newLanguage);
     OptDefNow(1);
     ReadModeInfo();
     channels_.ChTableShow();
@@ -281,8 +328,10 @@ void Program::NewFile() {
     InitTempArray();
     channels_.ChModifyFlag(-1);
     document_.setRadioContacted(false);
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     history_.reset(true);
 }
 
@@ -459,8 +508,10 @@ void Program::applyModelChange() {
     channels_.SetGrid();
     channels_.InitChTable();
     document_.setRadioContacted(false);
-    if (session_.testModeShown())
+    if (session_.testModeShown()) {
         channels_.TestFreDef();
+        document_.setTestFreInRadio(false); // the defaults are not in the radio
+    }
     // Steps of another model's grid cannot be undone here.
     history_.reset(document_.modified());
 }

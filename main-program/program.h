@@ -9,11 +9,11 @@
 #include "channelpresenter.h"
 #include "document.h"
 #include "edithistory.h"
+#include "instancelock.h"
 #include "programui.h"
 #include "result.h"
 #include "session.h"
 
-#include <QLockFile>
 #include <QObject>
 
 #include <memory>
@@ -38,9 +38,13 @@ class Program : public QObject {
     ProgramUi& ui() { return ui_; }
     QString text(int entry) const { return session_.text(entry); }
 
-    enum class Start { Run, FirstStartEnded, SecondInstance };
+    // Refused: the program cannot work safely (the single-instance lock cannot be checked,
+    // the data folder takes no file, the settings file is missing or unreadable); the user
+    // has been told why and what to do.
+    enum class Start { Run, FirstStartEnded, SecondInstance, Refused };
     // The load handler of the main window: everything from the first instruction until
-    // the user can work. Only Start::Run shows the window.
+    // the user can work. Only Start::Run shows the window. Nothing is written before the
+    // single-instance lock is held.
     Start load();
 
     // ---- configuration ----
@@ -113,7 +117,10 @@ class Program : public QObject {
     void languageChanged();
 
   private:
-    bool holdInstanceLock();
+    // The single-instance lock; Run when this copy may go on.
+    Start holdInstanceLock();
+    // The data folder takes files and the delivered files can be read; Run or Refused.
+    Start checkStorage();
     // Tells the user that a step failed: `entry` of the language table, then the cause.
     void tell(int entry, const radio::Result& why);
     void showCurrentFile(const QString& path);
@@ -126,7 +133,7 @@ class Program : public QObject {
     bool startupCompleted_ = false;
     bool unloadRequested_ = false;
     bool unloading_ = false;
-    std::unique_ptr<QLockFile> instanceLock_;
+    instance::Lock instanceLock_;
 };
 
 } // namespace progmain

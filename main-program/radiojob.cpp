@@ -1,5 +1,6 @@
 #include "radiojob.h"
 
+#include "diagnose.h"
 #include "handshake.h"
 #include "platform.h"
 
@@ -37,8 +38,25 @@ radio::Result RadioJob::runLink(bool read, bool showForm) {
     const int rc = platform::LaunchWaitExe(host_.linkProgram());
     // A link that could not start or crashed has failed whatever the file says.
     if (rc == -1 || handshake::readStatus() != handshake::kSuccess)
-        return radio::Result::failure(QString());
+        return whyFailed(rc);
     return {};
+}
+
+radio::Result RadioJob::whyFailed(int exitStatus) const {
+    // The causes that are not the radio or the cable, most certain first; none found
+    // leaves the job's own text (check the port) alone.
+    const QString link = host_.linkProgram();
+    if (radio::Result r = diagnose::program(link, platform::resolveProgram(link), exitStatus); !r)
+        return r;
+    if (radio::Result r = diagnose::folderWritable(platform::dataFolder()); !r)
+        return r;
+    for (const QString& f : {handshake::configPath(), handshake::dataPath()})
+        if (radio::Result r = diagnose::fileUsable(f); !r)
+            return r;
+    if (radio::Result r = diagnose::portUsers(platform::serialPortDevice(host_.jobParams().port));
+        !r)
+        return r;
+    return radio::Result::failure(QString());
 }
 
 radio::Result RadioJob::collectRead(QByteArray* fresh) {
@@ -46,8 +64,11 @@ radio::Result RadioJob::collectRead(QByteArray* fresh) {
     const int size = int(host_.image().size());
     bool ok = false;
     *fresh = handshake::readComData(size, &ok);
-    if (!ok || QFileInfo(handshake::dataPath()).size() < size)
+    if (!ok || QFileInfo(handshake::dataPath()).size() < size) {
+        if (radio::Result r = diagnose::fileUsable(handshake::dataPath()); !r)
+            return r;
         return radio::Result::failure(QString());
+    }
     return {};
 }
 

@@ -20,8 +20,8 @@ class RadioJob {
     radio::Result prepareWrite();
     // Hands the job to the link through ComConfig.ini and waits for the link to end. Orders
     // that could not be written fail the job before the link starts. A link that could
-    // not start, crashed or did not report success fails with no cause of its own (the
-    // job's message says what to check).
+    // not start, crashed or did not report success fails with the cause found when it is
+    // not the radio or the port (else none: the job's message says to check the port).
     radio::Result runLink(bool read, bool showForm);
     // Read: the image the link left in ComData.dat; a file that cannot hold a whole image
     // is a failed job, not a half-filled editor.
@@ -31,6 +31,11 @@ class RadioJob {
     radio::Result applyRead(const QByteArray& fresh);
 
   private:
+    // A failed link run with the real cause when it is not the radio or the port: the
+    // link program missing or crashed, the data folder full or read-only, a handshake
+    // file of another user, another program on the port.
+    radio::Result whyFailed(int exitStatus) const;
+
     CommunHost& host_;
 };
 

@@ -82,11 +82,15 @@ void Session::checkPort() {
     }
 }
 
+void Session::readModelList() {
+    currentFont_ = chinese() ? chsFont_ : engFont_;
+    modelList_ = config::ModelList::read(language_, platform::confPath());
+    lang_.fill(language_);
+}
+
 radio::Result Session::ReadModeInfo() {
     const QString conf = platform::confPath();
-    currentFont_ = chinese() ? chsFont_ : engFont_;
-    modelList_ = config::ModelList::read(language_, conf);
-    lang_.fill(language_);
+    readModelList();
     freParaFir_ = modelList_.block(modelType_, modelRange_);
     params_ = config::ModelParams::read(freParaFir_, conf);
     tempDataPath_ = mainFolder_ + QLatin1Char('/') + params_.slot(slot::WorkFolder) +

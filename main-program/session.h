@@ -33,6 +33,9 @@ class Session {
     // Everything that follows from the selected model and range: the parameter block,
     // the sizes and limits, the test slots, the tone code list. Writes [Setting] back.
     radio::Result ReadModeInfo();
+    // Only the model list and the language's texts, writing nothing (what a second copy
+    // needs for the caption it hands over).
+    void readModelList();
 
     // ---- writes to [Setting] a later step depends on ----
     radio::Result SavePara() const;

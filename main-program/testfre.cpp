@@ -1,6 +1,6 @@
 #include "testfre.h"
 
-#include "grideditor.h"
+#include "chanrules.h"
 #include "gridmodel.h"
 #include "ini.h"
 #include "platform.h"
@@ -14,7 +14,7 @@
 namespace progmain {
 
 namespace {
-constexpr long kPlausibleLow = 10000000, kPlausibleHigh = 99900000;
+using chanrules::FreqText;
 
 bool validCell(int t, int c, int channels) {
     return t >= 1 && t <= channels && t <= 16 && (c == 1 || c == 2);
@@ -67,7 +67,7 @@ bool TestFreEditor::afterEdit(int t, int c, const QString& text) {
     if (c != 1 && c != 2)
         return true;
     qint32 f = 0;
-    const FreqText kind = frequencyFromText(text.trimmed(), f);
+    const FreqText kind = chanrules::frequencyFromText(text.trimmed(), f);
     if (kind == FreqText::NotANumber) {
         table_.set(t, 1, kNone);
         table_.set(t, 2, kNone);
@@ -80,8 +80,9 @@ bool TestFreEditor::afterEdit(int t, int c, const QString& text) {
     if (kind == FreqText::Invalid)
         f = low;
     else
-        f = acceptFrequency(f, low, std::max(s_.freMin, kPlausibleLow),
-                            std::min(s_.freMax, kPlausibleHigh), s_.freLow);
+        f = chanrules::acceptFrequency(f, low, std::max(s_.freMin, long(chanrules::kFreqFloor)),
+                                       std::min(s_.freMax, long(chanrules::kFreqCeiling)),
+                                       s_.freLow);
     table_.set(t, c, f);
     setCell(t, c, f);
     const int other = c == 1 ? 2 : 1;

@@ -3,6 +3,7 @@
 
 #include "alignment.h"
 #include "fixture.h"
+#include "script.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST(Alignment, StartReadsTheRadioAndEntersTestMode) {
     EXPECT_EQ(t.a.current(2), 195);
     EXPECT_EQ(t.a.current(7), 15);
     EXPECT_EQ(t.a.current(9), 10);
-    EXPECT_EQ(t.host.lines.first(), operationLine("Enter Adjust"));
+    EXPECT_EQ(t.host.lines.first(), script::operationLine("Enter Adjust"));
     EXPECT_EQ(t.host.lines.first(), QString(9, '*') + "Enter Adjust" + QString(56, '*'));
 }
 
@@ -233,7 +234,7 @@ TEST(Alignment, SliderStepsSendLiveAndWriteTheFile) {
         EXPECT_EQ(t.runs[before + k].vars[2], 196 + k);
     }
     EXPECT_EQ(written, (QStringList{"196", "197", "198"}));
-    EXPECT_EQ(t.host.lines.last(), operationLine("Seq: 2  Chg Val: 198 "));
+    EXPECT_EQ(t.host.lines.last(), script::operationLine("Seq: 2  Chg Val: 198 "));
     t.a.tmrComTime_Timer();
     EXPECT_EQ(t.runs.size(), before + 3) << "an unchanged value is not sent again";
     t.a.cmdOk_Click();
@@ -382,7 +383,7 @@ TEST(Alignment, LeavingSendsNothingClosingRunsModeEighteen) {
     t.a.closing();
     ASSERT_EQ(t.runs.size(), before + 1);
     EXPECT_EQ(t.runs.back().script, t.script(18));
-    EXPECT_EQ(t.host.lines.last(), operationLine("Exit Adjust"));
+    EXPECT_EQ(t.host.lines.last(), script::operationLine("Exit Adjust"));
 }
 
 TEST(Alignment, ClosingDuringAnAdjustmentAcceptsItFirst) {

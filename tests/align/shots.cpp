@@ -1,3 +1,122 @@
-int main() {
+// Development aid (not a test): pictures of the test frequency editor, the access window
+// and the test tool (during an adjustment, against the simulated radio) in both languages,
+// in a fresh temporary WINDIR with the delivered data.
+//   align_shots <output folder>        (run under xvfb-run for a real X display)
+
+#include "channeltable.h"
+#include "ini.h"
+#include "langtable.h"
+#include "platform.h"
+#include "simulator.h"
+#include "testcode.h"
+#include "testfre.h"
+#include "testwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+constexpr long kBlocks[] = {0, 10000000, 20000000}; // by language: F1, Chinese / English
+
+QString testSlot(long block, int n) {
+    return ini::read(platform::testPath(), "Model", QString::number(block + n), "0", 50);
+}
+
+void editor(const QString& out, int language) {
+    const long b = kBlocks[language];
+    progmain::ChannelTable table;
+    for (int t = 1; t <= 16; ++t) {
+        table.set(t, 1, qint32(ini::toLong(testSlot(b, 709 + 2 * t))));
+        table.set(t, 2, qint32(ini::toLong(testSlot(b, 710 + 2 * t))));
+    }
+    table.set(3, 2, 14000000);
+    table.set(5, 1, 40000000); // outside the range: drawn in the over colour
+    table.set(5, 2, 40000000);
+    progmain::TestFreSetup s;
+    s.channels = 16;
+    s.items = 2;
+    s.freLow = 13600000;
+    s.freHigh = 17400000;
+    s.format = testSlot(b, 700);
+    s.rowHeight = int(ini::toLong(testSlot(b, 703)));
+    for (int c = 0; c <= 2; ++c)
+        s.columnWidths << int(ini::toLong(testSlot(b, 704 + c)));
+    s.caption = testSlot(b, 882);
+    s.okText = testSlot(b, 883);
+    progmain::TestFreEditor ed(table, s);
+    progmain::frmTestFre w(
+        ed, [] { return radio::Result(); }, [](const QString&) {}, [] {});
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(out + QStringLiteral("/testfre-%1.png").arg(language == 1 ? "zh" : "en"));
+}
+
+void accessWindow(const QString& out, int language) {
+    bool granted = false;
+    const QFont f(language == 1 ? QStringLiteral("Noto Sans CJK SC")
+                                : QStringLiteral("Times New Roman"));
+    progmain::frmTestCode w({progmain::langText(language, 130), progmain::langText(language, 131),
+                             progmain::langText(language, 132), progmain::langText(language, 133)},
+                            f.family(), QString(), {}, granted, {});
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(out + QStringLiteral("/testcode-%1.png").arg(language == 1 ? "zh" : "en"));
+}
+
+void testTool(const QString& out, int language) {
+    ini::write(platform::confPath(), "Setting", "Language", QString::number(language));
+    ini::write(platform::confPath(), "Setting", "FreParaFir", QString::number(kBlocks[language]));
+    radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
+    if (!sim.start() || !sim.publish(1))
+        return;
+    align::frmMain w;
+    if (!w.load())
+        return;
+    w.logic().autoStart();
+    w.showWindow();
+    w.logic().gridClick(2);
+    w.slidAdjust->setValue(198);
+    QApplication::processEvents();
+    w.grab().save(out + QStringLiteral("/test-tool-%1.png").arg(language == 1 ? "zh" : "en"));
+    w.logic().cmdOk_Click();
+    w.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir tmp;
+    qputenv("WINDIR", tmp.path().toLocal8Bit());
+    QDir().mkpath(platform::dataFolder());
+    for (const char* f : {"CONF_6347.ini", "TEST_6347.ini"}) {
+        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + f, platform::dataFile(f));
+        QFile::setPermissions(platform::dataFile(f),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // The test channels as the radio has them.
+    ini::Batch b(platform::testPath());
+    for (int t = 1; t <= 16; ++t) {
+        const QString f = QString::number(13605000 + 250000 * (t - 1));
+        b.write("TestChTable", QString::number(100000 + t), "1");
+        b.write("TestChTable", QString::number(101000 + t), f);
+        b.write("TestChTable", QString::number(102000 + t), f);
+    }
+    b.commit();
+    for (int language : {2, 1}) {
+        editor(out, language);
+        accessWindow(out, language);
+        testTool(out, language);
+    }
     return 0;
 }

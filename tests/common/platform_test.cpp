@@ -2,6 +2,7 @@
 // serial port map, the locale number, and waits that keep the event loop running without
 // burning the processor.
 
+#include "application.h"
 #include "datafolder.h"
 #include "platform.h"
 
@@ -44,13 +45,7 @@ class EnvGuard {
     QByteArray old_;
 };
 
-QApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "test_common";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
+using testsupport::application;
 
 TEST(Folders, WindowsDirectoryFollowsWindirElseXdg) {
     EnvGuard w("WINDIR"), x("XDG_DATA_HOME"), h("HOME");
@@ -137,7 +132,7 @@ TEST(Locale, LcidOfTheLocale) {
 }
 
 TEST(Units, TwipsFollowTheLogicalDpi) {
-    app();
+    application();
     const double perPixel = platform::twipsPerPixel();
     EXPECT_GT(perPixel, 0);
     EXPECT_EQ(platform::pixelsToTwips(100), int(100 * perPixel + 0.5));
@@ -145,7 +140,7 @@ TEST(Units, TwipsFollowTheLogicalDpi) {
 }
 
 TEST(Waiting, DelayKeepsEventsFlowingWithoutBurningTheProcessor) {
-    app();
+    application();
     int fired = 0;
     QTimer t;
     QObject::connect(&t, &QTimer::timeout, [&] { ++fired; });
@@ -172,7 +167,7 @@ class Launch : public ::testing::Test {
   protected:
     QTemporaryDir dir;
     QString exe = QStringLiteral(RADIO_BIN_DIR "/exit_with");
-    void SetUp() override { app(); }
+    void SetUp() override { application(); }
     void TearDown() override {
         qunsetenv("EXIT_WITH_SLEEP");
         qunsetenv("EXIT_WITH_STATUS");

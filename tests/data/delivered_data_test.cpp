@@ -8,6 +8,7 @@
 #include "codetable.h"
 #include "config.h"
 #include "ini.h"
+#include "process.h"
 #include "script.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -1021,10 +1021,10 @@ TEST(DeliveredFiles, GeneratorReproducesTheCommittedFiles) {
         GTEST_SKIP() << "python3 not installed";
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    QProcess p;
-    p.start(python, {dataPath(QStringLiteral("generate.py")), out.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::Run r =
+        testsupport::run(python, {dataPath(QStringLiteral("generate.py")), out.path()}, 60000);
+    ASSERT_TRUE(r.endedByItself);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     int compared = 0;
     QDir dir(out.path());
     const QStringList files =

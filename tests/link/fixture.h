@@ -16,6 +16,14 @@
 using testsupport::fileBytes;
 using testsupport::putFile;
 
+using radiosim::Fault;
+using radiosim::FaultKind;
+
+inline constexpr int kRead = handshake::kRead;
+inline constexpr int kWrite = handshake::kWrite;
+// The PC's request to enter programming mode.
+inline const QByteArray kProgram("\x02PROGRAM", 8);
+
 class LinkFixture : public ::testing::Test {
   protected:
     testsupport::DataFolder folder;

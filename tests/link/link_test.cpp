@@ -11,13 +11,6 @@
 
 namespace {
 
-using radiosim::Fault;
-using radiosim::FaultKind;
-
-constexpr int kRead = handshake::kRead;
-constexpr int kWrite = handshake::kWrite;
-const QByteArray kProgram("\x02PROGRAM", 8);
-
 std::vector<int> expectedBlocks(int seq, int skipFirst, int skipLast) {
     std::vector<int> out;
     for (int n = 0; n <= seq; ++n) {

@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include "application.h"
+
 #include "image.h"
 #include "link.h"
 #include "platform.h"
@@ -22,12 +24,6 @@
 
 namespace {
 
-using radiosim::Fault;
-using radiosim::FaultKind;
-
-constexpr int kRead = handshake::kRead;
-constexpr int kWrite = handshake::kWrite;
-const QByteArray kProgram("\x02PROGRAM", 8);
 const QString kLink = QStringLiteral(RADIO_BIN_DIR "/COMM_6347");
 
 QString key(const char* name) {
@@ -382,19 +378,12 @@ TEST_F(Safety, VerifyNamesTheBlockThatDiffers) {
 
 // ---------------------------------------------------------------- bounded runs
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_link";
-    static char* argv[] = {name, nullptr};
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return a;
-    return new QApplication(argc, argv); // never destroyed, as in the window tests
-}
+using testsupport::application;
 
 // A hidden link is bounded like a visible one: its watchdog ends an auto-repeat run that
 // no radio answers even though nothing serves the event loop during its waits.
 TEST_F(Safety, HiddenLinkIsBoundedByItsWatchdog) {
-    app();
+    application();
     startRadio(0, 6347, Fault{FaultKind::Silent, 0});
     prepare("6347", kRead, 20, /*show=*/false);
     setKey("AutoRw", "yes");

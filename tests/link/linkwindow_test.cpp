@@ -2,6 +2,8 @@
 
 #include "fixture.h"
 
+#include "application.h"
+
 #include "link.h"
 
 #include <QApplication>
@@ -10,21 +12,13 @@
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_link";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing a QApplication down among the static destructors crashes.
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return a;
-    return new QApplication(argc, argv);
-}
+using testsupport::application;
 
 class LinkWindow : public LinkFixture {
   protected:
     void SetUp() override {
         LinkFixture::SetUp();
-        app();
+        application();
     }
     // Runs one job in this process; false when it did not end within `limitMs`.
     bool runInProcess(radiolink::frmMain& w, int limitMs = 20000) {

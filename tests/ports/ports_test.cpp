@@ -2,6 +2,7 @@
 // automatic choice, the port dialog's rules in both variants, the handshake file's
 // section spelling and the open-failure message.
 
+#include "application.h"
 #include "config.h"
 #include "datafolder.h"
 #include "handshake.h"
@@ -77,18 +78,12 @@ TEST_F(Ports, AutoSetPortWithoutFreePortChangesNothing) {
     EXPECT_FALSE(probe.VerdictCom(17));
 }
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "test_ports";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv); // never destroyed
-    return a;
-}
+using testsupport::application;
 
 struct Dialog : Ports {
     void SetUp() override {
         Ports::SetUp();
-        app();
+        application();
     }
 };
 

@@ -2,7 +2,8 @@
 // The words of a PDF with their boxes in millimetres, as poppler's `pdftotext -bbox` sees
 // them, and the fonts it embeds (`pdffonts`): what a reader of the file gets.
 
-#include <QProcess>
+#include "process.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -44,11 +45,8 @@ struct Page {
 };
 
 inline QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const testsupport::Run r = testsupport::run(program, args, 20000);
+    return r.endedByItself ? r.out : QString();
 }
 
 inline QVector<Page> pages(const QString& pdf) {

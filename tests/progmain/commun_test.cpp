@@ -192,12 +192,14 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         const char* what;
         std::function<void(JobFixture&)> arrange;
         QString box;
+        QString cause = QString(); // on the lines under the box's first line
     };
     const Case cases[] = {
         {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79"},
-        {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79"},
+        {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79",
+         "did not end normally"},
         {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); },
-         "#79"},
+         "#79", "COMM_6347.exe is missing"},
         {"no image file", [](JobFixture& f) { f.fake("Mode", "noimage"); }, "#79"},
         {"short image file", [](JobFixture& f) { f.fake("Mode", "shortimage"); }, "#79"},
         // The image arrived but could not be converted: the grid keeps its tables.
@@ -212,7 +214,13 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         const QByteArray before = host.img;
         runOne(true);
         EXPECT_EQ(host.img, before);
-        EXPECT_EQ(host.warnings, QStringList{c.box});
+        ASSERT_EQ(host.warnings.size(), 1);
+        EXPECT_EQ(host.warnings[0].section('\n', 0, 0), c.box);
+        EXPECT_EQ(host.warnings[0].section('\n', 1).contains(c.cause), true)
+            << host.warnings[0].toStdString();
+        if (c.cause.isEmpty()) {
+            EXPECT_EQ(host.warnings[0], c.box); // the port and the radio are all there is
+        }
         EXPECT_EQ(host.notices.last(), "#80");
         EXPECT_FALSE(host.events.contains("readSucceeded"));
         EXPECT_EQ(lastStatus, "Communication Failed");

@@ -2,9 +2,11 @@
 // save, the exit questions.
 
 #include "fixture.h"
+#include "process.h"
 
 #include <QProcess>
-#include <QThread>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace progmain;
@@ -16,14 +18,8 @@ namespace {
 
 const QString kProgram = QStringLiteral(RADIO_BIN_DIR "/PROGMAIN");
 
-// Waits up to `ms` for `pred`, letting events run.
-template <class Pred> bool waitFor(Pred pred, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (pred())
-            return true;
-        QThread::msleep(20);
-    }
-    return pred();
+bool waitFor(const std::function<bool()>& pred, int ms = 10000) {
+    return testsupport::waitUntil(pred, ms);
 }
 
 TEST(Startup, FirstStartAfterInstallationRecordsThePathAndEnds) {
@@ -195,7 +191,8 @@ TEST(StartupProcess, FirstWorkingStartTakesTheLanguageOfTheLocale) {
         run.proc.start();
         ASSERT_TRUE(run.proc.waitForStarted(5000));
         EXPECT_TRUE(waitFor([&] { return lockHolder() == run.proc.processId(); }));
-        EXPECT_EQ(f.setting("FirRun"), "0");
+        // The lock is taken before anything is written; the settings follow.
+        EXPECT_TRUE(waitFor([&] { return f.setting("FirRun") == "0"; }));
         EXPECT_TRUE(waitFor([&] { return f.setting("Language") == c.language; }))
             << c.locale.constData();
         EXPECT_EQ(run.proc.state(), QProcess::Running);

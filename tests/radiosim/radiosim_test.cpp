@@ -5,6 +5,7 @@
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
+#include "process.h"
 #include "simulator.h"
 
 #include <QDir>
@@ -364,10 +365,10 @@ TEST_F(Line, ProgramPublishesAnswersAndSavesOnExit) {
 TEST(RadioSimProgram, RefusesBadArguments) {
     for (const QStringList& args :
          {QStringList{"--com", "17"}, QStringList{"--fault", "loud"}, QStringList{"--baud", "x"}}) {
-        QProcess p;
-        p.start(QStringLiteral(RADIO_BIN_DIR "/radio-sim"), args);
-        ASSERT_TRUE(p.waitForFinished(5000));
-        EXPECT_NE(p.exitCode(), 0) << args.join(' ').toStdString();
+        const testsupport::Run r =
+            testsupport::run(testsupport::builtProgram("radio-sim"), args, 5000);
+        ASSERT_TRUE(r.endedByItself);
+        EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString();
     }
 }
 

@@ -18,7 +18,8 @@ QString builtProgram(const QString& name) {
     return QStringLiteral(RADIO_BIN_DIR "/") + name;
 }
 
-DataFolder::DataFolder() {
+DataFolder::DataFolder(const QString& under)
+    : tmp_((under.isEmpty() ? QDir::tempPath() : under) + QStringLiteral("/radio-test-XXXXXX")) {
     hadWindir_ = qEnvironmentVariableIsSet("WINDIR");
     oldWindir_ = qgetenv("WINDIR");
     qputenv("WINDIR", QFile::encodeName(tmp_.path()));

@@ -17,7 +17,8 @@ QString builtProgram(const QString& name);
 
 class DataFolder {
   public:
-    DataFolder();
+    // `under`: where the temporary WINDIR is made; the system's temporary folder if empty.
+    explicit DataFolder(const QString& under = QString());
     ~DataFolder();
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;

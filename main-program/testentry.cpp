@@ -1,0 +1,87 @@
+#include "testentry.h"
+
+#include "mainwindow.h"
+#include "platform.h"
+#include "testcode.h"
+#include "testfre.h"
+#include "testmode.h"
+
+namespace progmain {
+
+namespace {
+
+constexpr int kPasswordCaption = 130, kPasswordPrompt = 131, kPasswordOk = 132;
+constexpr int kPasswordError = 133, kReadFirst = 134, kWriteTestFreFirst = 135;
+
+class Host : public TestModeHost {
+  public:
+    explicit Host(MainWindow& w) : w_(w) {}
+    void warn(const QString& text) override { w_.warn(text); }
+    void askAccessCode(bool& granted) override {
+        Program& p = w_.program();
+        const Session& s = p.session();
+        frmTestCode dlg(
+            {p.text(kPasswordCaption), p.text(kPasswordPrompt), p.text(kPasswordOk),
+             p.text(kPasswordError)},
+            s.font(), s.params().slot(config::slot::TestAccess), access::factoryDigests(), granted,
+            [this](const QString& t) { w_.warn(t); }, &w_);
+        dlg.exec();
+    }
+    void savePara() override { w_.program().SavePara(); }
+    void setMainEnabled(bool enabled) override { w_.setMainEnabled(enabled); }
+    int launch(const QString& path) override { return platform::LaunchWaitExe(path); }
+    void bringToFront() override { w_.bringToFront(); }
+
+  private:
+    MainWindow& w_;
+};
+
+} // namespace
+
+void mnuTestFre_Click(MainWindow& w) {
+    Program& p = w.program();
+    const Session& s = p.session();
+    if (!s.testModeShown())
+        return;
+    p.SavePara();
+    TestFreSetup setup;
+    setup.channels = s.testChNum();
+    setup.items = s.testItemNum();
+    setup.freLow = s.freLow();
+    setup.freHigh = s.freHigh();
+    setup.freMin = s.freMin();
+    setup.freMax = s.freMax();
+    setup.overColor = configColor(s.overColor());
+    setup.defColor = configColor(s.defColor());
+    setup.format = s.testSlot(700);
+    setup.rowHeight = int(ini::toLong(s.testSlot(703)));
+    for (int c = 0; c <= setup.items; ++c)
+        setup.columnWidths << int(ini::toLong(s.testSlot(704 + c)));
+    setup.caption = s.testSlot(882);
+    setup.okText = s.testSlot(883);
+    ChannelTable& table = p.channels().testTable();
+    TestFreEditor editor(table, setup);
+    frmTestFre dlg(
+        editor,
+        [&] { return WriteTestTable(table, s.testChNum(), s.testItemNum(), platform::testPath()); },
+        [&w](const QString& t) { w.warn(t); }, [&p] { p.document().setModified(true); }, &w);
+    dlg.setFont(QFont(s.font()));
+    dlg.exec();
+}
+
+void mnuTestMode_Click(MainWindow& w) {
+    Program& p = w.program();
+    const Session& s = p.session();
+    if (!s.testModeShown())
+        return;
+    Document& d = p.document();
+    TestModeFlags flags{d.radioContacted(), d.testFreInRadio(), d.testAccess()};
+    Host host(w);
+    mnuTestMode_Click(flags, s.params().slot(config::slot::TestAccess),
+                      s.dataFileOfSlot(config::slot::TestProgram),
+                      {p.text(kReadFirst), p.text(kWriteTestFreFirst)}, host);
+    if (flags.accessGranted)
+        d.setTestAccess(true);
+}
+
+} // namespace progmain

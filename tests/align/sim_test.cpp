@@ -1,0 +1,216 @@
+// TEST_6347 against the simulated radio on a pseudo-terminal at 9600 baud, in a fresh
+// WINDIR: in-process through the logic with the shared script engine, and the program
+// itself as a process.
+
+#include "alignment.h"
+#include "fixture.h"
+#include "simulator.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace align;
+
+namespace {
+
+struct Host : AlignmentHost {
+    QStringList lines, warnings;
+    int ended = -1;
+    void log(const QString& l) override { lines << l; }
+    void warn(const QString& title, const QString& text) override {
+        warnings << title + ": " + text;
+    }
+    void endProgram(int code) override { ended = code; }
+};
+
+// Frames the radio received, as hexadecimal texts ("56 73 65").
+QStringList received(const radiosim::Simulator& sim) {
+    QStringList out;
+    for (const radiosim::Frame& f : sim.log())
+        if (!f.fromRadio)
+            out << QString::fromLatin1(f.bytes.toHex(' ').toUpper());
+    return out;
+}
+
+struct Bench {
+    alignfix::Folder folder;
+    radiosim::Simulator sim{radiosim::Options{9600, 6347, {}}};
+    Host host;
+    std::unique_ptr<Alignment> a;
+
+    Bench() {
+        folder.fillTable(16);
+        EXPECT_TRUE(sim.start());
+        EXPECT_TRUE(sim.publish(1));
+    }
+    void open() {
+        a = std::make_unique<Alignment>(host, folder.conf, folder.test);
+        ASSERT_TRUE(a->load());
+    }
+    std::uint8_t mem(int address) const { return sim.memory()[size_t(address)]; }
+};
+
+TEST(AlignmentOnRadio, StartReadsTheRadioAndEntersTestModeOnTheFirstChannel) {
+    Bench b;
+    b.folder.setTable(101001, "-1"); // channel 1 unused: the first used one is 2
+    b.open();
+    EXPECT_EQ(b.a->channel(), 2);
+    b.a->autoStart();
+    ASSERT_EQ(b.a->phase(), Alignment::Phase::Idle) << b.host.warnings.join("; ").toStdString();
+    EXPECT_EQ(b.sim.state(), radiosim::State::Test);
+    EXPECT_EQ(b.sim.testChannel(), 2);
+    EXPECT_EQ(b.a->bandCode(), "F1");
+    EXPECT_EQ(b.a->current(1), 200);
+    EXPECT_EQ(b.a->current(9), 10);
+    const QStringList rx = received(b.sim);
+    EXPECT_EQ(rx, (QStringList{"02 54 45 53 54 4D 4F 44 45", "49", "52 03 F0 08", "06",
+                               "52 03 F8 08", "06", "54 02 FF FF"}));
+    EXPECT_TRUE(b.host.lines.contains("Tx: 52 03 F0 08 "));
+    EXPECT_TRUE(b.host.lines.contains("Rx: 06 "));
+}
+
+TEST(AlignmentOnRadio, SliderStepsCancelAndClose) {
+    Bench b;
+    b.open();
+    b.a->autoStart();
+    b.a->gridClick(4); // Lo Power @ High Freq, 100
+    ASSERT_EQ(b.a->phase(), Alignment::Phase::Adjusting);
+    EXPECT_EQ(b.sim.state(), radiosim::State::Adjust);
+    EXPECT_TRUE(b.sim.transmitting());
+    b.sim.clearLog();
+    QStringList slot;
+    for (int v = 101; v <= 103; ++v) {
+        b.a->slidAdjust_Change(v);
+        slot << b.folder.slot(828);
+    }
+    EXPECT_EQ(received(b.sim), (QStringList{"56 73 65", "56 73 66", "56 73 67"}));
+    EXPECT_EQ(slot, (QStringList{"101", "102", "103"}));
+    b.sim.clearLog();
+    b.a->cmdCancel_Click();
+    EXPECT_EQ(received(b.sim), (QStringList{"56 73 64", "51 01"}));
+    EXPECT_EQ(b.mem(0x3FC), 100) << "the radio stored the start value";
+    EXPECT_EQ(b.folder.slot(828), "100");
+    EXPECT_EQ(b.sim.state(), radiosim::State::Test);
+    b.sim.clearLog();
+    b.a->closing();
+    EXPECT_EQ(received(b.sim), QStringList{"45"});
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
+    EXPECT_FALSE(b.a->port().isOpen());
+}
+
+TEST(AlignmentOnRadio, BatchWriteOfDefaultsByteForByte) {
+    Bench b;
+    b.folder.setSlot(807, "12");
+    b.folder.setSlot(808, "0");
+    b.folder.setSlot(809, "30");
+    b.open();
+    b.a->autoStart();
+    b.a->cmdWriteDefOpt_Click();
+    ASSERT_TRUE(b.host.warnings.isEmpty()) << b.host.warnings.join("; ").toStdString();
+    const std::uint8_t want[16] = {19,   31,   1,   200, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 0xFF, 195, 190, 100,  95,   90,   0xFF};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(b.mem(0x3F0 + i), want[i]) << "address " << std::hex << 0x3F0 + i;
+}
+
+TEST(AlignmentOnRadio, SilentRadioWarnsAndEnds) {
+    Bench b;
+    b.sim.setFault({radiosim::FaultKind::Silent, 0});
+    b.open();
+    b.a->autoStart();
+    EXPECT_EQ(b.host.warnings, QStringList{"Notice: " + b.a->params().slot(876)});
+    EXPECT_EQ(b.host.ended, 1);
+    EXPECT_FALSE(b.a->port().isOpen());
+    // Four attempts, each beginning with the entry sequence.
+    int entries = 0;
+    for (const QString& f : received(b.sim))
+        entries += f.startsWith("02 54");
+    EXPECT_EQ(entries, 4);
+}
+
+TEST(AlignmentOnRadio, AnswerLostDuringAdjustmentEndsCleanly) {
+    Bench b;
+    b.open();
+    b.a->autoStart();
+    b.a->gridClick(8);
+    b.sim.setFault({radiosim::FaultKind::Wrong, 0});
+    b.a->slidAdjust_Change(13);
+    EXPECT_EQ(b.host.warnings, QStringList{"Notice: " + b.a->params().slot(877)});
+    EXPECT_TRUE(b.a->ended());
+    EXPECT_FALSE(b.a->port().isOpen());
+    b.a->closing();
+    b.a->tmrComTime_Timer();
+    EXPECT_EQ(b.host.ended, 1);
+}
+
+// ---------------------------------------------------------------- the program
+
+struct Program {
+    QProcess p;
+    explicit Program() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("RADIO_AUTOCLOSE_MS", "0");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(RADIO_BIN_DIR "/TEST_6347"), {});
+    }
+    ~Program() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+};
+
+// Waits up to `ms` for `done`, letting the clock run.
+template <class F> bool waitUntil(F done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+TEST(TestProgram, EntersTestModeAndLeavesItWhenClosed) {
+    Bench b;
+    Program prog;
+    ASSERT_TRUE(waitUntil([&] { return b.sim.state() == radiosim::State::Test; }, 15000))
+        << prog.p.readAllStandardError().toStdString();
+    EXPECT_EQ(b.sim.testChannel(), 1);
+    prog.p.terminate(); // closes the window like its close box
+    ASSERT_TRUE(prog.p.waitForFinished(10000));
+    EXPECT_EQ(prog.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(prog.p.exitCode(), 0);
+    EXPECT_EQ(received(b.sim).last(), "45") << "mode 18 on closing";
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
+}
+
+TEST(TestProgram, SilentRadioShowsTheWarningAndEnds) {
+    Bench b;
+    b.sim.setFault({radiosim::FaultKind::Silent, 0});
+    Program prog;
+    ASSERT_TRUE(prog.p.waitForFinished(15000));
+    EXPECT_NE(prog.p.exitCode(), 0);
+    const QString err = QString::fromUtf8(prog.p.readAllStandardError());
+    EXPECT_TRUE(err.contains(b.folder.slot(876))) << err.toStdString();
+}
+
+TEST(TestProgram, NoPortEndsAfterThePortDialog) {
+    alignfix::Folder f(std::map<QString, QString>{{"COM", "9"}});
+    for (int n = 1; n <= 16; ++n)
+        ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
+                   QStringLiteral("COM%1").arg(n), "/dev/nonexistent");
+    Program prog;
+    ASSERT_TRUE(prog.p.waitForFinished(15000));
+    EXPECT_NE(prog.p.exitCode(), 0);
+    const QString err = QString::fromUtf8(prog.p.readAllStandardError());
+    EXPECT_TRUE(err.contains("Open Port Occur error!")) << err.toStdString();
+}
+
+} // namespace
