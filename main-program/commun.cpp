@@ -151,6 +151,12 @@ void frmCommun::buildWindow() {
     cmdRW = new QPushButton(this);
     cmdRW->setObjectName(QStringLiteral("cmdRW"));
     cmdRW->setGeometry((px(5600) - px(1500)) / 2, px(1500), px(1500), px(400));
+    // Stops a running transfer safely (through the link, never by killing it).
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setText(host_.language() == 1 ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+    cmdCancel->setGeometry((px(5600) + px(1500)) / 2 + px(120), px(1500), px(1200), px(400));
+    cmdCancel->setEnabled(false);
     // The button sits under the frame that is visible.
     setDirection(read_);
     (read_ ? optBatchRead : optBatchWrite)->setChecked(true);
@@ -163,6 +169,7 @@ void frmCommun::buildWindow() {
         c->setFont(f);
 
     connect(cmdRW, &QPushButton::clicked, this, [this] { cmdRW_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(optBatchRead, &QRadioButton::clicked, this, [this] {
         setDirection(true);
         txtTimes->setText(QStringLiteral("0"));
@@ -186,6 +193,8 @@ void frmCommun::setDirection(bool read) {
         cmdRW->move(cmdRW->x(), px(1710) + px(1300) + px(120));
     else
         cmdRW->move(cmdRW->x(), px(120) + px(1300) + px(100));
+    if (cmdCancel)
+        cmdCancel->move(cmdCancel->x(), cmdRW->y());
 }
 
 QString frmCommun::failedText() const {
@@ -195,6 +204,10 @@ QString frmCommun::failedText() const {
 QString frmCommun::successText() const {
     return host_.language() == 1 ? QStringLiteral("通信成功")
                                  : QStringLiteral("Communication Successful");
+}
+QString frmCommun::cancelledText() const {
+    return host_.language() == 1 ? QStringLiteral("通信已取消")
+                                 : QStringLiteral("Communication cancelled");
 }
 QString frmCommun::waitText() const {
     return host_.language() == 1 ? QStringLiteral("请等待......")
@@ -212,6 +225,7 @@ void frmCommun::cmdRW_Click() {
     optBatchRead->setEnabled(false);
     lblComStatus->setStyleSheet(QStringLiteral("color: red"));
     lblComStatus->setText(waitText());
+    cancelled_ = declined_ = false;
 
     const bool read = read_;
     if (read)
@@ -240,10 +254,17 @@ void frmCommun::ReadFre() {
     if (!host_.OpenCom(*this))
         return; // OpenCom has told the user
     host_.releasePort();
-    radio::Result r = LaunchWaitExe();
+    radio::Result r = LaunchWaitExe(true);
     QByteArray fresh;
     if (r)
         r = job_.collectRead(&fresh);
+    // The radio's image is kept whatever becomes of it in the editor; a backup that
+    // cannot be stored is told but costs the user nothing of the read.
+    if (r) {
+        QString path;
+        if (const radio::Result b = host_.keepBackup(fresh, QStringLiteral("read"), &path); !b)
+            host_.warn(b.text());
+    }
     ReadDoneSolve(r, fresh);
 }
 
@@ -255,23 +276,105 @@ void frmCommun::WriteFre() {
         return;
     }
     host_.releasePort();
+    prewriteBackup_.clear();
+    // The radio's image before the write, kept as a backup before any write frame: read
+    // now when the user asked for it, else the last read of this run.
+    QByteArray before = host_.lastReadImage();
+    radio::Result r;
+    if (host_.readBeforeWrite()) {
+        r = LaunchWaitExe(true);
+        if (r)
+            r = job_.collectRead(&before);
+    }
     // A failed conversion or image file stops the job before any traffic.
-    radio::Result r = job_.prepareWrite();
     if (r)
-        r = LaunchWaitExe();
+        r = job_.prepareWrite();
+    if (r && !before.isEmpty())
+        r = host_.keepBackup(before, QStringLiteral("write"), &prewriteBackup_);
+    if (r)
+        r = writeWithChecks();
     done_ = true;
     error_ = !r;
     WriteDoneSolve(r);
 }
 
-radio::Result frmCommun::LaunchWaitExe() {
+radio::Result frmCommun::writeWithChecks() {
+    job_.verify = host_.verifyAfterWrite();
+    job_.rangeChange = false;
+    for (;;) {
+        const radio::Result r = LaunchWaitExe(false);
+        if (r || cancelled_)
+            return r;
+        // The link wrote nothing: the radio holds another range than the data.
+        if (const int radio = job_.refusedRange(host_.image()); radio >= 0 && !job_.rangeChange) {
+            if (!host_.ask(rangeQuestion(radio))) {
+                declined_ = true;
+                return r;
+            }
+            job_.rangeChange = true;
+            continue;
+        }
+        // Written, but the read-back differs: never reported as success.
+        const QList<int> diff = job_.verifyDiff();
+        if (diff.isEmpty())
+            return r;
+        const QString where = RadioJob::describeBlocks(diff, host_.language());
+        const bool zh = host_.language() == 1;
+        const QString what =
+            zh ? QStringLiteral("写入后校验失败: 电台中的数据与写入的数据不同: %1。").arg(where)
+               : QStringLiteral("The check after the write failed: the radio differs from the "
+                                "data written in %1.")
+                     .arg(where);
+        if (host_.ask(what + QLatin1Char('\n') +
+                      (zh ? QStringLiteral("是否重新写入?") : QStringLiteral("Write again?"))))
+            continue;
+        return radio::Result::failure(
+            what, zh ? QStringLiteral("请检查电台和连线,然后重新写入。")
+                     : QStringLiteral("Check the radio and the cable, then write again."));
+    }
+}
+
+QString frmCommun::rangeQuestion(int radioRange) const {
+    const QByteArray img = host_.image();
+    const int data = image::kRangeCode < img.size() ? quint8(img[image::kRangeCode]) : 0xFF;
+    return host_.language() == 1
+               ? QStringLiteral("电台的频段是 %1,数据的频段是 %2。\n写入会把电台改为 %2。是否写入?")
+                     .arg(host_.rangeName(radioRange), host_.rangeName(data))
+               : QStringLiteral("The radio is set for the range %1; the data are for the range "
+                                "%2.\nWriting changes the radio to %2. Write?")
+                     .arg(host_.rangeName(radioRange), host_.rangeName(data));
+}
+
+QString frmCommun::cancelledWriteText() const {
+    const bool zh = host_.language() == 1;
+    QString t = zh ? QStringLiteral("写入已取消: 电台现在只写入了一部分。")
+                   : QStringLiteral("The write was cancelled: the radio is now partly written.");
+    t += QLatin1Char('\n');
+    if (!prewriteBackup_.isEmpty())
+        t += zh ? QStringLiteral(
+                      "写入前电台中的数据保存在 %1。可用 文件 > 恢复备份… 打开它并重新写入。")
+                      .arg(prewriteBackup_)
+                : QStringLiteral("What the radio held before the write is kept in %1: open it "
+                                 "with File > Restore Backup… and write it back, or write "
+                                 "again.")
+                      .arg(prewriteBackup_);
+    else
+        t += zh ? QStringLiteral("没有写入前的备份(本次运行没有读过电台)。请重新写入。")
+                : QStringLiteral("There is no backup of what the radio held (it was not read in "
+                                 "this run): write again.");
+    return t;
+}
+
+radio::Result frmCommun::LaunchWaitExe(bool read) {
     const bool percent = host_.factComProgress() == QLatin1String("yes");
     prgCommunicate->setRange(0, percent ? 100 : 50);
     progressStep_ = percent ? 5 : 10;
     linkRunning_ = true;
+    cmdCancel->setEnabled(true);
     tmrProgress.start(progressStep_);
-    const radio::Result r = job_.runLink(read_, host_.showLinkWindow());
+    const radio::Result r = job_.runLink(read, host_.showLinkWindow());
     tmrProgress.stop();
+    cmdCancel->setEnabled(false);
     done_ = true;
     error_ = !r;
     linkRunning_ = false;
@@ -308,6 +411,13 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
             host_.warn(box);
         host_.setStatusNotice(host_.text(kFailedStatus));
     };
+    if (!linked && cancelled_) {
+        // Nothing of the radio reached the editor; the user asked for it: no box.
+        error_ = true;
+        lblComStatus->setText(cancelledText());
+        host_.setStatusNotice(cancelledText());
+        return;
+    }
     if (!linked) {
         fail(withCause(kFailedBox, linked));
         return;
@@ -327,10 +437,17 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
 }
 
 void frmCommun::WriteDoneSolve(const radio::Result& r) {
+    if (!r && cancelled_) {
+        lblComStatus->setText(cancelledText());
+        host_.setStatusNotice(cancelledText());
+        // Also in a series: the radio is partly written and the user must know.
+        host_.warn(cancelledWriteText());
+        return;
+    }
     if (!r) {
         lblComStatus->setText(failedText());
         host_.setStatusNotice(host_.text(kFailedStatus));
-        if (!autoRepeat_)
+        if (!autoRepeat_ && !declined_)
             host_.warn(withCause(kFailedBox, r));
         return;
     }
@@ -415,7 +532,23 @@ bool frmCommun::canClose() const {
     return !linkRunning_ && cmdRW->isEnabled() && !chkBatchRw->isChecked();
 }
 
+void frmCommun::cmdCancel_Click() {
+    if (!linkRunning_ || cancelled_)
+        return;
+    cancelled_ = true;
+    // A series ends with the job under way.
+    if (autoRepeat_ && chkBatchRw->isChecked())
+        chkBatchRw->setChecked(false);
+    (void)handshake::writeAutoRw(false);
+    (void)handshake::writeCancel(true);
+}
+
 void frmCommun::reject() {
+    // Escape and closing the window stop a running transfer the safe way.
+    if (linkRunning_) {
+        cmdCancel_Click();
+        return;
+    }
     if (!canClose())
         return;
     if (autoRepeat_)

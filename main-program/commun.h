@@ -35,6 +35,9 @@ class frmCommun : public QDialog {
 
     // One job (the start button).
     void cmdRW_Click();
+    // The Cancel button (and Escape or closing the window while a job runs): asks the
+    // link to stop at its next block boundary; the job then ends as cancelled.
+    void cmdCancel_Click();
 
     bool autoRepeat() const { return autoRepeat_; }
     bool readDirection() const { return read_; }
@@ -42,10 +45,13 @@ class frmCommun : public QDialog {
     bool inInterval() const { return inInterval_; }
     bool jobDone() const { return done_; }
     bool jobError() const { return error_; }
+    bool jobCancelled() const { return cancelled_; }
+    // The backup of the radio's image taken before the last write (empty when none).
+    QString prewriteBackup() const { return prewriteBackup_; }
     bool canClose() const;
 
     // Controls (names as the window has them).
-    QPushButton* cmdRW;
+    QPushButton *cmdRW, *cmdCancel;
     QGroupBox *fraOne, *fraTwo;
     QProgressBar* prgCommunicate;
     QLabel *lblComStatus, *lblComPercent;
@@ -59,6 +65,7 @@ class frmCommun : public QDialog {
     QString failedText() const;
     QString successText() const;
     QString waitText() const;
+    QString cancelledText() const;
 
   signals:
     // One job has ended (done and error flags are set).
@@ -75,7 +82,11 @@ class frmCommun : public QDialog {
     void setDirection(bool read);
     void ReadFre();
     void WriteFre();
-    radio::Result LaunchWaitExe();
+    radio::Result LaunchWaitExe(bool read);
+    // The write, again after a range question or a failed verify when the user says yes.
+    radio::Result writeWithChecks();
+    QString rangeQuestion(int radioRange) const;
+    QString cancelledWriteText() const;
     // The box text of `entry` with the cause on the lines below, when there is one.
     QString withCause(int entry, const radio::Result& why) const;
     void ShowProgAmin();
@@ -98,6 +109,9 @@ class frmCommun : public QDialog {
     bool done_ = false;
     bool error_ = false;
     bool closedForPort_ = false;
+    bool cancelled_ = false; // Cancel was asked for during this job
+    bool declined_ = false;  // the user said no to a question: no failure box
+    QString prewriteBackup_;
     bool editing_ = false; // guards the text-field rules against their own changes
     int progressStep_ = 5;
 };

@@ -61,6 +61,22 @@ class CommunHost {
 
     // Warning box titled "提示"/"Notice".
     virtual void warn(const QString& text) = 0;
+    // Yes/No question titled "提示"/"Notice"; true for Yes.
+    virtual bool ask(const QString& text) { return (void)text, false; }
+
+    // ---- safe transfers ----
+    // [Setting] VerifyWrite: a write reads its blocks back (on unless "no").
+    virtual bool verifyAfterWrite() const { return true; }
+    // [Setting] ReadBeforeWrite = "yes": a write reads the radio first for its backup.
+    virtual bool readBeforeWrite() const { return false; }
+    // The range of range code `code` as the model list names it, with the code.
+    virtual QString rangeName(int code) const { return QString::number(code, 16).toUpper(); }
+    // Keeps `image` as a backup of `kind` ("read", "write"); its path goes to `path`.
+    virtual radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) {
+        return (void)image, (void)kind, (void)path, radio::Result();
+    }
+    // The image of the last read of this run (empty when nothing was read).
+    virtual QByteArray lastReadImage() const { return QByteArray(); }
 };
 
 } // namespace progmain

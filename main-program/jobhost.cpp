@@ -1,6 +1,8 @@
 #include "jobhost.h"
 
+#include "backups.h"
 #include "commun.h"
+#include "ini.h"
 #include "mainwindow.h"
 #include "platform.h"
 #include "serialline.h"
@@ -145,6 +147,55 @@ void JobHost::writeSucceeded() {
 
 void JobHost::warn(const QString& t) {
     w_.warn(t);
+}
+
+bool JobHost::ask(const QString& t) {
+    return w_.askYesNo(t);
+}
+
+namespace {
+QString setting(const char* key, const char* def) {
+    return ini::read(platform::confPath(), "Setting", QLatin1String(key), QLatin1String(def), 16);
+}
+} // namespace
+
+bool JobHost::verifyAfterWrite() const {
+    return setting("VerifyWrite", "yes") != QLatin1String("no");
+}
+
+bool JobHost::readBeforeWrite() const {
+    return setting("ReadBeforeWrite", "no") == QLatin1String("yes");
+}
+
+QString JobHost::rangeName(int code) const {
+    const Session& s = p_.session();
+    const QString hex = QString::number(code, 16).toUpper();
+    for (int r = 0; r < config::kMaxRanges; ++r)
+        if (s.modelList().entry(s.modelType(), r, 5) == hex) {
+            const QString name = s.modelList().entry(s.modelType(), r, 1);
+            const QString band = s.modelList().entry(s.modelType(), r, 2);
+            return QStringLiteral("%1 %2 (%3)").arg(name, band, hex).simplified();
+        }
+    return hex;
+}
+
+radio::Result JobHost::keepBackup(const QByteArray& image, const QString& kind, QString* path) {
+    if (kind == QLatin1String("read"))
+        lastRead_ = image;
+    bool ok = false;
+    const int keep = setting("BackupKeep", "200").toInt(&ok);
+    return Backups(p_.session().mainFolder())
+        .store(image, kind, ok ? keep : Backups::kDefaultKeep, path);
+}
+
+void JobHost::restoreBackup() {
+    p_.restoreBackup(Backups(p_.session().mainFolder()).folder());
+}
+
+void JobHost::applyTexts() {
+    if (QAction* a = w_.action(QStringLiteral("mnuRestoreBackup")))
+        a->setText(language() == 1 ? QStringLiteral("恢复备份(&B)…")
+                                   : QStringLiteral("Restore &Backup…"));
 }
 
 } // namespace progmain

@@ -24,6 +24,11 @@ class JobHost : public QObject, public CommunHost {
     frmCommun* jobWindow() const { return job_; }
     // The port dialog (menu, toolbar, and a port that would not open).
     void choosePort();
+    // "Restore Backup…": a backup of Backup/ into the grid, like Open; the user writes it
+    // back with the normal Write.
+    void restoreBackup();
+    // The texts of the entries this host owns, in the interface language.
+    void applyTexts();
 
     // CommunHost
     QString text(int entry) const override;
@@ -48,6 +53,12 @@ class JobHost : public QObject, public CommunHost {
     void readSucceeded() override;
     void writeSucceeded() override;
     void warn(const QString& text) override;
+    bool ask(const QString& text) override;
+    bool verifyAfterWrite() const override;
+    bool readBeforeWrite() const override;
+    QString rangeName(int code) const override;
+    radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) override;
+    QByteArray lastReadImage() const override { return lastRead_; }
 
   private:
     MainWindow& w_;
@@ -56,6 +67,7 @@ class JobHost : public QObject, public CommunHost {
     bool portClosed_ = true;
     bool showLinkWindow_ = false; // the link shows its window (lives as long as the program)
     frmCommun* job_ = nullptr;
+    QByteArray lastRead_; // the image of the last read of this run (the pre-write backup)
 };
 
 } // namespace progmain

@@ -133,6 +133,7 @@ void MainWindow::buildMenus() {
     addEntry(file, "mnuFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
     addEntry(file, "mnuFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
     addEntry(file, "mnuFileSaveAs");
+    addEntry(file, "mnuRestoreBackup");
     addSeparator(file, "sepCsv");
     addEntry(file, "mnuImportCsv");
     addEntry(file, "mnuExportCsv");
@@ -207,6 +208,7 @@ void MainWindow::wireCommands() {
     on("mnuFileOpen", [&p] { p.OpenFile(); });
     on("mnuFileSave", [&p] { p.SaveFile(); });
     on("mnuFileSaveAs", [&p] { p.SaveAsFile(); });
+    on("mnuRestoreBackup", [this] { jobs_->restoreBackup(); });
     on("mnuExit", [&p] { p.ExitSoft(); });
     on("mnuImportCsv", [this] { edit_->importCsv(); });
     on("mnuExportCsv", [this] { edit_->exportCsv(); });
@@ -285,6 +287,8 @@ void MainWindow::setSoftFace() {
         if (QAction* a = action(QLatin1String(c.name)))
             a->setText(p.text(c.entry));
     setWindowTitle(p.captionText());
+    if (jobs_)
+        jobs_->applyTexts();
     panels_[0]->setText(p.text(lang::Ready));
     panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port()));
     panels_[2]->setText(program_.statusFileText());

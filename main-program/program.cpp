@@ -7,6 +7,7 @@
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
+#include "radiojob.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,9 @@ Program::Start Program::load() {
         return s;
     if (const Start s = checkStorage(); s != Start::Run)
         return s;
+    // A job whose program was killed left its keys; the link of a new job must not meet
+    // an old AutoRw or Status.
+    RadioJob::clearStaleJob();
 
     if (config::readLong(setting::FirRun) == 2) {
         // First start after installation: record where the program lives and end.
@@ -382,6 +386,19 @@ bool Program::openDataFile(const QString& path) {
     if (shortFile)
         ui_.warn(text(lang::FileShort));
     return true;
+}
+
+void Program::restoreBackup(const QString& folder) {
+    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
+        if (SaveAsFile() == SaveResult::Failed)
+            return;
+    }
+    QDir().mkpath(folder);
+    const QString path = ui_.chooseOpenFile(folder);
+    if (path.isEmpty() || !openDataFile(path))
+        return;
+    showCurrentFile(session_.tempDataPath());
+    document_.setModified(true);
 }
 
 Program::SaveResult Program::SaveFile() {

@@ -89,6 +89,9 @@ class Program : public QObject {
     // Save As). False when that save failed.
     bool saveChangesFirst();
     bool openDataFile(const QString& path);
+    // A backup of `folder` into the grid like Open; the editor then works on the model's
+    // TempData.dat (marked modified), so the backup itself stays as it was taken.
+    void restoreBackup(const QString& folder);
     SaveResult SaveFile();
     SaveResult SaveAsFile();
     bool SaveDatFile();

@@ -15,6 +15,22 @@ class RadioJob {
   public:
     explicit RadioJob(CommunHost& host) : host_(host) {}
 
+    // Orders of the next runLink for a write: read the blocks back, and allow a range
+    // change (only after the user said yes to it).
+    bool verify = true;
+    bool rangeChange = false;
+
+    // What a failed write found out, read before the job keys are cleaned: the range the
+    // radio holds when it differs from the data's (the link then wrote nothing; -1 when it
+    // does not differ or is unknown), and the blocks whose read-back differed.
+    int refusedRange(const QByteArray& image) const;
+    QList<int> verifyDiff() const;
+    // The channels, test channels and other parts that `blocks` hold, for people.
+    static QString describeBlocks(const QList<int>& blocks, int language);
+
+    // Clears the job keys a program left that no longer runs (killed during a job), so
+    // its AutoRw or Status never stand for a new job. Runs nothing and ends nothing.
+    static void clearStaleJob();
     // Write: the tables converted into the image just now (never older data), and the
     // image padded with zeros to the link's size written whole into ComData.dat.
     radio::Result prepareWrite();

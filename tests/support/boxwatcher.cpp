@@ -28,6 +28,8 @@ void BoxWatcher::look() {
         if (answer_ == Answer::None)
             continue;
         QAbstractButton* b = box->button(QMessageBox::Yes);
+        if (b && sayYes && !sayYes(box->text()))
+            b = box->button(QMessageBox::No);
         if (!b)
             b = box->button(QMessageBox::Ok);
         QTimer::singleShot(0, box, [box, b] {

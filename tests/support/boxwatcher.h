@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace testsupport {
 
 class BoxWatcher {
@@ -18,6 +20,8 @@ class BoxWatcher {
 
     QStringList texts;
     int portDialogs = 0;
+    // With YesOrOk: a question whose text this returns false for is answered No.
+    std::function<bool(const QString&)> sayYes;
 
   private:
     void look();

@@ -1,0 +1,72 @@
+#include "backups.h"
+
+#include "fileio.h"
+#include "image.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace progmain {
+
+namespace {
+const QRegularExpression& backupName() {
+    static const QRegularExpression re(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}_[a-z]+_[0-9A-F]+(-\\d+)?\\.dat$"));
+    return re;
+}
+} // namespace
+
+Backups::Backups(const QString& mainFolder)
+    : folder_(QDir(mainFolder).filePath(QLatin1String(kFolder))) {}
+
+QString Backups::rangeText(const QByteArray& image) {
+    const int i = image::kRangeCode;
+    const int code = i < image.size() ? quint8(image[i]) : 0xFF;
+    return QString::number(code, 16).toUpper();
+}
+
+radio::Result Backups::store(const QByteArray& image, const QString& kind, int keep, QString* path,
+                             const QDateTime& when) const {
+    if (!QDir().mkpath(folder_))
+        return fileio::writeFailure(folder_, EACCES);
+    const QString stem = when.toString(QStringLiteral("yyyy-MM-dd_HHmmss_")) + kind +
+                         QLatin1Char('_') + rangeText(image);
+    QDir dir(folder_);
+    QString file = dir.filePath(stem + QStringLiteral(".dat"));
+    // Two backups within one second (a fast series) both stay.
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = dir.filePath(stem + QStringLiteral("-%1.dat").arg(n));
+    if (radio::Result r = fileio::replaceFile(file, image); !r)
+        return r;
+    if (path)
+        *path = file;
+    prune(keep < 1 ? kDefaultKeep : keep);
+    return {};
+}
+
+QStringList Backups::list() const {
+    QStringList out;
+    const QStringList names =
+        QDir(folder_).entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    for (const QString& n : names)
+        if (backupName().match(n).hasMatch())
+            out << QDir(folder_).filePath(n);
+    return out;
+}
+
+void Backups::prune(int keep) const {
+    // The names sort by time; a "-2" of the same second sorts after its first.
+    QStringList all = list();
+    std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
+        const QString fa = QFileInfo(a).fileName(), fb = QFileInfo(b).fileName();
+        const QString ta = fa.left(17), tb = fb.left(17);
+        if (ta != tb)
+            return ta < tb;
+        return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
+    });
+    for (int i = 0; i + keep < all.size(); ++i)
+        QFile::remove(all[i]);
+}
+
+} // namespace progmain

@@ -1,0 +1,358 @@
+// Safe transfers against the simulated radio on a pseudo-terminal, through the main window
+// and the real link: backups of every read and of the radio before a write, restoring one,
+// the check after a write, the range question, cancelling a read or a write, a link that
+// is killed, and job keys left by a program that is gone.
+#include "installed.h"
+
+#include "backups.h"
+#include "handshake.h"
+#include "image.h"
+#include "simulator.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace installed;
+
+namespace {
+
+constexpr int kF1 = 0xF1, kF3 = 0xF3, kF8 = 0xF8;
+const QString kFailed = "Communication failed,please check commuication port!";
+
+radiosim::Memory radioMemory(int rangeCode, long rx1 = 41001250) {
+    radiosim::Memory m;
+    m.fill(0xFF);
+    auto put = [&](int index, int b) { m[image::addressOf(index)] = std::uint8_t(b); };
+    image::Byte b[4];
+    image::encodeFreq(b, rx1);
+    for (int i = 0; i < 4; ++i)
+        put(image::channelBlock(1) + image::field::RxFreq + i, b[i]);
+    for (int i = 8; i < 13; ++i)
+        put(image::channelBlock(1) + i, 0);
+    put(image::kRangeCode, rangeCode);
+    return m;
+}
+
+struct Radio {
+    radiosim::Simulator sim;
+    explicit Radio(const radiosim::Memory& m, radiosim::Fault fault = {}, int baud = 0)
+        : sim(radiosim::Options{baud, 6347, fault}) {
+        sim.setMemory(m);
+        QString err;
+        EXPECT_TRUE(sim.start(&err)) << err.toStdString();
+        EXPECT_TRUE(sim.publish(1));
+    }
+};
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList backups(const System& s) {
+    return progmain::Backups(s.mainFolder).list();
+}
+
+QList<qint32> tables(progmain::Program& p) {
+    QList<qint32> v;
+    for (int ch = 1; ch <= 100; ++ch)
+        for (int it = 1; it <= 10; ++it)
+            v << p.channels().table().at(ch, it);
+    return v;
+}
+
+// Picks `path` in the next file dialog.
+void chooseInNextFileDialog(const QString& path) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+                return;
+            }
+    });
+    timer->start(10);
+}
+
+// The link process this test started (0 when none runs).
+pid_t linkProcess() {
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const int close = s.lastIndexOf(')');
+        if (!s.contains("(COMM_6347)") || close < 0)
+            continue;
+        const QList<QByteArray> f = s.mid(close + 2).split(' ');
+        if (f.size() > 1 && f[1].toLong() == long(::getpid()))
+            return pid_t(pid.toLong());
+    }
+    return 0;
+}
+
+} // namespace
+
+// Every read leaves exactly one backup, byte for byte the image; a write keeps the radio's
+// image from before it; only the oldest backups beyond the limit go, and files of other
+// names stay. A backup restored into the grid goes back into the radio with Write.
+TEST(Transfer, BackupsAndRestore) {
+    System s(System::Settings{{"BackupKeep", "3"}});
+    const QString folder = progmain::Backups(s.mainFolder).folder();
+    QDir().mkpath(folder);
+    const QStringList old = {"2020-01-01_000000_read_F1.dat", "2020-01-02_000000_read_F1.dat",
+                             "2020-01-03_000000_write_F1.dat"};
+    for (const QString& n : old)
+        putFile(folder + "/" + n, "old");
+    putFile(folder + "/notes.dat", "mine");
+    progmain::MainWindow& w = s.start();
+    progmain::Program& p = s.p();
+    Radio radio(radioMemory(kF8));
+
+    w.action("mnuReadFre")->trigger();
+    ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    QStringList now = backups(s);
+    ASSERT_EQ(now.size(), 3) << now.join(", ").toStdString();
+    EXPECT_FALSE(QFile::exists(folder + "/" + old[0])) << "the oldest goes";
+    EXPECT_TRUE(QFile::exists(folder + "/notes.dat")) << "not a backup";
+    const QString readBackup = now.last();
+    EXPECT_TRUE(QRegularExpression("/\\d{4}-\\d\\d-\\d\\d_\\d{6}_read_F8\\.dat$")
+                    .match(readBackup)
+                    .hasMatch())
+        << readBackup.toStdString();
+    const QByteArray readImage = p.document().image();
+    EXPECT_EQ(readAll(readBackup), readImage);
+
+    // Edit and write: the radio's image before the write is kept.
+    w.channelWindow()->editor().afterEdit(1, 1, "411.5");
+    w.action("mnuWriteFre")->trigger();
+    ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    now = backups(s);
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_TRUE(now.last().contains("_write_F8")) << now.last().toStdString();
+    EXPECT_EQ(readAll(now.last()), readImage);
+    EXPECT_EQ(image::decodeFreq(&radio.sim.memory()[image::addressOf(image::channelBlock(1))]),
+              41150000L);
+
+    // Restore the read backup and write it: the radio holds it again, the backup file
+    // stays as it was taken.
+    s.boxes.sayYes = [](const QString& q) { return !q.contains("save it now"); };
+    chooseInNextFileDialog(readBackup);
+    w.action("mnuRestoreBackup")->trigger();
+    EXPECT_EQ(p.channels().table().at(1, 1), 41001250);
+    EXPECT_NE(p.document().currentFile(), readBackup);
+    w.action("mnuWriteFre")->trigger();
+    ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    const radiosim::Memory m = radio.sim.memory();
+    for (int i = image::kChannels.first; i < image::kChannels.end(); ++i)
+        ASSERT_EQ(m[image::addressOf(i)], quint8(readImage[i])) << "image index " << i;
+    EXPECT_EQ(readAll(readBackup), readImage);
+}
+
+// A block the radio stores wrongly is found by the check after the write and named; the
+// success text comes only after a clean check. Answered Yes, the write is repeated.
+TEST(Transfer, VerifyAfterWriteNamesWhatDiffers) {
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "write again" : "give up");
+        System s;
+        s.boxes.sayYes = [again](const QString&) { return again; };
+        progmain::MainWindow& w = s.start();
+        Radio radio(radioMemory(kF1), radiosim::Fault{radiosim::FaultKind::Corrupt, 3});
+        w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+        w.action("mnuWriteFre")->trigger();
+        ASSERT_GE(s.boxes.texts.size(), 1);
+        EXPECT_TRUE(s.boxes.texts[0].contains("differs from the data written in"))
+            << s.boxes.texts[0].toStdString();
+        EXPECT_TRUE(s.boxes.texts[0].contains("Write again?"));
+        if (again) {
+            EXPECT_EQ(s.boxes.texts.size(), 1) << s.boxes.texts.join("|").toStdString();
+            EXPECT_EQ(s.panel(1), "Communication success");
+        } else {
+            ASSERT_EQ(s.boxes.texts.size(), 2);
+            EXPECT_TRUE(s.boxes.texts[1].startsWith(kFailed + "\nThe check after the write failed"))
+                << s.boxes.texts[1].toStdString();
+            EXPECT_EQ(s.panel(1), "Communication failed");
+        }
+    }
+}
+
+// Data of one range never move a radio of another range without a yes that named both.
+TEST(Transfer, RangeChangeIsAskedFirst) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        System s;
+        s.boxes.sayYes = [yes](const QString&) { return yes; };
+        progmain::MainWindow& w = s.start();
+        const radiosim::Memory before = radioMemory(kF3);
+        Radio radio(before);
+        w.action("mnuWriteFre")->trigger();
+        ASSERT_GE(s.boxes.texts.size(), 1);
+        const QString q = s.boxes.texts[0];
+        EXPECT_TRUE(q.contains("UHF2") && q.contains("(F3)")) << q.toStdString();
+        EXPECT_TRUE(q.contains("VHF") && q.contains("(F1)")) << q.toStdString();
+        const int code = radio.sim.memory()[image::addressOf(image::kRangeCode)];
+        if (yes) {
+            EXPECT_EQ(s.panel(1), "Communication success");
+            EXPECT_EQ(code, kF1);
+        } else {
+            EXPECT_EQ(s.boxes.texts.size(), 1) << "no failure box after a No";
+            EXPECT_EQ(radio.sim.memory(), before) << "nothing written";
+            EXPECT_EQ(s.panel(1), "Communication failed");
+        }
+    }
+}
+
+// Cancel during a read or a write at 10, 50 and 90 %: the job ends within a block's time
+// and a little more, the radio leaves programming mode and answers the next read; a
+// cancelled read leaves the editor alone, a cancelled write points to the backup.
+TEST(Transfer, CancelStopsSafely) {
+    for (bool read : {true, false}) {
+        System s;
+        progmain::MainWindow& w = s.start();
+        progmain::Program& p = s.p();
+        Radio radio(radioMemory(kF1), {}, 9600);
+        if (!read) {
+            w.action("mnuReadFre")->trigger(); // the backup a cancelled write points to
+            ASSERT_EQ(s.panel(1), "Communication success");
+        }
+        for (int percent : {10, 50, 90}) {
+            SCOPED_TRACE(testing::Message() << (read ? "read " : "write ") << percent << " %");
+            s.boxes.texts.clear();
+            const QList<qint32> before = tables(p);
+            const QByteArray image = p.document().image();
+            QElapsedTimer clicked;
+            qint64 latency = -1;
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, [&] {
+                progmain::frmCommun* job = s.w->jobs().jobWindow();
+                if (!job)
+                    return;
+                if (!clicked.isValid() && job->linkRunning() && !handshake::readVerifying() &&
+                    handshake::readPercent() >= percent) {
+                    clicked.start();
+                    job->cmdCancel->click();
+                }
+                if (clicked.isValid() && latency < 0 &&
+                    job->lblComStatus->text() == job->cancelledText())
+                    latency = clicked.elapsed();
+            });
+            driver.start(1);
+            w.action(read ? "mnuReadFre" : "mnuWriteFre")->trigger();
+            driver.stop();
+            ASSERT_TRUE(clicked.isValid());
+            ASSERT_GE(latency, 0);
+            // One block at 9600 baud is about 20 ms of wire time; a loaded machine adds.
+            EXPECT_LT(latency, 400) << "ms from the click to the cancelled text";
+            std::cout << "cancel at " << percent << " % of a " << (read ? "read" : "write") << ": "
+                      << latency << " ms\n";
+            EXPECT_NE(radio.sim.state(), radiosim::State::Programming);
+            EXPECT_EQ(s.panel(1), "Communication cancelled");
+            if (read) {
+                EXPECT_TRUE(s.boxes.texts.isEmpty()) << s.boxes.texts.join("|").toStdString();
+                EXPECT_EQ(tables(p), before);
+                EXPECT_EQ(p.document().image(), image);
+            } else {
+                ASSERT_EQ(s.boxes.texts.size(), 1);
+                EXPECT_TRUE(s.boxes.texts[0].contains("partly written"));
+                EXPECT_TRUE(s.boxes.texts[0].contains("_write_F1.dat"))
+                    << s.boxes.texts[0].toStdString();
+            }
+        }
+        // The radio answers the next job.
+        s.boxes.texts.clear();
+        w.action("mnuReadFre")->trigger();
+        EXPECT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    }
+}
+
+// A link killed during a write is noticed at once, its keys are cleaned, and the next
+// read works without restarting anything.
+TEST(Transfer, KilledLinkIsNoticedAndTheNextJobWorks) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    Radio radio(radioMemory(kF1), {}, 9600);
+    QElapsedTimer killed;
+    qint64 noticed = -1;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        if (!job)
+            return;
+        if (!killed.isValid() && job->linkRunning() && handshake::readPercent() >= 30) {
+            if (const pid_t link = linkProcess()) {
+                ::kill(link, SIGKILL);
+                killed.start();
+            }
+        }
+        if (killed.isValid() && noticed < 0 && job->lblComStatus->text() == job->failedText())
+            noticed = killed.elapsed();
+    });
+    driver.start(1);
+    w.action("mnuWriteFre")->trigger();
+    driver.stop();
+    ASSERT_TRUE(killed.isValid());
+    ASSERT_GE(noticed, 0);
+    EXPECT_LT(noticed, 1000);
+    ASSERT_EQ(s.boxes.texts.size(), 1);
+    EXPECT_TRUE(s.boxes.texts[0].contains("did not end normally"))
+        << s.boxes.texts[0].toStdString();
+    EXPECT_EQ(ini::read(handshake::configPath(), "config", "Com", "<none>", 9), "<none>");
+    s.boxes.texts.clear();
+    w.action("mnuReadFre")->trigger();
+    EXPECT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+}
+
+// Job keys left by a program that is gone are cleared at start (nothing is ended); those
+// of a program that still runs stay.
+TEST(Transfer, StaleJobKeysAreClearedAtStart) {
+    QProcess alive;
+    alive.start("sleep", {"30"});
+    ASSERT_TRUE(alive.waitForStarted(5000));
+    for (bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "starter gone" : "starter alive");
+        System s;
+        const QString cfg = handshake::configPath();
+        ini::write(cfg, "config", "Starter", gone ? "999999" : QString::number(alive.processId()));
+        ini::write(cfg, "config", "AutoRw", "yes");
+        ini::write(cfg, "config", "Status", "2750");
+        ini::write(cfg, "config", "Com", "1985");
+        s.start();
+        EXPECT_EQ(ini::read(cfg, "config", "AutoRw", "", 9), gone ? "no" : "yes");
+        EXPECT_EQ(ini::read(cfg, "config", "Status", "", 9), gone ? "3865" : "2750");
+        EXPECT_EQ(ini::read(cfg, "config", "Com", "<none>", 9), gone ? "<none>" : "1985");
+    }
+    alive.kill();
+    alive.waitForFinished(2000);
+}
+
+// Every job starts by writing Status 3865; when that fails, no link runs and the user
+// hears which file could not be written.
+TEST(Transfer, AJobWhoseStatusCannotBeWrittenNeverStarts) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    Radio radio(radioMemory(kF1));
+    QFile::remove(handshake::configPath());
+    QDir().mkpath(handshake::configPath() + "/x");
+    for (const char* entry : {"mnuReadFre", "mnuWriteFre"}) {
+        SCOPED_TRACE(entry);
+        s.boxes.texts.clear();
+        w.action(entry)->trigger();
+        ASSERT_EQ(s.boxes.texts.size(), 1) << s.boxes.texts.join("|").toStdString();
+        EXPECT_TRUE(s.boxes.texts[0].startsWith(kFailed + "\n"));
+        EXPECT_TRUE(s.boxes.texts[0].contains("ComConfig.ini")) << s.boxes.texts[0].toStdString();
+        EXPECT_EQ(radio.sim.bytesIn(), 0) << "no link ran";
+    }
+}
