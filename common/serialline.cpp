@@ -40,14 +40,23 @@ QString OpenFailure::message() const {
     case QSerialPort::PermissionError: {
         const QByteArray path = device.toLocal8Bit();
         if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-            QString group = QFileInfo(device).group();
-            if (group.isEmpty())
-                group = QStringLiteral("dialout");
-            return QStringLiteral("%1: permission denied. Your user must belong to the "
-                                  "group \"%2\" that owns the device (typically "
-                                  "\"dialout\"): sudo usermod -aG %2 $USER, then log in "
-                                  "again.")
-                .arg(where, group);
+            const QFileInfo info(device);
+            const QString group = info.group();
+            const auto rw = QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+            // A group is worth joining only when it may read and write the device; root's
+            // group never is.
+            if (!group.isEmpty() && group != QLatin1String("root") &&
+                (info.permissions() & rw) == rw)
+                return QStringLiteral("%1: permission denied. Your user must belong to the "
+                                      "group \"%2\" that owns the device: sudo usermod -aG "
+                                      "%2 $USER, then log in again.")
+                    .arg(where, group);
+            return QStringLiteral("%1: permission denied, and no group may read and write "
+                                  "the device. Give it to the group \"dialout\" with "
+                                  "read and write for the group (a udev rule: "
+                                  "GROUP=\"dialout\", MODE=\"0660\"), join that group "
+                                  "(sudo usermod -aG dialout $USER) and log in again.")
+                .arg(where);
         }
         return QStringLiteral("%1: the port is in use by another program.").arg(where);
     }
