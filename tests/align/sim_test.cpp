@@ -4,17 +4,16 @@
 
 #include "alignment.h"
 #include "fixture.h"
+#include "process.h"
 #include "simulator.h"
 #include "testwindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -204,17 +203,7 @@ struct Program {
     }
 };
 
-// Waits up to `ms` for `done`, letting the clock run.
-template <class F> bool waitUntil(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 TEST(TestProgram, EntersTestModeAndLeavesItWhenClosed) {
     Bench b;
