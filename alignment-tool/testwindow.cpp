@@ -364,6 +364,13 @@ void frmMain::enableControls() {
     cmdOk->setDefault(adjusting);
     cmdAdjust->setDefault(idle);
     cmdEnterTest->setDefault(!idle && !adjusting);
+    // A started adjustment takes the keyboard to the slider: the arrow keys then change the
+    // value at once, as the mouse on the slider does.
+    if (adjusting && !wasAdjusting_) {
+        refocus_ = slidAdjust;
+        slidAdjust->setFocus(Qt::OtherFocusReason);
+    }
+    wasAdjusting_ = adjusting;
 }
 
 void frmMain::refresh() {
@@ -416,15 +423,23 @@ void frmMain::setBusy(bool busy) {
     if (!built_)
         return;
     if (busy) {
-        if (isEnabled())
+        if (isEnabled()) {
+            // A disabled window forgets its focus: the value being typed or slid keeps it
+            // across every exchange with the radio.
+            if (QWidget* f = focusWidget(); f && isAncestorOf(f))
+                refocus_ = f;
             setEnabled(false);
+        }
         return;
     }
     // Enabled once the handler is through: runs in a row (start-up, OK) do not flip the
     // whole window between them.
     QTimer::singleShot(0, this, [this] {
-        if (!logic_->busy() && !logic_->ended())
-            setEnabled(true);
+        if (logic_->busy() || logic_->ended())
+            return;
+        setEnabled(true);
+        if (refocus_ && refocus_->isEnabled() && !refocus_->hasFocus())
+            refocus_->setFocus(Qt::OtherFocusReason);
     });
 }
 

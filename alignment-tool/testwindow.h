@@ -6,6 +6,7 @@
 
 #include "alignment.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -89,6 +90,9 @@ class frmMain : public QWidget, public AlignmentHost {
 
     std::unique_ptr<Alignment> logic_;
     bool built_ = false;
+    bool wasAdjusting_ = false;
+    // Where the keyboard goes back to when the window is enabled again after an exchange.
+    QPointer<QWidget> refocus_;
     QStringList pending_; // log lines from before the window was built
     bool closingDone_ = false;
     bool endScheduled_ = false;

@@ -1,16 +1,22 @@
 // Radio jobs of the main program against the simulated radio paced at 9600 baud (8N1):
-// from the Read command to the grid filled, and from the Write command to the radio
-// written, with the real link and converters. The figure is compared with the wire time
-// of the bytes the link and the radio exchanged (10 bits per byte at 9600 baud), measured
-// in the same run: a job must take at most 1.15 x wire time + 0.3 s.
+// from the Read command to the grid filled, and from the Write command to the success text
+// after the check that reads the written blocks back, with the real link and converters.
+// The figure is compared with the wire time of the bytes the link and the radio exchanged
+// (10 bits per byte at 9600 baud), measured in the same run: a read must take at most
+// 1.15 x wire time + 0.3 s, a write with its check 1.10 x wire time + 0.3 s. Then Cancel
+// is clicked halfway through a write: the time from the click to the job window's
+// cancelled text is compared with one block's wire time + 100 ms.
 //   bench_jobs [runs]   (default 3; the median run is reported)
 
 #include "installed.h"
 
 #include "commun.h"
+#include "handshake.h"
 #include "simulator.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +25,9 @@
 namespace {
 
 struct Run {
-    double jobMs = 0;  // command to grid filled (read) or radio written (write)
+    double jobMs = 0;  // command to grid filled (read) or radio written and checked (write)
     double wireMs = 0; // bytes on the line x 10 bits / 9600 baud
+    int blocks = 0;    // block frames the link sent ("R" and "W")
 };
 
 Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
@@ -43,7 +50,33 @@ Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
     s.w->action(QLatin1String(entry))->trigger();
     hook.stop();
     const long bytes = (sim.bytesIn() - in0) + (sim.bytesOut() - out0);
-    return {doneMs, bytes * 10.0 * 1000.0 / 9600.0};
+    int blocks = 0;
+    for (const radiosim::Frame& f : sim.log())
+        if (!f.fromRadio && f.bytes.size() >= 4 && (f.bytes[0] == 'R' || f.bytes[0] == 'W'))
+            ++blocks;
+    return {doneMs, bytes * 10.0 * 1000.0 / 9600.0, blocks};
+}
+
+// Click to cancelled text, Cancel clicked once the write is halfway.
+double cancelLatency(installed::System& s) {
+    QElapsedTimer clicked;
+    double latency = -1;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        if (!job)
+            return;
+        if (!clicked.isValid() && job->linkRunning() && !handshake::readVerifying() &&
+            handshake::readPercent() >= 50) {
+            clicked.start();
+            job->cmdCancel->click();
+        }
+        if (clicked.isValid() && latency < 0 && job->lblComStatus->text() == job->cancelledText())
+            latency = clicked.nsecsElapsed() / 1e6;
+    });
+    driver.start(1);
+    s.w->action(QStringLiteral("mnuWriteFre"))->trigger();
+    return latency;
 }
 
 double median(std::vector<double> v) {
@@ -67,7 +100,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
+    double blockMs = 0;
     for (const char* entry : {"mnuReadFre", "mnuWriteFre"}) {
+        const bool write = entry[3] == 'W';
         std::vector<double> job, wire;
         for (int i = 0; i < runs; ++i) {
             const Run r = measure(s, sim, entry);
@@ -78,16 +113,26 @@ int main(int argc, char** argv) {
             }
             job.push_back(r.jobMs);
             wire.push_back(r.wireMs);
+            if (write && r.blocks > 0)
+                blockMs = r.wireMs / r.blocks;
         }
         const double j = median(job), w = median(wire);
-        const double limit = 1.15 * w + 300;
+        const double factor = write ? 1.10 : 1.15;
+        const double limit = factor * w + 300;
         const bool pass = j <= limit;
         ok = ok && pass;
-        std::printf("%-5s  job %7.0f ms  wire %7.0f ms  ratio %.3f  limit %7.0f ms  (1.15 x wire + "
+        std::printf("%-5s  job %7.0f ms  wire %7.0f ms  ratio %.3f  limit %7.0f ms  (%.2f x wire + "
                     "300 ms)  %s\n",
-                    entry[3] == 'R' ? "read" : "write", j, w, j / w, limit,
-                    pass ? "ok" : "TOO SLOW");
+                    write ? "write" : "read", j, w, j / w, limit, factor, pass ? "ok" : "TOO SLOW");
     }
+    // A write with its check: the read-back doubles the traffic; the limit holds it.
+    s.w->action(QStringLiteral("mnuReadFre"))->trigger(); // a backup for the cancelled write
+    const double c = cancelLatency(s);
+    const double goal = blockMs + 100;
+    std::printf("cancel  click to cancelled text %5.0f ms  one block %4.1f ms  ratio to goal %.2f  "
+                "goal %5.0f ms (one block + 100 ms)  %s\n",
+                c, blockMs, c / goal, goal, c >= 0 && c <= goal ? "ok" : "TOO SLOW");
+    ok = ok && c >= 0 && c <= goal;
     s.p().allowClose();
     return ok ? 0 : 2;
 }

@@ -1,5 +1,7 @@
 #include "linkjob.h"
 
+#include "image.h"
+
 #include "handshake.h"
 #include "link.h"
 
@@ -71,6 +73,8 @@ radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, QByteArray* 
     p.writeSeq = job.model.writeSeq;
     p.datNum = job.model.datNum;
     p.showForm = watched;
+    p.verify = !job.read && job.verify;
+    p.rangeChange = !job.read && job.rangeChange;
     if (radio::Result sent = handshake::SendParaExe(p); !sent)
         return sent; // the link must not run on an earlier job's orders
 
@@ -112,7 +116,28 @@ radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, QByteArray* 
     progress.end();
 
     radio::Result r;
-    if (!ok) {
+    // What the link found out, read before the keys are cleaned.
+    const int radioRange = job.read ? -1 : handshake::readRadioRange();
+    const QList<int> diff = job.read ? QList<int>() : handshake::readVerifyDiff();
+    const int dataRange =
+        image::kRangeCode < job.image.size() ? quint8(job.image[image::kRangeCode]) : 0xFF;
+    auto hex = [](int code) { return QString::number(code, 16).toUpper(); };
+    if (!ok && radioRange >= 0 && radioRange != 0xFF && radioRange != dataRange) {
+        r = radio::Result::failure(
+            QStringLiteral("The radio on %1 is set for the range %2; the file is for the range "
+                           "%3. Nothing was written.")
+                .arg(where(job.port), hex(radioRange), hex(dataRange)),
+            QStringLiteral("To move the radio to the file's range, write again with --force."));
+    } else if (!ok && !diff.isEmpty()) {
+        QStringList blocks;
+        for (int n : diff)
+            blocks << QString::number(n);
+        r = radio::Result::failure(
+            QStringLiteral("The radio on COM%1 holds other data than was written, in block(s) %2.")
+                .arg(job.port.com)
+                .arg(blocks.join(QStringLiteral(", "))),
+            QStringLiteral("Write again; if it persists, the radio's memory may be faulty."));
+    } else if (!ok) {
         // Nothing came back, or nothing beyond the entry's answer: the radio is silent.
         const bool silent = watched ? received == 0 : percent == 0;
         if (silent)

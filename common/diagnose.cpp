@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace diagnose {
@@ -156,19 +157,25 @@ radio::Result portUsers(const QString& device) {
             continue;
         const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
         const QStringList fds = QDir(fdDir).entryList(QDir::Files | QDir::System);
+        bool holds = false, master = false;
         for (const QString& fd : fds) {
             struct stat st {};
             if (::stat(QFile::encodeName(fdDir + QLatin1Char('/') + fd).constData(), &st) != 0)
                 continue;
-            if (S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev) {
-                QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-                QString name = comm.open(QIODevice::ReadOnly)
-                                   ? QString::fromLocal8Bit(comm.readAll().trimmed())
-                                   : QString();
-                users << QStringLiteral("%1 (%2)").arg(name, pid);
-                break;
-            }
+            if (S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev)
+                holds = true;
+            // The pseudo-terminal multiplexer: a process with the master side of a pty
+            // and its slave is the far end of the line (a simulated radio), no rival.
+            if (S_ISCHR(st.st_mode) && major(st.st_rdev) == 5 && minor(st.st_rdev) == 2)
+                master = true;
         }
+        if (!holds || master)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        const QString name = comm.open(QIODevice::ReadOnly)
+                                 ? QString::fromLocal8Bit(comm.readAll().trimmed())
+                                 : QString();
+        users << QStringLiteral("%1 (%2)").arg(name, pid);
     }
     if (users.isEmpty())
         return {};

@@ -69,6 +69,15 @@ FrmOpti::FrmOpti(QString confFile) : editor_(std::move(confFile)) {
     connect(keyDef, &QAction::triggered, this,
             [this] { mnuDefNowVal_->popup(fraMain_->mapToGlobal(fraMain_->rect().center())); });
     addAction(keyDef);
+    // Return confirms and Escape leaves, as in every dialog; both are a close, which saves.
+    auto* keyOk = new QAction(this);
+    keyOk->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(keyOk, &QAction::triggered, cmdOK_, &QPushButton::click);
+    addAction(keyOk);
+    auto* keyLeave = new QAction(this);
+    keyLeave->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(keyLeave, &QAction::triggered, this, &QWidget::close);
+    addAction(keyLeave);
 }
 
 bool FrmOpti::Form_Load() {

@@ -7,6 +7,7 @@
 #include "ocomfiles.h"
 #include "platform.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -98,6 +99,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     resize(380, 180);
 
     connect(cmdReadVer, &QPushButton::clicked, this, &frmMain::cmdReadVer_Click);
+    // Escape leaves the window like its close button (refused while a read runs).
+    auto* leave = new QAction(this);
+    leave->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(leave, &QAction::triggered, this, &QWidget::close);
+    addAction(leave);
     tmrLaunchRead.setSingleShot(true);
     connect(&tmrLaunchRead, &QTimer::timeout, this, [this] {
         tmrLaunchRead.stop();

@@ -4,11 +4,16 @@
 
 #include "alignment.h"
 #include "fixture.h"
+#include "process.h"
 #include "simulator.h"
+#include "testwindow.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QProcess>
-#include <QThread>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,39 @@ TEST(AlignmentOnRadio, SliderStepsCancelAndClose) {
     EXPECT_FALSE(b.a->port().isOpen());
 }
 
+// A keyboard user starts an adjustment and changes the value with the arrow keys: the
+// started adjustment has put the focus on the slider.
+TEST(AlignmentOnRadio, AdjustTakesTheKeyboardToTheSlider) {
+    Bench b;
+    frmMain w;
+    ASSERT_TRUE(w.load());
+    w.logic().autoStart();
+    w.showWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.cmdAdjust->setFocus();
+    QTest::keyClick(w.cmdAdjust, Qt::Key_Space);
+    ASSERT_EQ(w.logic().phase(), Alignment::Phase::Adjusting);
+    const int start = w.slidAdjust->value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.slidAdjust->hasFocus(); }, 2000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(w.slidAdjust->value(), start + 1);
+    // Every value sent live disables the window for the exchange; the field being typed in
+    // keeps the keyboard across it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 3000));
+    w.updownOptAdjust->setFocus();
+    for (int step = 2; step <= 3; ++step) {
+        QTest::qWait(400); // past the send timer and the exchange
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w.isEnabled() && w.updownOptAdjust->hasFocus(); }, 3000))
+            << step;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(w.slidAdjust->value(), start + step);
+    }
+    w.logic().cmdOk_Click();
+    w.close();
+}
+
 TEST(AlignmentOnRadio, BatchWriteOfDefaultsByteForByte) {
     Bench b;
     b.folder.setSlot(807, "12");
@@ -165,17 +203,7 @@ struct Program {
     }
 };
 
-// Waits up to `ms` for `done`, letting the clock run.
-template <class F> bool waitUntil(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 TEST(TestProgram, EntersTestModeAndLeavesItWhenClosed) {
     Bench b;

@@ -153,6 +153,34 @@ TEST_F(CliTest, WriteThenReadGivesTheSameImageApartFromTheProgrammingDate) {
     EXPECT_EQ(a, b);
 }
 
+// The link checks the radio's range before it writes: a radio of another range is not
+// written unless --force; a block the radio stores wrongly is named by the check.
+TEST_F(CliTest, WriteRefusesAnotherRangeUnlessForcedAndNamesABadBlock) {
+    startRadio();
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("radio.dat")}).exitCode, 0);
+    QByteArray other = fileBytes(path("radio.dat"));
+    const int radioCode = quint8(other[image::kRangeCode]);
+    other[image::kRangeCode] = char(radioCode == 0xF3 ? 0xF1 : 0xF3);
+    putFile(path("other.dat"), other);
+    const radiosim::Memory before = sim->memory();
+    testsupport::Run r = tool({"write", "--port", "COM3", path("other.dat")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("Nothing was written") && r.err.contains("--force"))
+        << r.err.toStdString();
+    EXPECT_EQ(sim->memory(), before);
+    r = tool({"write", "--port", "COM3", "--force", path("other.dat")});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(int(sim->memory()[image::addressOf(image::kRangeCode)]),
+              quint8(other[image::kRangeCode]));
+
+    sim.reset(); // a radio that stores its fourth written block wrongly
+    startRadio(radiosim::Fault{radiosim::FaultKind::Corrupt, 3});
+    r = tool({"write", "--port", "COM3", path("radio.dat"), "--force"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("holds other data than was written, in block(s)"))
+        << r.err.toStdString();
+}
+
 TEST_F(CliTest, InfoShowsTheVersionAndTheDateOfTheLastWrite) {
     startRadio();
     testsupport::Run r = tool({"info", "--port", "COM3"});

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -195,6 +196,16 @@ TEST_F(Reader, ShowsVersionAndDates) {
         r.stop();
         radios.clear();
     }
+}
+
+// Escape closes the window once the read has ended, as its close button does.
+TEST_F(Reader, EscapeClosesTheWindowAfterTheRead) {
+    radio(1);
+    auto w = open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 // A silent radio, and a transfer file the link cannot write: "Read Failed", the labels

@@ -73,6 +73,25 @@ TEST_F(OptionsEditor, ListsShowCheckedValuesAndCloseSavesThem) {
     }
 }
 
+// The keyboard user's way out: Return (or Enter) confirms, Escape leaves; either closes,
+// and every close saves what the lists show.
+TEST_F(OptionsEditor, ReturnAndEscapeCloseTheWindowAndSave) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_TRUE(f.slot(kCur + 2, 5));
+        FrmOpti w(f.conf());
+        ASSERT_TRUE(w.Form_Load());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        w.list(2)->setFocus();
+        w.list(2)->setCurrentIndex(8);
+        QTest::keyClick(w.list(2), key);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(f.slot(kCur + 2), "8");
+    }
+}
+
 TEST_F(OptionsEditor, ChineseTextsAndFont) {
     ASSERT_TRUE(f.set("Setting", "Language", "1"));
     ASSERT_TRUE(f.set("Setting", "FreParaFir", "10000000"));

@@ -77,6 +77,16 @@ TEST(JobCauses, TheSecondLineNamesTheRealCause) {
              QThread::msleep(200);
          },
          {"in use by another program", "sleep"}},
+        {"the radio's own end of the line is no rival",
+         [](System&, Radio& r, QProcess& other) {
+             // The simulated radio as a program holds the master side and the slave.
+             r.sim.setFault(radiosim::Fault{radiosim::FaultKind::Silent, 0});
+             other.start("/bin/sh",
+                         {"-c", "exec 3<>\"$0\" 4<>/dev/ptmx; exec sleep 30", r.sim.devicePath()});
+             ASSERT_TRUE(other.waitForStarted(5000));
+             QThread::msleep(200);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +104,9 @@ TEST(JobCauses, TheSecondLineNamesTheRealCause) {
         const QString below = lines.mid(1).join('\n');
         for (const QString& t : c.cause)
             EXPECT_TRUE(below.contains(t)) << s.boxes.texts[0].toStdString();
+        if (c.cause.isEmpty()) {
+            EXPECT_TRUE(below.isEmpty()) << s.boxes.texts[0].toStdString();
+        }
         EXPECT_EQ(s.panel(1), "Communication failed");
     }
 }

@@ -162,6 +162,36 @@ TEST(Transfer, BackupsAndRestore) {
     EXPECT_EQ(readAll(readBackup), readImage);
 }
 
+// ReadBeforeWrite = "yes": a write with no read before it in this run reads the radio
+// first, and that image is its backup. VerifyWrite = "no": no read-back after the write.
+TEST(Transfer, WriteSettings) {
+    System s(System::Settings{{"ReadBeforeWrite", "yes"}, {"VerifyWrite", "no"}});
+    progmain::MainWindow& w = s.start();
+    const radiosim::Memory before = radioMemory(kF1, 14412500);
+    Radio radio(before);
+    w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+    w.action("mnuWriteFre")->trigger();
+    ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    const QStringList kept = backups(s);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].contains("_write_F1")) << kept[0].toStdString();
+    const QByteArray b = readAll(kept[0]);
+    for (int i = image::kChannels.first; i < image::kChannels.end(); ++i)
+        ASSERT_EQ(quint8(b[i]), before[image::addressOf(i)]) << "image index " << i;
+    // After the write frames only the end sequence: no block was read back.
+    int reads = 0, lastWrite = -1, i = 0;
+    const auto log = radio.sim.log();
+    for (const radiosim::Frame& f : log) {
+        if (!f.fromRadio && f.bytes.size() >= 4 && f.bytes[0] == 'W')
+            lastWrite = i;
+        ++i;
+    }
+    for (int k = lastWrite + 1; k < int(log.size()); ++k)
+        reads += !log[k].fromRadio && log[k].bytes.size() >= 4 && log[k].bytes[0] == 'R';
+    EXPECT_GT(lastWrite, 0);
+    EXPECT_EQ(reads, 0);
+}
+
 // A block the radio stores wrongly is found by the check after the write and named; the
 // success text comes only after a clean check. Answered Yes, the write is repeated.
 TEST(Transfer, VerifyAfterWriteNamesWhatDiffers) {
