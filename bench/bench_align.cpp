@@ -11,6 +11,7 @@
 // Usage: bench_align [rounds]   (BENCH_DETAIL=1 prints the frames with their times)
 
 #include "alignment.h"
+#include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
 #include "simulator.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -112,14 +112,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    QTemporaryDir win;
-    qputenv("WINDIR", QFile::encodeName(win.path()));
-    QDir().mkpath(platform::dataFolder());
-    for (const char* f : {"CONF_6347.ini", "TEST_6347.ini"}) {
-        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + f, platform::dataFile(f));
-        QFile::setPermissions(platform::dataFile(f),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    testsupport::DataFolder win;
+    win.installData({"CONF_6347.ini", "TEST_6347.ini"});
     ini::Batch b(platform::testPath());
     for (int t = 1; t <= 16; ++t) {
         const QString f = QString::number(13605000 + 250000 * (t - 1));

@@ -4,6 +4,7 @@
 //   align_shots <output folder>        (run under xvfb-run for a real X display)
 
 #include "channeltable.h"
+#include "datafolder.h"
 #include "ini.h"
 #include "langtable.h"
 #include "platform.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QPixmap>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -96,14 +96,8 @@ int main(int argc, char** argv) {
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    QTemporaryDir tmp;
-    qputenv("WINDIR", tmp.path().toLocal8Bit());
-    QDir().mkpath(platform::dataFolder());
-    for (const char* f : {"CONF_6347.ini", "TEST_6347.ini"}) {
-        QFile::copy(QStringLiteral(RADIO_DATA_DIR "/") + f, platform::dataFile(f));
-        QFile::setPermissions(platform::dataFile(f),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    testsupport::DataFolder tmp;
+    tmp.installData({"CONF_6347.ini", "TEST_6347.ini"});
     // The test channels as the radio has them.
     ini::Batch b(platform::testPath());
     for (int t = 1; t <= 16; ++t) {
