@@ -37,7 +37,11 @@ radio::Result Backups::store(const QByteArray& image, const QString& kind, int k
     // Two backups within one second (a fast series) both stay.
     for (int n = 2; QFileInfo::exists(file); ++n)
         file = dir.filePath(stem + QStringLiteral("-%1.dat").arg(n));
-    if (radio::Result r = fileio::replaceFile(file, image); !r)
+    // A read leaves the radio as it was, and its image is stored again, flushed, before
+    // any write: a flush here would only slow every read.
+    const fileio::Flush flush =
+        kind == QLatin1String("read") ? fileio::Flush::Scratch : fileio::Flush::Durable;
+    if (radio::Result r = fileio::replaceFile(file, image, flush); !r)
         return r;
     if (path)
         *path = file;
