@@ -111,7 +111,7 @@ TEST(Startup, ExitQuestions) {
         s.ui.answers = {true, false};
         EXPECT_TRUE(s.p->queryUnload());
         EXPECT_EQ(s.ui.questions,
-                  QStringList({"Are you sure want to exit?",
+                  QStringList({"Are you sure you want to exit?",
                                "TempData has changed,Do you want to save it now?"}));
         EXPECT_EQ(s.folder.model(20000034), "6000");
         EXPECT_EQ(s.folder.model(20000035), "8000");

@@ -26,7 +26,7 @@ using namespace installed;
 namespace {
 
 constexpr int kF1 = 0xF1, kF3 = 0xF3, kF8 = 0xF8;
-const QString kFailed = "Communication failed,please check commuication port!";
+const QString kFailed = "Communication failed,please check communication port!";
 
 radiosim::Memory radioMemory(int rangeCode, long rx1 = 41001250) {
     radiosim::Memory m;
