@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 using namespace installed;
@@ -71,18 +73,23 @@ QList<qint32> tables(progmain::Program& p) {
     return v;
 }
 
-// Picks `path` in the next file dialog.
+// Picks `path` in the next file dialog. An accept that comes while the dialog is still
+// setting itself up can be lost: it is repeated until the dialog has gone.
 void chooseInNextFileDialog(const QString& path) {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+    auto accepted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, accepted] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
                 d->selectFile(path);
                 QMetaObject::invokeMethod(d, "accept");
+                *accepted = true;
                 return;
             }
+        if (*accepted) {
+            timer->stop();
+            timer->deleteLater();
+        }
     });
     timer->start(10);
 }
