@@ -3,6 +3,7 @@
 #include "enginelink.h"
 #include "script.h"
 
+#include "image.h"
 #include "platform.h"
 #include "serialline.h"
 
@@ -11,28 +12,11 @@
 namespace align {
 
 namespace {
-// Alignment block: radio 0x3F0..0x3FF at image indexes 1058..1073.
-constexpr int kBlockFirst = 1058, kBlockLast = 1073;
-constexpr int kInverted = 31; // items 7..9 are stored as 31 - value
 constexpr int kPolls = script::kToolPolls, kQuietPolls = script::kQuietPolls;
 constexpr int kReadAttempts = 4;
 constexpr int kSendIntervalMs = 150;
 
-// Image index of the byte of item 1..9.
-int itemIndex(int item) {
-    switch (item) {
-    case 1:
-        return 1061;
-    case 7:
-        return 1058;
-    case 8:
-        return 1059;
-    case 9:
-        return 1060;
-    default:
-        return item >= 2 && item <= 6 ? 1066 + item : -1;
-    }
-}
+static_assert(kShownItems == image::kAlignmentItems, "every shown item has its byte");
 
 struct Band {
     const char* code;
@@ -169,20 +153,16 @@ bool Alignment::ReadIicInfo() {
 void Alignment::GetParaAdjust() {
     auto byte = [this](int i) { return int(quint8(image_[i])); };
     for (int item = 1; item <= kShownItems; ++item) {
-        int v = byte(itemIndex(item));
-        if (item >= 7) {
-            v = kInverted - v;
-            if (v < 0 || v > itemMax(item))
-                v = params_.defaults[item];
-        }
+        int v = image::alignmentValue(item, image::Byte(byte(image::alignmentIndex(item))));
+        if (image::alignmentInverted(item) && (v < 0 || v > itemMax(item)))
+            v = params_.defaults[item];
         params_.current[item] = qint16(v);
     }
 }
 
 void Alignment::SetModeVariable() {
     const int ch = channel_;
-    const bool inverted = item_ >= 7;
-    const quint8 raw = quint8(inverted ? kInverted - value_ : value_);
+    const quint8 raw = image::alignmentByte(item_, value_);
     switch (mode_) {
     case 1:
         vars_[1] = quint8(ch);
@@ -553,10 +533,10 @@ void Alignment::cmdWriteDefOpt_Click() {
             return;
         }
     }
-    for (int i = kBlockFirst; i <= kBlockLast; ++i)
-        image_[i] = char(0xFF);
+    for (int i = image::kAlignment.first; i <= image::kAlignment.last(); ++i)
+        image_[i] = char(image::kBlank);
     for (int i = 1; i <= kShownItems; ++i) {
-        image_[itemIndex(i)] = char(i >= 7 ? kInverted - v[i] : v[i]);
+        image_[image::alignmentIndex(i)] = char(image::alignmentByte(i, v[i]));
         if (i <= settings_.testItem)
             params_.current[i] = qint16(v[i]);
     }

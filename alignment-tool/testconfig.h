@@ -4,6 +4,7 @@
 // scripts of modes 1..25) and the test channel table [TestChTable]; and the few keys it
 // writes back (the current and default values of the alignment items).
 
+#include "image.h"
 #include "result.h"
 
 #include <QColor>
@@ -15,7 +16,7 @@
 
 namespace align {
 
-inline constexpr int kMaxTestChannels = 16;
+inline constexpr int kMaxTestChannels = image::kTestChannelCount; // the radio's test blocks
 inline constexpr int kItems = 24;     // items with a default and a current value
 inline constexpr int kShownItems = 9; // items the window shows and adjusts
 inline constexpr int kModes = 25;

@@ -1,5 +1,6 @@
 #include "testwindow.h"
 
+#include "gridformat.h"
 #include "notice.h"
 #include "platform.h"
 #include "portselect.h"
@@ -29,17 +30,6 @@
 namespace align {
 
 namespace {
-// The headings of a grid format text: "|"-separated, each with optional alignment marks.
-QStringList headings(const QString& format) {
-    QStringList out;
-    for (QString part : format.split(QLatin1Char('|'))) {
-        while (!part.isEmpty() && QStringLiteral("<^>").contains(part.front()))
-            part.remove(0, 1);
-        out << part;
-    }
-    return out;
-}
-
 QTableWidgetItem* cell(const QString& text, const QColor& colour = QColor()) {
     auto* it = new QTableWidgetItem(text);
     it->setTextAlignment(Qt::AlignCenter);
@@ -252,7 +242,7 @@ void frmMain::SetTestFreGrid() {
     vsfgTestFre->clear();
     vsfgTestFre->setColumnCount(cols);
     vsfgTestFre->setRowCount(p.testChNum);
-    vsfgTestFre->setHorizontalHeaderLabels(headings(p.slot(700)));
+    vsfgTestFre->setHorizontalHeaderLabels(gridformat::headingTexts(p.slot(700)));
     const int rowHeight = platform::twipsToPixels(p.number(703));
     vsfgTestFre->horizontalHeader()->setFixedHeight(std::max(rowHeight, 1));
     for (int c = 0; c < cols; ++c)
@@ -296,7 +286,7 @@ void frmMain::SetTestOptGrid() {
     vsfgTestOpt->clear();
     vsfgTestOpt->setColumnCount(4);
     vsfgTestOpt->setRowCount(kShownItems);
-    vsfgTestOpt->setHorizontalHeaderLabels(headings(p.slot(850)));
+    vsfgTestOpt->setHorizontalHeaderLabels(gridformat::headingTexts(p.slot(850)));
     const int rowHeight = platform::twipsToPixels(p.number(703));
     vsfgTestOpt->horizontalHeader()->setFixedHeight(std::max(rowHeight, 1));
     const int widths[4] = {500, 2025, 750, 750};

@@ -1,6 +1,7 @@
 #include "batc.h"
 
 #include "config.h"
+#include "gridformat.h"
 #include "image.h"
 #include "ini.h"
 #include "notice.h"
@@ -130,11 +131,7 @@ void frmMain::SetBatchTestValGrid() {
     g->setRowCount(rows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
-    // The grid's format text: headings separated by "|", each with an alignment mark.
-    QStringList heads = setup_.headings.split(QLatin1Char('|'));
-    for (QString& h : heads)
-        while (!h.isEmpty() && QStringLiteral("<^>").contains(h[0]))
-            h.remove(0, 1);
+    QStringList heads = gridformat::headingTexts(setup_.headings);
     while (heads.size() < 3)
         heads << QString();
     g->setHorizontalHeaderLabels(heads.mid(0, 3));

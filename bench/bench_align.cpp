@@ -14,6 +14,7 @@
 #include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
+#include "simradio.h"
 #include "simulator.h"
 
 #include <QApplication>
@@ -124,12 +125,9 @@ int main(int argc, char** argv) {
     ini::write(platform::confPath(), "Setting", "COM", "1");
     qputenv("RADIO_AUTOCLOSE_MS", "0");
 
-    radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
-    QString why;
-    if (!sim.start(&why) || !sim.publish(1)) {
-        std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
+    radiosim::Simulator sim; // 9600 baud
+    if (!testsupport::publishRadio(sim, 1))
         return 1;
-    }
 
     // ---- start-up
     std::vector<double> empty, idle, wire;

@@ -8,6 +8,7 @@
 
 #include "datafolder.h"
 #include "handshake.h"
+#include "simradio.h"
 #include "simulator.h"
 
 #include <QDir>
@@ -64,14 +65,9 @@ int main() {
     const QByteArray empty = RADIO_BIN_DIR "/bench_empty_core";
     const QByteArray out = QFile::encodeName(win.windir() + "/radio.dat");
 
-    radiosim::Options o;
-    o.baud = 9600;
-    radiosim::Simulator sim(o);
-    QString why;
-    if (!sim.start(&why) || !sim.publish(3)) {
-        std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
+    radiosim::Simulator sim; // 9600 baud
+    if (!testsupport::publishRadio(sim, 3))
         return 1;
-    }
     // The first run fills the data folder (a user's first start); it is not measured.
     if (timed({tool, "ports"}) < 0) {
         std::fprintf(stderr, "radio6347 ports failed\n");

@@ -11,12 +11,10 @@
 #include "installed.h"
 
 #include "commun.h"
-#include "handshake.h"
+#include "simradio.h"
 #include "simulator.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,28 +55,6 @@ Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
     return {doneMs, bytes * 10.0 * 1000.0 / 9600.0, blocks};
 }
 
-// Click to cancelled text, Cancel clicked once the write is halfway.
-double cancelLatency(installed::System& s) {
-    QElapsedTimer clicked;
-    double latency = -1;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
-        if (!job)
-            return;
-        if (!clicked.isValid() && job->linkRunning() && !handshake::readVerifying() &&
-            handshake::readPercent() >= 50) {
-            clicked.start();
-            job->cmdCancel->click();
-        }
-        if (clicked.isValid() && latency < 0 && job->lblComStatus->text() == job->cancelledText())
-            latency = clicked.nsecsElapsed() / 1e6;
-    });
-    driver.start(1);
-    s.w->action(QStringLiteral("mnuWriteFre"))->trigger();
-    return latency;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -93,12 +69,10 @@ int main(int argc, char** argv) {
     installed::System s;
     s.start();
     s.w->channelWindow()->editor().afterEdit(1, 1, "145.5");
-    radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
-    QString err;
-    if (!sim.start(&err) || !sim.publish(1)) {
-        std::fprintf(stderr, "simulated radio: %s\n", qPrintable(err));
+    s.p().history().saved(); // no save question before the reads
+    radiosim::Simulator sim; // 9600 baud
+    if (!testsupport::publishRadio(sim, 1))
         return 1;
-    }
     bool ok = true;
     double blockMs = 0;
     for (const char* entry : {"mnuReadFre", "mnuWriteFre"}) {
@@ -127,7 +101,7 @@ int main(int argc, char** argv) {
     }
     // A write with its check: the read-back doubles the traffic; the limit holds it.
     s.w->action(QStringLiteral("mnuReadFre"))->trigger(); // a backup for the cancelled write
-    const double c = cancelLatency(s);
+    const double c = installed::cancelAt(s, QStringLiteral("mnuWriteFre"), 50).ms;
     const double goal = blockMs + 100;
     std::printf("cancel  click to cancelled text %5.0f ms  one block %4.1f ms  ratio to goal %.2f  "
                 "goal %5.0f ms (one block + 100 ms)  %s\n",

@@ -6,6 +6,7 @@
 
 #include "datafolder.h"
 #include "handshake.h"
+#include "simradio.h"
 #include "simulator.h"
 #include "spawntimed.h"
 
@@ -83,14 +84,9 @@ bool runAll(const QString& base, const char* what) {
         return true;
     std::printf("-- data folder %s (%s)\n", qPrintable(win.windir()), what);
 
-    radiosim::Options o;
-    o.baud = 9600;
-    radiosim::Simulator sim(o);
-    QString why;
-    if (!sim.start(&why) || !sim.publish(3)) {
-        std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
+    radiosim::Simulator sim; // 9600 baud
+    if (!testsupport::publishRadio(sim, 3))
         return false;
-    }
     // Baseline: the link refusing a job (unknown direction) costs only its start-up.
     handshake::JobParams p;
     p.type = "6347";

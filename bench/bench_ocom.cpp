@@ -10,6 +10,7 @@
 #include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
+#include "simradio.h"
 #include "simulator.h"
 #include "spawntimed.h"
 
@@ -77,14 +78,9 @@ int main() {
     for (int n = 2; n <= 16; ++n) // no real port of this machine takes part
         ini::write(platform::dataFile("SerialPorts.ini"), "SerialPorts",
                    QStringLiteral("COM%1").arg(n), "/nonexistent");
-    radiosim::Options o;
-    o.baud = 9600;
-    radiosim::Simulator sim(o);
-    QString why;
-    if (!sim.start(&why) || !sim.publish(1)) {
-        std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(why));
+    radiosim::Simulator sim; // 9600 baud
+    if (!testsupport::publishRadio(sim, 1))
         return 1;
-    }
     const Run empty =
         fastest([] { return bench::spawnTimed(QByteArray(RADIO_BIN_DIR) + "/bench_empty_qt"); });
     std::printf("start-up of an empty Qt program: wall %.3f s, cpu %.3f s (fastest of %d)\n",

@@ -8,6 +8,7 @@
 // link's reads and by the ShowForm write; the INI engine matches names without regard to
 // case, so both spellings address the same section. Values are decimal text.
 
+#include "image.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -17,12 +18,12 @@
 namespace handshake {
 
 // Result and direction codes (decimal text in the file).
-inline constexpr int kPending = 3865;       // Status: pending or started, and every failure
-inline constexpr int kSuccess = 2750;       // Status: the job succeeded
-inline constexpr int kRead = 1985;          // Com: read the radio
-inline constexpr int kWrite = 2579;         // Com: write the radio
-inline constexpr int kPortOffset = 1000;    // ComPort = port + 1000
-inline constexpr int kLinkImageSize = 2098; // bytes of ComData.dat as the link moves it
+inline constexpr int kPending = 3865;    // Status: pending or started, and every failure
+inline constexpr int kSuccess = 2750;    // Status: the job succeeded
+inline constexpr int kRead = 1985;       // Com: read the radio
+inline constexpr int kWrite = 2579;      // Com: write the radio
+inline constexpr int kPortOffset = 1000; // ComPort = port + 1000
+inline constexpr int kLinkImageSize = image::kLinkSize; // bytes of ComData.dat as the link moves it
 
 QString configPath(); // <data folder>/ComConfig.ini
 QString dataPath();   // <data folder>/ComData.dat

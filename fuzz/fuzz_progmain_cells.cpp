@@ -4,7 +4,7 @@
 
 #include "channeltable.h"
 #include "grideditor.h"
-#include "gridmodel.h"
+#include "gridformat.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString format = nl < 0 ? all : all.left(nl);
     const QString cell = nl < 0 ? all : all.mid(nl + 1);
 
-    const auto headings = progmain::parseGridFormat(format.left(119));
+    const auto headings = gridformat::parseGridFormat(format.left(119));
     if (headings.isEmpty())
         __builtin_trap();
 

@@ -154,11 +154,8 @@ void EditCommands::applyTexts() {
         if (QAction* a = action(name))
             a->setText(editText(lang, t));
     // From the format of the model just read: the grid may not be laid out again yet.
-    QStringList headings;
-    for (const GridHeading& h :
-         parseGridFormat(p.session().params().slot(config::slot::GridFormat)))
-        headings << h.text;
-    p.history().setLanguage(lang, headings);
+    p.history().setLanguage(
+        lang, gridformat::headingTexts(p.session().params().slot(config::slot::GridFormat)));
     fillRecentMenu();
     undoStateChanged();
 }

@@ -66,8 +66,8 @@ EditReport::EditReport(int language, const QString& title, const QString& note,
     layout->addWidget(table_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(langText(language, 63));
-    buttons->button(QDialogButtonBox::Cancel)->setText(langText(language, 64));
+    buttons->button(QDialogButtonBox::Ok)->setText(langText(language, lang::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(langText(language, lang::Cancel));
     // Nothing to take: only Cancel makes sense.
     buttons->button(QDialogButtonBox::Ok)->setEnabled(taken + changed > 0 || lines.empty());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "frmprint.h"
 
+#include "langtable.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,35 +10,35 @@
 
 namespace progmain {
 
-frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>& lang,
+frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>& text,
                    const QString& font, QWidget* parent)
     : QDialog(parent), selection_(selection) {
     // Form_Load
     setObjectName(QStringLiteral("frmPrint"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(lang(142));
+    setWindowTitle(text(lang::PrintCaption));
     auto* top = new QVBoxLayout(this);
-    fraPrint_ = new QGroupBox(lang(143), this);
+    fraPrint_ = new QGroupBox(text(lang::PrintItems), this);
     fraPrint_->setObjectName(QStringLiteral("fraPrint"));
     top->addWidget(fraPrint_);
     auto* boxes = new QVBoxLayout(fraPrint_);
     auto check = [&](const char* name, int entry, bool on) {
-        auto* c = new QCheckBox(lang(entry), fraPrint_);
+        auto* c = new QCheckBox(text(entry), fraPrint_);
         c->setObjectName(QLatin1String(name));
         c->setChecked(on);
         boxes->addWidget(c);
         return c;
     };
-    chkCover = check("chkCover", 144, selection.cover);
-    chkOption = check("chkOption", 145, selection.options);
-    chkFrequency = check("chkFrequency", 146, selection.channels);
+    chkCover = check("chkCover", lang::PrintCover, selection.cover);
+    chkOption = check("chkOption", lang::PrintOptions, selection.options);
+    chkFrequency = check("chkFrequency", lang::PrintChannels, selection.channels);
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
     buttons->addStretch();
-    cmdPrint = new QPushButton(lang(147), this);
+    cmdPrint = new QPushButton(text(lang::PrintButton), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setDefault(true);
-    cmdCancel = new QPushButton(lang(148), this);
+    cmdCancel = new QPushButton(text(lang::PrintCancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdCancel);

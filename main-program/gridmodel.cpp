@@ -6,34 +6,11 @@ namespace progmain {
 
 const QColor ChannelGridModel::kHighlight(216, 228, 248);
 
-QVector<GridHeading> parseGridFormat(const QString& format) {
-    QVector<GridHeading> out;
-    for (const QString& part : format.split(QLatin1Char('|'))) {
-        GridHeading h;
-        int i = 0;
-        while (i < part.size()) {
-            const QChar ch = part[i];
-            if (ch == QLatin1Char('<'))
-                h.align = Qt::AlignLeft | Qt::AlignVCenter;
-            else if (ch == QLatin1Char('^'))
-                h.align = Qt::AlignCenter;
-            else if (ch == QLatin1Char('>'))
-                h.align = Qt::AlignRight | Qt::AlignVCenter;
-            else
-                break;
-            ++i;
-        }
-        h.text = part.mid(i);
-        out << h;
-    }
-    return out;
-}
-
 void ChannelGridModel::reset(int rows, int cols, const QString& format) {
     beginResetModel();
     rows_ = qMax(0, rows);
     cols_ = qMax(0, cols);
-    headings_ = parseGridFormat(format);
+    headings_ = gridformat::parseGridFormat(format);
     texts_ = QVector<QString>(rows_ * cols_);
     colors_ = QVector<QColor>(rows_ * cols_);
     highlighted_ = 0;

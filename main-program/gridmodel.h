@@ -4,20 +4,14 @@
 // columns 1..N items; row 0 and column 0 are the fixed heading row and channel-number
 // column (the view shows them as its headers). Sizes are kept in twips as configured.
 
+#include "gridformat.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
 #include <QVector>
 
 namespace progmain {
-
-// The grid control's format string: headings separated by "|", each with optional
-// leading alignment marks ("<" left, "^" centre, ">" right).
-struct GridHeading {
-    QString text;
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-};
-QVector<GridHeading> parseGridFormat(const QString& format);
 
 class ChannelGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -79,7 +73,7 @@ class ChannelGridModel : public QAbstractTableModel {
     int idx(int r, int c) const { return (r - 1) * cols_ + (c - 1); }
     int rows_ = 0;
     int cols_ = 0;
-    QVector<GridHeading> headings_;
+    QVector<gridformat::GridHeading> headings_;
     QVector<QString> texts_;
     QVector<QColor> colors_;
     int row_ = 0;

@@ -25,6 +25,11 @@ inline constexpr int AskModelChange = 124, OccurError = 140, AlreadyRunning = 14
 inline constexpr int MakerTarmela = 55, MakerHalvern = 56;
 inline constexpr int LockChannels = 47, AboutOk = 50, AboutTitleSuffix = 95, AboutFor = 96,
                      InterfaceLocked = 116;
+inline constexpr int PortCaption = 60, PortSet = 61, PortLabel = 62, Ok = 63, Cancel = 64;
+inline constexpr int PasswordCaption = 130, PasswordPrompt = 131, PasswordOk = 132,
+                     PasswordError = 133;
+inline constexpr int PrintCaption = 142, PrintItems = 143, PrintCover = 144, PrintOptions = 145,
+                     PrintChannels = 146, PrintButton = 147, PrintCancel = 148;
 } // namespace lang
 
 // The text of entry `n` in `language` (any value but 1 counts as English). Empty for

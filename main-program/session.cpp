@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "image.h"
 #include "ini.h"
 #include "platform.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr int kOptionSlotsReread = 49; // slots 551..599, whatever the option count
 constexpr int kTestSlotFirst = 700, kTestSlotLast = 899;
 constexpr int kTestChNumSlot = 701, kTestItemNumSlot = 702;
-constexpr int kMaxTestChannels = 16, kMaxTestItems = 5, kMaxCodes = 300;
+constexpr int kMaxTestChannels = image::kTestChannelCount, kMaxTestItems = 5, kMaxCodes = 300;
 constexpr long kChineseBlockLimit = 19999999; // blocks above this are the English ones
 constexpr long kLanguageBlockStep = 10000000;
 

@@ -10,8 +10,7 @@ namespace progmain {
 
 namespace {
 
-constexpr int kPasswordCaption = 130, kPasswordPrompt = 131, kPasswordOk = 132;
-constexpr int kPasswordError = 133, kReadFirst = 134, kWriteTestFreFirst = 135;
+constexpr int kReadFirst = 134, kWriteTestFreFirst = 135;
 
 class Host : public TestModeHost {
   public:
@@ -21,8 +20,8 @@ class Host : public TestModeHost {
         Program& p = w_.program();
         const Session& s = p.session();
         frmTestCode dlg(
-            {p.text(kPasswordCaption), p.text(kPasswordPrompt), p.text(kPasswordOk),
-             p.text(kPasswordError)},
+            {p.text(lang::PasswordCaption), p.text(lang::PasswordPrompt), p.text(lang::PasswordOk),
+             p.text(lang::PasswordError)},
             s.font(), s.params().slot(config::slot::TestAccess), access::factoryDigests(), granted,
             [this](const QString& t) { w_.warn(t); }, &w_);
         dlg.exec();

@@ -1,7 +1,7 @@
 #include "testfre.h"
 
 #include "chanrules.h"
-#include "gridmodel.h"
+#include "gridformat.h"
 #include "ini.h"
 #include "platform.h"
 
@@ -144,10 +144,7 @@ frmTestFre::frmTestFre(TestFreEditor& editor, std::function<radio::Result()> sav
     const int cols = std::max(0, s.items) + 1;
     vsfgTestFre->setColumnCount(cols);
     vsfgTestFre->setRowCount(ed_.setup().channels);
-    QStringList heads;
-    for (const GridHeading& h : parseGridFormat(s.format))
-        heads << h.text;
-    vsfgTestFre->setHorizontalHeaderLabels(heads);
+    vsfgTestFre->setHorizontalHeaderLabels(gridformat::headingTexts(s.format));
     const int height = std::max(1, platform::twipsToPixels(s.rowHeight));
     vsfgTestFre->horizontalHeader()->setFixedHeight(height);
     int width = 0;

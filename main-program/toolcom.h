@@ -1,7 +1,8 @@
 #pragma once
 // The port dialog of the main program: the shared dialog of common/portselect.h with its
-// texts from the language table (entries 60 to 64) and the interface font.
+// texts from the language table and the interface font.
 
+#include "langtable.h"
 #include "portselect.h"
 
 #include <functional>
@@ -16,7 +17,8 @@ class frmToolCom : public ports::frmToolCom {
     frmToolCom(int& port, std::function<QString(int)> text, const QString& font,
                QWidget* parent = nullptr, bool chinese = false)
         : ports::frmToolCom(port,
-                            {text(60), text(61), text(62), text(63), text(64),
+                            {text(lang::PortCaption), text(lang::PortSet), text(lang::PortLabel),
+                             text(lang::Ok), text(lang::Cancel),
                              chinese ? ports::ToolComTexts::chineseNoPort()
                                      : ports::ToolComTexts::englishNoPort()},
                             font, parent) {}

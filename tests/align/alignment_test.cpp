@@ -10,6 +10,7 @@
 #include <deque>
 
 using namespace align;
+using alignfix::Host;
 
 namespace {
 
@@ -106,16 +107,6 @@ struct RecordingLink : ModeLink {
         plan->pop_front();
         return e;
     }
-};
-
-struct Host : AlignmentHost {
-    QStringList lines, warnings;
-    int ended = -1;
-    void log(const QString& l) override { lines << l; }
-    void warn(const QString& title, const QString& text) override {
-        warnings << title + ": " + text;
-    }
-    void endProgram(int code) override { ended = code; }
 };
 
 struct Tool {

@@ -1,7 +1,9 @@
 #pragma once
 // A temporary data folder (WINDIR) with the delivered TEST_6347.ini and a small
-// CONF_6347.ini, for the factory test's tests.
+// CONF_6347.ini, and a window stand-in that records what the logic shows, for the factory
+// test's tests.
 
+#include "alignment.h"
 #include "datafolder.h"
 #include "ini.h"
 #include "platform.h"
@@ -56,6 +58,17 @@ struct Folder {
         }
         b.commit();
     }
+};
+
+// Keeps the log lines and warnings of the logic and the exit code it ended with.
+struct Host : align::AlignmentHost {
+    QStringList lines, warnings;
+    int ended = -1;
+    void log(const QString& l) override { lines << l; }
+    void warn(const QString& title, const QString& text) override {
+        warnings << title + ": " + text;
+    }
+    void endProgram(int code) override { ended = code; }
 };
 
 } // namespace alignfix

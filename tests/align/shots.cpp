@@ -3,19 +3,19 @@
 // in a fresh temporary WINDIR with the delivered data.
 //   align_shots <output folder>        (run under xvfb-run for a real X display)
 
+#include "shots.h"
 #include "channeltable.h"
 #include "datafolder.h"
 #include "ini.h"
 #include "langtable.h"
 #include "platform.h"
+#include "simradio.h"
 #include "simulator.h"
 #include "testcode.h"
 #include "testfre.h"
 #include "testwindow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPixmap>
 #include <QSlider>
 #include <QTimer>
@@ -61,9 +61,11 @@ void accessWindow(const QString& out, int language) {
     bool granted = false;
     const QFont f(language == 1 ? QStringLiteral("Noto Sans CJK SC")
                                 : QStringLiteral("Times New Roman"));
-    progmain::frmTestCode w({progmain::langText(language, 130), progmain::langText(language, 131),
-                             progmain::langText(language, 132), progmain::langText(language, 133)},
-                            f.family(), QString(), {}, granted, {});
+    using namespace progmain;
+    frmTestCode w({langText(language, lang::PasswordCaption),
+                   langText(language, lang::PasswordPrompt), langText(language, lang::PasswordOk),
+                   langText(language, lang::PasswordError)},
+                  f.family(), QString(), {}, granted, {});
     w.show();
     QApplication::processEvents();
     w.grab().save(out + QStringLiteral("/testcode-%1.png").arg(language == 1 ? "zh" : "en"));
@@ -73,7 +75,7 @@ void testTool(const QString& out, int language) {
     ini::write(platform::confPath(), "Setting", "Language", QString::number(language));
     ini::write(platform::confPath(), "Setting", "FreParaFir", QString::number(kBlocks[language]));
     radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
-    if (!sim.start() || !sim.publish(1))
+    if (!testsupport::publishRadio(sim, 1))
         return;
     align::frmMain w;
     if (!w.load())
@@ -88,14 +90,7 @@ void testTool(const QString& out, int language) {
     w.close();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+int drawAll(const QString& out) {
     testsupport::DataFolder tmp;
     tmp.installData({"CONF_6347.ini", "TEST_6347.ini"});
     // The test channels as the radio has them.
@@ -113,4 +108,10 @@ int main(int argc, char** argv) {
         testTool(out, language);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return testsupport::drawShots(argc, argv, drawAll);
 }

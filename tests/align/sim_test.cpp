@@ -18,18 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace align;
+using alignfix::Host;
 
 namespace {
-
-struct Host : AlignmentHost {
-    QStringList lines, warnings;
-    int ended = -1;
-    void log(const QString& l) override { lines << l; }
-    void warn(const QString& title, const QString& text) override {
-        warnings << title + ": " + text;
-    }
-    void endProgram(int code) override { ended = code; }
-};
 
 // Frames the radio received, as hexadecimal texts ("56 73 65").
 QStringList received(const radiosim::Simulator& sim) {

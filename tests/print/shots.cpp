@@ -10,6 +10,7 @@
 
 #include "printing.h"
 #include "printpage.h"
+#include "shots.h"
 
 #include <QCheckBox>
 #include <QPrintPreviewDialog>
@@ -53,7 +54,7 @@ void editorShot(const QString& out, bool chinese) {
 void printoutShots(const QString& out, bool chinese) {
     installed::System s(chinese ? installed::System::Settings{{"Language", "1"}}
                                 : installed::System::Settings{});
-    QFile::copy(QStringLiteral(RADIO_BIN_DIR "/OPTI_6347"), platform::dataFile("OPTI_6347"));
+    s.folder.installPrograms({"OPTI_6347"});
     progmain::MainWindow& w = s.start();
     progmain::Printing printing(progmain::printHost(w));
     printing.selection = {true, true, true};
@@ -86,17 +87,16 @@ void printoutShots(const QString& out, bool chinese) {
     pdfPage(pdf, out + "/printout-table" + suffix + ".png", 3);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+int drawAll(const QString& out) {
     editorShot(out, false);
     editorShot(out, true);
     printoutShots(out, false);
     printoutShots(out, true);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return testsupport::drawShots(argc, argv, drawAll);
 }

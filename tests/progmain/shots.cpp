@@ -9,6 +9,8 @@
 #include "commun.h"
 #include "image.h"
 #include "rawdata.h"
+#include "shots.h"
+#include "simradio.h"
 #include "simulator.h"
 
 #include <QDate>
@@ -43,19 +45,13 @@ radiosim::Memory demoRadio() {
     put(image::kRangeCode, 0xF1);
     return m;
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+int drawAll(const QString& out) {
     installed::System s(installed::System::Settings{{"ShowReadData", "64213973"}});
     progmain::MainWindow& w = s.start();
     radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
     sim.setMemory(demoRadio());
-    if (!sim.start() || !sim.publish(1))
+    if (!testsupport::publishRadio(sim, 1))
         return 1;
 
     // The job window while the read runs.
@@ -97,4 +93,10 @@ int main(int argc, char** argv) {
     });
     w.action("mnuReadWriteFre")->trigger();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return testsupport::drawShots(argc, argv, drawAll);
 }

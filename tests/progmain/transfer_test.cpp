@@ -270,31 +270,13 @@ TEST(Transfer, CancelStopsSafely) {
             s.boxes.texts.clear();
             const QList<qint32> before = tables(p);
             const QByteArray image = p.document().image();
-            QElapsedTimer clicked;
-            qint64 latency = -1;
-            QTimer driver;
-            QObject::connect(&driver, &QTimer::timeout, [&] {
-                progmain::frmCommun* job = s.w->jobs().jobWindow();
-                if (!job)
-                    return;
-                if (!clicked.isValid() && job->linkRunning() && !handshake::readVerifying() &&
-                    handshake::readPercent() >= percent) {
-                    clicked.start();
-                    job->cmdCancel->click();
-                }
-                if (clicked.isValid() && latency < 0 &&
-                    job->lblComStatus->text() == job->cancelledText())
-                    latency = clicked.elapsed();
-            });
-            driver.start(1);
-            w.action(read ? "mnuReadFre" : "mnuWriteFre")->trigger();
-            driver.stop();
-            ASSERT_TRUE(clicked.isValid());
-            ASSERT_GE(latency, 0);
+            const Cancelled c = cancelAt(s, read ? "mnuReadFre" : "mnuWriteFre", percent);
+            ASSERT_TRUE(c.clicked);
+            ASSERT_GE(c.ms, 0);
             // One block at 9600 baud is about 20 ms of wire time; a loaded machine adds.
-            EXPECT_LT(latency, 400) << "ms from the click to the cancelled text";
+            EXPECT_LT(c.ms, 400) << "ms from the click to the cancelled text";
             std::cout << "cancel at " << percent << " % of a " << (read ? "read" : "write") << ": "
-                      << latency << " ms\n";
+                      << qint64(c.ms) << " ms\n";
             EXPECT_NE(radio.sim.state(), radiosim::State::Programming);
             EXPECT_EQ(s.panel(1), "Communication cancelled");
             if (read) {

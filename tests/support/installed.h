@@ -11,6 +11,7 @@
 #include "chaninfo.h"
 #include "chlock.h"
 #include "commun.h"
+#include "handshake.h"
 #include "ini.h"
 #include "jobhost.h"
 #include "mainwindow.h"
@@ -20,7 +21,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -71,5 +75,34 @@ struct System {
     progmain::Program& p() { return w->program(); }
     QString panel(int n) { return w->statusPanel(n)->text(); }
 };
+
+// Starts the job of menu entry `entry` and clicks the job window's Cancel once the link has
+// moved `percent` % of the image (not during the check that reads a write back).
+struct Cancelled {
+    bool clicked = false;
+    double ms = -1; // from the click to the job window's cancelled text; -1: never shown
+};
+inline Cancelled cancelAt(System& s, const QString& entry, int percent) {
+    QElapsedTimer clicked;
+    Cancelled out;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        if (!job)
+            return;
+        if (!clicked.isValid() && job->linkRunning() && !handshake::readVerifying() &&
+            handshake::readPercent() >= percent) {
+            clicked.start();
+            out.clicked = true;
+            job->cmdCancel->click();
+        }
+        if (clicked.isValid() && out.ms < 0 && job->lblComStatus->text() == job->cancelledText())
+            out.ms = clicked.nsecsElapsed() / 1e6;
+    });
+    driver.start(1);
+    s.w->action(entry)->trigger();
+    driver.stop();
+    return out;
+}
 
 } // namespace installed

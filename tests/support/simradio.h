@@ -1,6 +1,6 @@
 #pragma once
 // A simulated radio on a pseudo-terminal published as COMn of the data folder, and what the
-// PC sent it. Header only: suites that use it link the simulator themselves.
+// PC sent it. Header only: suites and benchmarks that use it link the simulator themselves.
 
 #include "simulator.h"
 
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,16 @@ inline std::unique_ptr<radiosim::Simulator> startRadio(const radiosim::Options& 
     EXPECT_TRUE(sim->start(&why)) << why.toStdString();
     EXPECT_TRUE(sim->publish(com));
     return sim;
+}
+
+// For programs without a test: starts `sim` and publishes it as COMn; false, with the
+// reason on standard error, when it cannot.
+inline bool publishRadio(radiosim::Simulator& sim, int com) {
+    QString why;
+    if (sim.start(&why) && sim.publish(com))
+        return true;
+    std::fprintf(stderr, "cannot start the simulated radio as COM%d: %s\n", com, qPrintable(why));
+    return false;
 }
 
 // Frames the PC sent, in order.
