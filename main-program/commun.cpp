@@ -141,7 +141,10 @@ void frmCommun::buildWindow() {
     prgCommunicate->setGeometry(px(150), px(330), w - px(300), px(300));
     lblComStatus = new QLabel(fraTwo);
     lblComStatus->setObjectName(QStringLiteral("lblComStatus"));
-    lblComStatus->setGeometry(px(150), px(750), w - px(1500), px(330));
+    // Two lines: what a job waits for says what to do about it.
+    lblComStatus->setWordWrap(true);
+    lblComStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblComStatus->setGeometry(px(150), px(780), w - px(1500), px(500));
     lblComStatus->installEventFilter(this);
     lblComPercent = new QLabel(fraTwo);
     lblComPercent->setObjectName(QStringLiteral("lblComPercent"));
@@ -213,6 +216,22 @@ QString frmCommun::cancelledText() const {
 QString frmCommun::waitText() const {
     return host_.language() == 1 ? QStringLiteral("请等待......")
                                  : QStringLiteral("Please Wait......");
+}
+QString frmCommun::waitingRadioText() const {
+    return host_.language() == 1 ? QStringLiteral("正在等待电台: 请连接电台并打开电源")
+                                 : QStringLiteral("Waiting for a radio: connect one and switch "
+                                                  "it on");
+}
+QString frmCommun::waitingWindowText() const {
+    return host_.language() == 1
+               ? QStringLiteral("正在等待通信窗口 Communication: 请在该窗口中勾选 Auto Close "
+                                "或关闭它")
+               : QStringLiteral("Waiting for the Communication window: tick Auto Close there "
+                                "or close it");
+}
+QString frmCommun::stoppedText() const {
+    return host_.language() == 1 ? QStringLiteral("自动读写已停止")
+                                 : QStringLiteral("Auto read/write stopped");
 }
 
 // ---------------------------------------------------------------- one job
@@ -375,6 +394,7 @@ radio::Result frmCommun::LaunchWaitExe(bool read) {
     tmrProgress.start(progressStep_);
     const radio::Result r = job_.runLink(read, host_.showLinkWindow());
     tmrProgress.stop();
+    waited_ = handshake::readWaiting();
     cmdCancel->setEnabled(false);
     done_ = true;
     error_ = !r;
@@ -396,6 +416,34 @@ void frmCommun::ShowProgAmin() {
         const int v = prgCommunicate->value() + 1;
         prgCommunicate->setValue(v >= prgCommunicate->maximum() ? 0 : v);
     }
+    // Only these jobs can wait for something other than the line: a series for its next
+    // radio, a visible link for "Auto Close".
+    if (autoRepeat_ || host_.showLinkWindow()) {
+        switch (handshake::readWaiting()) {
+        case handshake::Waiting::Radio:
+            lblComStatus->setText(waitingRadioText());
+            break;
+        case handshake::Waiting::Window:
+            lblComStatus->setText(waitingWindowText());
+            break;
+        case handshake::Waiting::Nothing:
+            lblComStatus->setText(waitText());
+            break;
+        }
+    }
+}
+
+bool frmCommun::seriesEndedWithoutRadio() {
+    if (!autoRepeat_ || waited_ != handshake::Waiting::Radio)
+        return false;
+    // No radio answered, so nothing was read or written: the user stopped the series (its
+    // box unticked, Cancel) or the link's time ran out and the series goes on waiting.
+    error_ = true;
+    const bool stopped = cancelled_ || !chkBatchRw->isChecked();
+    const QString t = stopped ? stoppedText() : waitingRadioText();
+    lblComStatus->setText(t);
+    host_.setStatusNotice(t);
+    return true;
 }
 
 void frmCommun::addSuccess() {
@@ -412,6 +460,8 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
             host_.warn(box);
         host_.setStatusNotice(host_.text(kFailedStatus));
     };
+    if (!linked && seriesEndedWithoutRadio())
+        return;
     if (!linked && cancelled_) {
         // Nothing of the radio reached the editor; the user asked for it: no box.
         error_ = true;
@@ -438,6 +488,8 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
 }
 
 void frmCommun::WriteDoneSolve(const radio::Result& r) {
+    if (!r && seriesEndedWithoutRadio())
+        return;
     if (!r && cancelled_) {
         lblComStatus->setText(cancelledText());
         host_.setStatusNotice(cancelledText());

@@ -234,7 +234,7 @@ void MainWindow::wireCommands() {
     on("mnuWriteFre", [this] { jobs_->runJob(false, false); });
     on("mnuReadWriteFre", [this] { jobs_->runJob(true, false); });
     on("mnuAddFre", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::ExpandProgram)); });
-    // The batch test-data writer has no precondition; a missing program is skipped.
+    // The batch test-data writer has no precondition.
     on("mnuBatchTestVal", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::BatchProgram)); });
     on("mnuModel", [this] { mnuModel_Click(); });
     on("mnuFunc", [&p] { p.runEditor(slot::OptionsProgram); });
@@ -274,6 +274,8 @@ void MainWindow::warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, program_.text(lang::Notice), text, QMessageBox::Ok,
                     isVisible() ? this : nullptr);
     box.setFont(QFont(program_.session().font()));
+    // Paths and commands in the text can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     notice::exec(box);
 }
 
@@ -476,7 +478,20 @@ void MainWindow::showAbout() {
 
 void MainWindow::Help() {
     const QString file = platform::dataFile(program_.session().params().slot(slot::HelpFile));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const bool zh = program_.session().chinese();
+    if (!QFileInfo(file).isFile()) {
+        warn(zh ? QStringLiteral("帮助文件未安装 (%1)。").arg(file)
+                : QStringLiteral("The help file is not installed (%1).").arg(file));
+        return;
+    }
+    // Without a program registered for the file (no browser, no opener) the user can
+    // still open it by hand.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        warn(zh ? QStringLiteral("没有可以打开帮助的程序。帮助文件在:\n%1\n请用浏览器打开它。")
+                      .arg(file)
+                : QStringLiteral("No program is set up to show the help. The help file is:\n%1"
+                                 "\nOpen it with a web browser.")
+                      .arg(file));
 }
 
 // ---------------------------------------------------------------- events

@@ -79,8 +79,8 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     EXPECT_EQ(w.action("mnuReadWriteFre")->text(), "自动读写频率(&F)");
     EXPECT_EQ(s.panel(1), "就绪");
 
-    // Batch write test data starts its program and waits; a missing one is skipped and
-    // the window is usable again either way.
+    // Batch write test data starts its program and waits; a missing one is told
+    // (commands_test.cpp) and the window is usable again either way.
     w.action("mnuBatchTestVal")->trigger();
     EXPECT_TRUE(w.isEnabled());
     const QString marker = platform::dataFile("batch-ran");
