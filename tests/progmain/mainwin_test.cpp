@@ -7,9 +7,14 @@
 #include "channeltable.h"
 #include "toolcom.h"
 
+#include <QActionGroup>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -261,4 +266,57 @@ TEST(MainWindow, PortButtonShowsTheNewPort) {
     EXPECT_EQ(s.panel(2), "COM3");
     EXPECT_EQ(s.p().session().port(), 3);
     EXPECT_EQ(ini::read(platform::confPath(), "Setting", "COM", "", 9), "3");
+}
+
+// One look for the whole window: one font family everywhere (the column headings
+// included), every row at the configured height before and after the grid is filled,
+// toolbar buttons of one size, the language entries as radio items.
+TEST(MainWindow, TheWindowIsOfOnePiece) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    auto* grid = w.channelWindow()->grid();
+    auto families = [&] {
+        QStringList seen;
+        QList<QWidget*> parts{w.menuBar(), w.statusBar(), grid, grid->horizontalHeader(),
+                              grid->verticalHeader()};
+        for (QAction* a : w.toolbar().toolbar()->actions())
+            if (!a->isSeparator())
+                parts << w.toolbar().toolbar()->widgetForAction(a);
+        for (QWidget* part : parts)
+            seen << QFontInfo(part->font()).family();
+        seen.removeDuplicates();
+        return seen;
+    };
+    EXPECT_EQ(families().size(), 1) << families().join(", ").toStdString();
+
+    const int configured =
+        platform::twipsToPixels(int(s.p().session().params().number(config::slot::RowHeight)));
+    auto rowHeights = [&] {
+        QList<int> seen;
+        for (int r = 0; r < grid->verticalHeader()->count(); ++r)
+            seen << grid->verticalHeader()->sectionSize(r);
+        return seen;
+    };
+    const QList<int> expected(grid->verticalHeader()->count(), configured);
+    EXPECT_EQ(rowHeights(), expected) << "at start";
+    w.channelWindow()->editor().afterEdit(1, 1, "145");
+    w.mnuLangSel(progmain::kLangChinese);
+    EXPECT_EQ(rowHeights(), expected) << "after the grid was filled again";
+    EXPECT_EQ(families().size(), 1) << families().join(", ").toStdString();
+
+    int height = -1;
+    for (QAction* a : w.toolbar().toolbar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QSize icon = w.toolbar().toolbar()->iconSize();
+        EXPECT_EQ(a->icon().actualSize(icon), icon) << a->data().toString().toStdString();
+        const int h = w.toolbar().toolbar()->widgetForAction(a)->sizeHint().height();
+        EXPECT_TRUE(height < 0 || h == height) << a->data().toString().toStdString();
+        height = h;
+    }
+
+    QActionGroup* languages = w.action("mnuLangSel0")->actionGroup();
+    ASSERT_NE(languages, nullptr);
+    EXPECT_TRUE(languages->isExclusive());
+    EXPECT_EQ(w.action("mnuLangSel1")->actionGroup(), languages);
 }
