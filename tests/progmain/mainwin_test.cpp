@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -319,4 +320,34 @@ TEST(MainWindow, TheWindowIsOfOnePiece) {
     ASSERT_NE(languages, nullptr);
     EXPECT_TRUE(languages->isExclusive());
     EXPECT_EQ(w.action("mnuLangSel1")->actionGroup(), languages);
+}
+
+// Keyboard users reach every entry by its access key: no two visible entries of one menu
+// (or two menu titles) share a key, in either language. The delivered language table
+// itself gives two pairs one key each (pressing it again moves to the other entry); its
+// texts are kept as they are, every other clash is a fault.
+TEST(MainWindow, AccessKeysAreDistinctInEveryMenu) {
+    const QSet<QString> tablePairs{"&Test Mode", "&Test Frequency", "测试频率(&F)",
+                                   "自动读写频率(&F)"};
+    System s;
+    progmain::MainWindow& w = s.start();
+    for (int language : {progmain::kLangEnglish, progmain::kLangChinese}) {
+        w.mnuLangSel(language);
+        QList<QList<QAction*>> groups{w.menuBar()->actions()};
+        for (QMenu* m : w.findChildren<QMenu*>())
+            groups << m->actions();
+        for (const QList<QAction*>& group : groups) {
+            QMap<QKeySequence, QString> seen;
+            for (QAction* a : group) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                if (key.isEmpty() || tablePairs.contains(a->text()))
+                    continue;
+                EXPECT_FALSE(seen.contains(key)) << language << ": " << a->text().toStdString()
+                                                 << " and " << seen.value(key).toStdString();
+                seen.insert(key, a->text());
+            }
+        }
+    }
 }
