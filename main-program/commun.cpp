@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "image.h"
+#include "notice.h"
 #include "platform.h"
 
 #include <QCheckBox>
@@ -243,8 +244,7 @@ void frmCommun::cmdRW_Click() {
     cmdRW->setEnabled(false);
     optBatchWrite->setEnabled(false);
     optBatchRead->setEnabled(false);
-    lblComStatus->setStyleSheet(QStringLiteral("color: red"));
-    lblComStatus->setText(waitText());
+    notice::showStatus(lblComStatus, waitText(), notice::Tone::Busy);
     cancelled_ = declined_ = false;
 
     const bool read = read_;
@@ -455,7 +455,7 @@ void frmCommun::addSuccess() {
 void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
         error_ = true;
-        lblComStatus->setText(failedText());
+        notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         if (!autoRepeat_)
             host_.warn(box);
         host_.setStatusNotice(host_.text(kFailedStatus));
@@ -465,7 +465,7 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
     if (!linked && cancelled_) {
         // Nothing of the radio reached the editor; the user asked for it: no box.
         error_ = true;
-        lblComStatus->setText(cancelledText());
+        notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
         host_.setStatusNotice(cancelledText());
         return;
     }
@@ -479,7 +479,7 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
     }
     // The success texts follow the display refresh: a range change there sets the
     // whole interface again and would wipe them.
-    lblComStatus->setText(successText());
+    notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
     host_.setStatusNotice(host_.text(kSuccessStatus));
     host_.showStatusFile();
@@ -491,20 +491,20 @@ void frmCommun::WriteDoneSolve(const radio::Result& r) {
     if (!r && seriesEndedWithoutRadio())
         return;
     if (!r && cancelled_) {
-        lblComStatus->setText(cancelledText());
+        notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
         host_.setStatusNotice(cancelledText());
         // Also in a series: the radio is partly written and the user must know.
         host_.warn(cancelledWriteText());
         return;
     }
     if (!r) {
-        lblComStatus->setText(failedText());
+        notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         host_.setStatusNotice(host_.text(kFailedStatus));
         if (!autoRepeat_ && !declined_)
             host_.warn(withCause(kFailedBox, r));
         return;
     }
-    lblComStatus->setText(successText());
+    notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
     host_.setStatusNotice(host_.text(kSuccessStatus));
     addSuccess();

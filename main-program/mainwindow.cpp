@@ -16,6 +16,7 @@
 #include "testentry.h"
 #include "toolbar.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -195,8 +196,14 @@ void MainWindow::buildMenus() {
     langMenu->setObjectName(QStringLiteral("mnuLangSetting"));
     menus_.insert(QStringLiteral("mnuLangSetting"), langMenu);
     actions_.insert(QStringLiteral("mnuLangSetting"), langMenu->menuAction());
-    addEntry(langMenu, "mnuLangSel0")->setCheckable(true);
-    addEntry(langMenu, "mnuLangSel1")->setCheckable(true);
+    // One language at a time: the two entries are radio items.
+    auto* languages = new QActionGroup(langMenu);
+    languages->setExclusive(true);
+    for (const char* name : {"mnuLangSel0", "mnuLangSel1"}) {
+        QAction* a = addEntry(langMenu, name);
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
 
     QMenu* help = addMenu("mnuHelp");
     addEntry(help, "mnuHelpTopic", QKeySequence(Qt::Key_F1));
@@ -324,6 +331,12 @@ void MainWindow::setSoftFace() {
     action("mnuChLock")->setChecked(p.locked());
     show({"sepMcuVer", "mnuMcuVer"}, p.readMcuVer());
 
+    // One family for the whole interface, boxes and dialogs included: the application
+    // font carries it (replacing the platform's per-class fonts, which gave the grid's
+    // column headings another family than its rows), the size stays the platform's.
+    QFont app = QApplication::font();
+    app.setFamily(p.font());
+    QApplication::setFont(app);
     const QFont f(p.font());
     menuBar()->setFont(f);
     for (QMenu* m : std::as_const(menus_))

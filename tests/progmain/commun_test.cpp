@@ -159,10 +159,12 @@ struct JobFixture : ::testing::Test {
         w.exec();
         EXPECT_TRUE(guard.isActive()) << "the job window did not close by itself";
         lastStatus = w.lblComStatus->text();
+        lastColor = w.lblComStatus->palette().color(QPalette::WindowText);
         lastBarMax = w.prgCommunicate->maximum();
         lastPercent = w.lblComPercent->text();
     }
     QString lastStatus, lastPercent;
+    QColor lastColor;
     int lastBarMax = 0;
 };
 
@@ -181,6 +183,7 @@ TEST_F(JobFixture, ReadHandsTheRadiosImageToTheEditor) {
     EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "file", "readSucceeded",
                                         "ComEndInit"}));
     EXPECT_EQ(lastStatus, "Communication Successful");
+    EXPECT_NE(lastColor, QColor(Qt::red)) << "a success is not shown in the failure colour";
     EXPECT_EQ(lastPercent, "100 %");
     // Closing cleaned the job keys; ComPercent, ShowForm and AutoRw stay.
     for (const char* k : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
@@ -226,6 +229,7 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         EXPECT_EQ(host.notices.last(), "#80");
         EXPECT_FALSE(host.events.contains("readSucceeded"));
         EXPECT_EQ(lastStatus, "Communication Failed");
+        EXPECT_EQ(lastColor, QColor(Qt::red));
         EXPECT_EQ(key("Status"), "3865");
         fake("Mode", "ok");
     }
