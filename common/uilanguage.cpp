@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -24,6 +25,10 @@ bool apply(int language, const QString& folder) {
         QCoreApplication::removeTranslator(gQt);
         delete gQt;
     }
+    // Dates and numbers that Qt shows by itself (the file dialog's dates) follow too; our
+    // own parsing and formatting name their locale.
+    QLocale::setDefault(language == 1 ? QLocale(QLocale::Chinese, QLocale::China)
+                                      : QLocale::system());
     if (language != 1)
         return true;
     auto* t = new QTranslator(app);

@@ -107,6 +107,7 @@ TEST(QtTranslations, ConfiguredLanguageAndMissingFile) {
     EXPECT_EQ(loaded, qtChineseInstalled());
     EXPECT_EQ(uilanguage::qtTranslated(), qtChineseInstalled());
     EXPECT_EQ(fileio::messageLanguage(), 1);
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese); // the file dialog's dates
 
     QTemporaryDir empty;
     EXPECT_FALSE(uilanguage::apply(1, empty.path()));
@@ -119,4 +120,5 @@ TEST(QtTranslations, ConfiguredLanguageAndMissingFile) {
     EXPECT_TRUE(uilanguage::applyConfigured());
     EXPECT_FALSE(uilanguage::qtTranslated());
     EXPECT_EQ(fileio::messageLanguage(), 2);
+    EXPECT_EQ(QLocale(), QLocale::system());
 }
