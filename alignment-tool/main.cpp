@@ -1,6 +1,8 @@
 // TEST_6347: the test and alignment tool. Started without arguments; see alignment.h.
 #include "testwindow.h"
 
+#include "uilanguage.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -19,6 +21,7 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    uilanguage::applyConfigured();
     align::frmMain window;
     int code = 0;
     QObject::connect(&window, &align::frmMain::finished, &app, [&](int c) {

@@ -169,9 +169,6 @@ void frmMain::ShowFace() {
     cmdOK->setFont(font);
     cmdCancel->setFont(font);
     lblComStatus->setFont(font);
-    QPalette pal = lblComStatus->palette();
-    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblComStatus->setPalette(pal);
     // Empty but there: a double-click on it before the write shows the link's window.
     lblComStatus->clear();
 }
@@ -194,7 +191,7 @@ void frmMain::cmdOK_Click() {
         fail(r.text());
         return;
     }
-    lblComStatus->setText(texts_.wait);
+    notice::showStatus(lblComStatus, texts_.wait, notice::Tone::Busy);
     lblComStatus->setVisible(true);
     if (const radio::Result r = ocom::writeTransfer(transfer, buildTransfer(*values)); !r) {
         fail(r.text());
@@ -205,14 +202,15 @@ void frmMain::cmdOK_Click() {
 }
 
 void frmMain::fail(const QString& warning) {
-    lblComStatus->setText(texts_.fail);
+    notice::showStatus(lblComStatus, texts_.fail, notice::Tone::Failure);
     lblComStatus->setVisible(true);
     notice::warn(this, warning);
     end(false);
 }
 
 void frmMain::end(bool success) {
-    lblComStatus->setText(success ? texts_.success : texts_.fail);
+    notice::showStatus(lblComStatus, success ? texts_.success : texts_.fail,
+                       success ? notice::Tone::Success : notice::Tone::Failure);
     lblComStatus->setVisible(true);
     platform::DelayNms(kResultShowMs);
     ending_ = true;

@@ -1,10 +1,13 @@
 // BATC_6347: the batch test-data writer. Started without arguments; see batc.h.
 #include "batc.h"
 
+#include "uilanguage.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    uilanguage::applyConfigured();
     batc::frmMain window;
     QObject::connect(&window, &batc::frmMain::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);

@@ -85,15 +85,20 @@ radio::Result fileUsable(const QString& file) {
 }
 
 radio::Result program(const QString& path, const QString& resolved, int exitStatus) {
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (resolved.isEmpty())
+    if (resolved.isEmpty()) {
+        // Named as it is installed here: without the ".exe" of the configuration.
+        QString where = QFileInfo(path).absoluteFilePath();
+        if (where.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            where.chop(4);
+        const QString name = QFileInfo(where).fileName();
+        const QString folder = QFileInfo(where).absolutePath();
         return radio::Result::failure(
-            pick(QStringLiteral("程序 %1 不在数据文件夹 %2 中。").arg(name, folder),
-                 QStringLiteral("The program %1 is missing from the data folder %2.")
-                     .arg(name, folder)),
-            pick(QStringLiteral("请重新安装本软件。"),
-                 QStringLiteral("Install the software again.")));
+            pick(QStringLiteral("%1 未安装 (%2)。").arg(name, where),
+                 QStringLiteral("%1 is not installed (%2).").arg(name, where)),
+            pick(QStringLiteral("请重新安装本软件,或把该程序安装到 %1。").arg(folder),
+                 QStringLiteral("Install the software again, or install the program into %1.")
+                     .arg(folder)));
+    }
     if (::access(QFile::encodeName(resolved).constData(), X_OK) != 0)
         return radio::Result::failure(
             pick(QStringLiteral("程序 %1 不能执行。").arg(resolved),

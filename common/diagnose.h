@@ -20,9 +20,10 @@ radio::Result folderWritable(const QString& folder, int bytes = 16384);
 // folder takes it). Names the owner and the chown to run for a file left by another user.
 radio::Result fileUsable(const QString& file);
 
-// A helper program that a job started: missing (`resolved` empty), not executable, or
-// ended abnormally (`exitStatus` -1 from platform::LaunchWaitExe). `path` is the file
-// name the caller asked for ("X.exe" in the data folder).
+// A program of the data folder that was to be started: missing (`resolved` empty: "X is
+// not installed (path)"), not executable, or ended abnormally (`exitStatus` -1 from
+// platform::LaunchWaitExe). `path` is the file name the caller asked for ("X.exe" in the
+// data folder).
 radio::Result program(const QString& path, const QString& resolved, int exitStatus);
 
 // The delivered files the programs read their configuration from: one failure naming

@@ -64,7 +64,7 @@ radio::Result SendParaExe(const JobParams& p) {
     b.write(kSection, "Verify", yesNo(p.verify));
     b.write(kSection, "RangeChange", yesNo(p.rangeChange));
     b.write(kSection, "Starter", QString::number(QCoreApplication::applicationPid()));
-    for (const char* key : {"RadioRange", "Verifying", "VerifyDiff"})
+    for (const char* key : {"RadioRange", "Verifying", "VerifyDiff", "Waiting"})
         b.removeKey(kSection, QString::fromLatin1(key));
     return written(b.commit(), configPath());
 }
@@ -74,8 +74,8 @@ radio::Result DelFile() {
     for (const char* key : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
         b.removeKey(kSection, QString::fromLatin1(key));
     // The keys this system added go with the job too.
-    for (const char* key :
-         {"Cancel", "Verify", "RangeChange", "Starter", "RadioRange", "Verifying", "VerifyDiff"})
+    for (const char* key : {"Cancel", "Verify", "RangeChange", "Starter", "RadioRange", "Verifying",
+                            "VerifyDiff", "Waiting"})
         b.removeKey(kSection, QString::fromLatin1(key));
     b.write(kSection, "Status", QString::number(kPending));
     return written(b.commit(), configPath());
@@ -110,6 +110,15 @@ QList<int> readVerifyDiff() {
             out << n;
     }
     return out;
+}
+
+Waiting readWaiting() {
+    const QString s = ini::read(configPath(), kSection, "Waiting", "no", 8);
+    if (s == QLatin1String("radio"))
+        return Waiting::Radio;
+    if (s == QLatin1String("window"))
+        return Waiting::Window;
+    return Waiting::Nothing;
 }
 
 long readStarter() {
@@ -166,6 +175,12 @@ void writeRadioRange(int code) {
 
 void writeVerifying() {
     (void)put("Verifying", yesNo(true));
+}
+
+void writeWaiting(Waiting w) {
+    (void)put("Waiting", w == Waiting::Radio    ? QStringLiteral("radio")
+                         : w == Waiting::Window ? QStringLiteral("window")
+                                                : QStringLiteral("no"));
 }
 
 void writeVerifyDiff(const QList<int>& blocks) {

@@ -48,11 +48,11 @@ struct JobParams {
 // Writes Type, Com, Status = 3865, ComPort, ReadSeq, WriteSeq, ComPercent = 0, DatNum and
 // ShowForm, in this order, right before the link is started; then the keys this system
 // added: Cancel = "no", Verify, RangeChange and Starter (this process), and removes the
-// results of an earlier job (RadioRange, Verifying, VerifyDiff).
+// results of an earlier job (RadioRange, Verifying, VerifyDiff, Waiting).
 radio::Result SendParaExe(const JobParams& p);
 // The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum (and
 // the keys this system added: Cancel, Verify, RangeChange, Starter, RadioRange, Verifying,
-// VerifyDiff) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
+// VerifyDiff, Waiting) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
 radio::Result DelFile();
 // Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
 radio::Result writeAutoRw(bool on);
@@ -67,6 +67,13 @@ int readRadioRange();
 bool readVerifying();
 // VerifyDiff: the blocks whose read-back differed from what was written.
 QList<int> readVerifyDiff();
+// What the running link waits for, so that its caller can tell the user (Waiting =
+// "radio" / "window"; absent or anything else: nothing). Radio: an auto-repeat job whose
+// radio has not answered yet keeps trying; it stays "radio" when the job ended that way.
+// Window: the job is over and the link's visible window waits for "Auto Close" or to be
+// closed.
+enum class Waiting { Nothing, Radio, Window };
+Waiting readWaiting();
 // Starter: the process id of the program that prepared the job (0 when absent).
 long readStarter();
 // Status as the main program reads it (at most 4 characters, default "####"); the
@@ -104,6 +111,7 @@ bool writeStatus(int code);
 void writeRadioRange(int code);
 void writeVerifying();
 void writeVerifyDiff(const QList<int>& blocks);
+void writeWaiting(Waiting w);
 // Writes ComPercent as a decimal number with a fractional part where needed ("37.5").
 void writePercent(double percent);
 

@@ -1,5 +1,7 @@
 #include "notice.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -22,6 +24,26 @@ int exec(QMessageBox& box) {
     if (ok && ms >= 0)
         QTimer::singleShot(ms, &box, &QMessageBox::reject);
     return box.exec();
+}
+
+QColor toneColor(Tone tone, const QLabel* label) {
+    switch (tone) {
+    case Tone::Busy:
+    case Tone::Failure:
+        return QColor(255, 0, 0);
+    case Tone::Success:
+        return QColor(0, 128, 0);
+    case Tone::Neutral:
+        break;
+    }
+    return QApplication::palette(label).color(QPalette::WindowText);
+}
+
+void showStatus(QLabel* label, const QString& text, Tone tone) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, toneColor(tone, label));
+    label->setPalette(pal);
+    label->setText(text);
 }
 
 QString occurError(const radio::Result& cause) {

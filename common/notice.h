@@ -8,8 +8,10 @@
 
 #include "result.h"
 
+#include <QColor>
 #include <QString>
 
+class QLabel;
 class QMessageBox;
 class QWidget;
 
@@ -28,5 +30,12 @@ QString occurError(const radio::Result& cause);
 // error, and under RADIO_AUTOCLOSE_MS it closes itself with its escape answer (No for a
 // question, OK for a notice). Returns what QMessageBox::exec returns.
 int exec(QMessageBox& box);
+
+// The one-line status label of the job windows: waiting and failure texts are red, a
+// success is dark green, so a result can be told apart at a glance (and not by colour
+// alone: the texts differ too). Neutral is the label's normal text colour.
+enum class Tone { Busy, Failure, Success, Neutral };
+void showStatus(QLabel* label, const QString& text, Tone tone);
+QColor toneColor(Tone tone, const QLabel* label);
 
 } // namespace notice

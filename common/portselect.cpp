@@ -93,6 +93,9 @@ frmToolCom::frmToolCom(int& port, const ToolComTexts& texts, const QString& font
 
     group_ = new QButtonGroup(this);
     auto* grid = new QGridLayout;
+    // Room between a device name and the next port, so a long name is not read as the
+    // next port's.
+    grid->setHorizontalSpacing(18);
     for (int i = 0; i < kPortCount; ++i) {
         COM[i] = new QRadioButton(QStringLiteral("COM%1").arg(i + 1), fraToolCom);
         COM[i]->setObjectName(QStringLiteral("COM%1").arg(i + 1));

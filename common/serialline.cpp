@@ -1,5 +1,6 @@
 #include "serialline.h"
 
+#include "fileio.h"
 #include "platform.h"
 
 #include <QAbstractEventDispatcher>
@@ -15,6 +16,8 @@
 
 namespace serial {
 
+using fileio::pick;
+
 void applyLineSettings(QSerialPort& port) {
     port.setBaudRate(kBaud);
     port.setDataBits(QSerialPort::Data8);
@@ -27,30 +30,39 @@ QString permissionAdvice(const QString& where, const QString& group, bool groupM
     // Joining a group only helps when that group may read and write the device; root is
     // never the answer.
     if (groupMayReadWrite && !group.isEmpty() && group != QLatin1String("root"))
-        return QStringLiteral("%1: permission denied. Your user must belong to the group "
-                              "\"%2\" that may read and write the device: sudo usermod -aG %2 "
-                              "$USER, then log in again.")
+        return pick(QStringLiteral("%1: 没有权限。您的用户必须属于可以读写该设备的组 \"%2\": "
+                                   "sudo usermod -aG %2 $USER,然后重新登录。"),
+                    QStringLiteral("%1: permission denied. Your user must belong to the group "
+                                   "\"%2\" that may read and write the device: sudo usermod "
+                                   "-aG %2 $USER, then log in again."))
             .arg(where, group);
-    return QStringLiteral("%1: permission denied. No group of ordinary users may read and write "
-                          "the device: its permissions must be changed, for example by a udev "
-                          "rule that gives it the group \"dialout\" and mode 0660; then join "
-                          "that group (sudo usermod -aG dialout $USER) and log in again.")
+    return pick(QStringLiteral("%1: 没有权限。没有哪个普通用户的组可以读写该设备: 必须修改它的权限,"
+                               "例如用一条 udev 规则把它交给组 \"dialout\" 并设为 0660;然后加入"
+                               "该组(sudo usermod -aG dialout $USER)并重新登录。"),
+                QStringLiteral("%1: permission denied. No group of ordinary users may read and "
+                               "write the device: its permissions must be changed, for example "
+                               "by a udev rule that gives it the group \"dialout\" and mode "
+                               "0660; then join that group (sudo usermod -aG dialout $USER) and "
+                               "log in again."))
         .arg(where);
 }
 
 QString OpenFailure::message() const {
     const QString name = QStringLiteral("COM%1").arg(com);
     if (device.isEmpty())
-        return QStringLiteral("%1 is not connected to any serial device (no entry in "
-                              "SerialPorts.ini and no such serial port on this computer).")
+        return pick(QStringLiteral("%1 没有对应任何串口设备(SerialPorts.ini 中没有设置,本机也没有"
+                                   "这个串口)。"),
+                    QStringLiteral("%1 is not connected to any serial device (no entry in "
+                                   "SerialPorts.ini and no such serial port on this computer)."))
             .arg(name);
     const QString where = QStringLiteral("%1 (%2)").arg(name, device);
     switch (error) {
     case QSerialPort::NoError:
         return QString();
     case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("%1: the device does not exist. Check the cable and the "
-                              "entry in SerialPorts.ini.")
+        return pick(QStringLiteral("%1: 设备不存在。请检查连线和 SerialPorts.ini 中的设置。"),
+                    QStringLiteral("%1: the device does not exist. Check the cable and the "
+                                   "entry in SerialPorts.ini."))
             .arg(where);
     case QSerialPort::PermissionError: {
         const QByteArray path = device.toLocal8Bit();
@@ -61,12 +73,17 @@ QString OpenFailure::message() const {
                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup);
             return permissionAdvice(where, info.group(), groupRw);
         }
-        return QStringLiteral("%1: the port is in use by another program.").arg(where);
+        return pick(QStringLiteral("%1: 串口正被其他程序使用。"),
+                    QStringLiteral("%1: the port is in use by another program."))
+            .arg(where);
     }
     case QSerialPort::OpenError:
-        return QStringLiteral("%1: the port is already open.").arg(where);
+        return pick(QStringLiteral("%1: 串口已经打开。"),
+                    QStringLiteral("%1: the port is already open."))
+            .arg(where);
     default:
-        return QStringLiteral("%1: the port could not be opened (error %2).")
+        return pick(QStringLiteral("%1: 串口无法打开(错误 %2)。"),
+                    QStringLiteral("%1: the port could not be opened (error %2)."))
             .arg(where)
             .arg(int(error));
     }

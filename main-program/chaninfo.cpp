@@ -14,12 +14,42 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace progmain {
 
 namespace {
+
+// The list of a tone or option cell; knows whether its last choice came from the open
+// list (the list closes just before the choice is announced; some styles flash the
+// chosen entry in between, so no timer can tell the two apart).
+class ListEditor : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        fromList_ = true;
+    }
+    // Taken once: a later arrow key or wheel turn on the closed box is no choice.
+    bool takeChoiceFromList() { return std::exchange(fromList_, false); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        fromList_ = false;
+        QComboBox::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        fromList_ = false;
+        QComboBox::wheelEvent(e);
+    }
+
+  private:
+    bool fromList_ = false;
+};
 
 // Opens a drop-down list for the columns that have one and a text field for the others,
 // and hands the committed value to the grid editor.
@@ -32,12 +62,27 @@ class CellDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         const QString list = p_.channels().grid().comboList();
         if (index.column() + 1 >= 3 && !list.isEmpty()) {
-            auto* box = new QComboBox(parent);
+            auto* box = new ListEditor(parent);
             box->addItems(list.split(QLatin1Char('|')));
             box->setFont(parent->font());
             // A scrolled list of about 20 rows, not one as tall as the screen.
             box->setMaxVisibleItems(20);
             box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+            // Opening the cell opens its list, and a choice in the list is the edit: one
+            // click (or Return) to open, one to choose, as with the frequency editor.
+            auto* self = const_cast<CellDelegate*>(this);
+            connect(box, &QComboBox::activated, self, [self, box] {
+                if (!box->takeChoiceFromList())
+                    return; // arrow keys on the closed box only move the choice
+                // The list had the keyboard; the grid gets it back when its editor closes.
+                box->setFocus();
+                emit self->commitData(box);
+                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            });
+            QTimer::singleShot(0, box, [box] {
+                if (box->isVisible())
+                    box->showPopup();
+            });
             return box;
         }
         auto* line =
@@ -147,8 +192,13 @@ void ChannelGridView::applyLayout() {
     setFont(f);
     verticalHeader()->setFixedWidth(platform::twipsToPixels(l.col0Width));
     horizontalHeader()->setFixedHeight(platform::twipsToPixels(l.headRowHeight));
-    verticalHeader()->setDefaultSectionSize(platform::twipsToPixels(l.rowHeight));
+    // Every row at the configured height, also the rows that exist already: otherwise
+    // the empty grid at start shows the style's height and a read then shrinks it.
+    const int rowHeight = platform::twipsToPixels(l.rowHeight);
     verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    for (int r = 0; r < verticalHeader()->count(); ++r)
+        verticalHeader()->resizeSection(r, rowHeight);
     for (int c = 1; c < l.colWidths.size(); ++c)
         setColumnWidth(c - 1, platform::twipsToPixels(l.colWidths[c]));
     corner_->setText(p_.channels().grid().heading(0));

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "image.h"
+#include "notice.h"
 #include "platform.h"
 
 #include <QCheckBox>
@@ -141,7 +142,10 @@ void frmCommun::buildWindow() {
     prgCommunicate->setGeometry(px(150), px(330), w - px(300), px(300));
     lblComStatus = new QLabel(fraTwo);
     lblComStatus->setObjectName(QStringLiteral("lblComStatus"));
-    lblComStatus->setGeometry(px(150), px(750), w - px(1500), px(330));
+    // Two lines: what a job waits for says what to do about it.
+    lblComStatus->setWordWrap(true);
+    lblComStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblComStatus->setGeometry(px(150), px(780), w - px(1500), px(500));
     lblComStatus->installEventFilter(this);
     lblComPercent = new QLabel(fraTwo);
     lblComPercent->setObjectName(QStringLiteral("lblComPercent"));
@@ -214,6 +218,22 @@ QString frmCommun::waitText() const {
     return host_.language() == 1 ? QStringLiteral("请等待......")
                                  : QStringLiteral("Please Wait......");
 }
+QString frmCommun::waitingRadioText() const {
+    return host_.language() == 1 ? QStringLiteral("正在等待电台: 请连接电台并打开电源")
+                                 : QStringLiteral("Waiting for a radio: connect one and switch "
+                                                  "it on");
+}
+QString frmCommun::waitingWindowText() const {
+    return host_.language() == 1
+               ? QStringLiteral("正在等待通信窗口 Communication: 请在该窗口中勾选 Auto Close "
+                                "或关闭它")
+               : QStringLiteral("Waiting for the Communication window: tick Auto Close there "
+                                "or close it");
+}
+QString frmCommun::stoppedText() const {
+    return host_.language() == 1 ? QStringLiteral("自动读写已停止")
+                                 : QStringLiteral("Auto read/write stopped");
+}
 
 // ---------------------------------------------------------------- one job
 
@@ -224,8 +244,7 @@ void frmCommun::cmdRW_Click() {
     cmdRW->setEnabled(false);
     optBatchWrite->setEnabled(false);
     optBatchRead->setEnabled(false);
-    lblComStatus->setStyleSheet(QStringLiteral("color: red"));
-    lblComStatus->setText(waitText());
+    notice::showStatus(lblComStatus, waitText(), notice::Tone::Busy);
     cancelled_ = declined_ = false;
 
     const bool read = read_;
@@ -375,6 +394,7 @@ radio::Result frmCommun::LaunchWaitExe(bool read) {
     tmrProgress.start(progressStep_);
     const radio::Result r = job_.runLink(read, host_.showLinkWindow());
     tmrProgress.stop();
+    waited_ = handshake::readWaiting();
     cmdCancel->setEnabled(false);
     done_ = true;
     error_ = !r;
@@ -396,6 +416,34 @@ void frmCommun::ShowProgAmin() {
         const int v = prgCommunicate->value() + 1;
         prgCommunicate->setValue(v >= prgCommunicate->maximum() ? 0 : v);
     }
+    // Only these jobs can wait for something other than the line: a series for its next
+    // radio, a visible link for "Auto Close".
+    if (autoRepeat_ || host_.showLinkWindow()) {
+        switch (handshake::readWaiting()) {
+        case handshake::Waiting::Radio:
+            lblComStatus->setText(waitingRadioText());
+            break;
+        case handshake::Waiting::Window:
+            lblComStatus->setText(waitingWindowText());
+            break;
+        case handshake::Waiting::Nothing:
+            lblComStatus->setText(waitText());
+            break;
+        }
+    }
+}
+
+bool frmCommun::seriesEndedWithoutRadio() {
+    if (!autoRepeat_ || waited_ != handshake::Waiting::Radio)
+        return false;
+    // No radio answered, so nothing was read or written: the user stopped the series (its
+    // box unticked, Cancel) or the link's time ran out and the series goes on waiting.
+    error_ = true;
+    const bool stopped = cancelled_ || !chkBatchRw->isChecked();
+    const QString t = stopped ? stoppedText() : waitingRadioText();
+    lblComStatus->setText(t);
+    host_.setStatusNotice(t);
+    return true;
 }
 
 void frmCommun::addSuccess() {
@@ -407,15 +455,17 @@ void frmCommun::addSuccess() {
 void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
         error_ = true;
-        lblComStatus->setText(failedText());
+        notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         if (!autoRepeat_)
             host_.warn(box);
         host_.setStatusNotice(host_.text(kFailedStatus));
     };
+    if (!linked && seriesEndedWithoutRadio())
+        return;
     if (!linked && cancelled_) {
         // Nothing of the radio reached the editor; the user asked for it: no box.
         error_ = true;
-        lblComStatus->setText(cancelledText());
+        notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
         host_.setStatusNotice(cancelledText());
         return;
     }
@@ -429,7 +479,7 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
     }
     // The success texts follow the display refresh: a range change there sets the
     // whole interface again and would wipe them.
-    lblComStatus->setText(successText());
+    notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
     host_.setStatusNotice(host_.text(kSuccessStatus));
     host_.showStatusFile();
@@ -438,21 +488,23 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
 }
 
 void frmCommun::WriteDoneSolve(const radio::Result& r) {
+    if (!r && seriesEndedWithoutRadio())
+        return;
     if (!r && cancelled_) {
-        lblComStatus->setText(cancelledText());
+        notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
         host_.setStatusNotice(cancelledText());
         // Also in a series: the radio is partly written and the user must know.
         host_.warn(cancelledWriteText());
         return;
     }
     if (!r) {
-        lblComStatus->setText(failedText());
+        notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         host_.setStatusNotice(host_.text(kFailedStatus));
         if (!autoRepeat_ && !declined_)
             host_.warn(withCause(kFailedBox, r));
         return;
     }
-    lblComStatus->setText(successText());
+    notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
     host_.setStatusNotice(host_.text(kSuccessStatus));
     addSuccess();

@@ -6,6 +6,7 @@
 // runs, and collects the result.
 
 #include "communhost.h"
+#include "handshake.h"
 #include "radiojob.h"
 
 #include <QByteArray>
@@ -66,6 +67,11 @@ class frmCommun : public QDialog {
     QString successText() const;
     QString waitText() const;
     QString cancelledText() const;
+    // What the job waits for: a radio (a series whose radio does not answer yet), the
+    // link's visible window ("tick Auto Close"); and a series stopped without a radio.
+    QString waitingRadioText() const;
+    QString waitingWindowText() const;
+    QString stoppedText() const;
 
   signals:
     // One job has ended (done and error flags are set).
@@ -90,6 +96,9 @@ class frmCommun : public QDialog {
     // The box text of `entry` with the cause on the lines below, when there is one.
     QString withCause(int entry, const radio::Result& why) const;
     void ShowProgAmin();
+    // A series job that ended while the link still waited for a radio: "stopped" when
+    // the user stopped the series, else still waiting. True when that was the case.
+    bool seriesEndedWithoutRadio();
     void ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh);
     void WriteDoneSolve(const radio::Result& r);
     void addSuccess();
@@ -113,6 +122,7 @@ class frmCommun : public QDialog {
     bool closedForPort_ = false;
     bool cancelled_ = false; // Cancel was asked for during this job
     bool declined_ = false;  // the user said no to a question: no failure box
+    handshake::Waiting waited_ = handshake::Waiting::Nothing; // as the last link ended
     QString prewriteBackup_;
     bool editing_ = false; // guards the text-field rules against their own changes
     int progressStep_ = 5;

@@ -19,7 +19,7 @@ QString editText(int language, EditText t) {
     case EditText::ImportCsv:
         return pick("导入CSV(&I)...", "&Import CSV…");
     case EditText::ExportCsv:
-        return pick("导出CSV(&E)...", "&Export CSV…");
+        return pick("导出CSV(&E)...", "E&xport CSV…");
     case EditText::RecentFiles:
         return pick("最近的文件(&R)", "&Recent Files");
     case EditText::ClearRecent:

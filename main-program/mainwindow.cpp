@@ -16,6 +16,7 @@
 #include "testentry.h"
 #include "toolbar.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -195,8 +196,14 @@ void MainWindow::buildMenus() {
     langMenu->setObjectName(QStringLiteral("mnuLangSetting"));
     menus_.insert(QStringLiteral("mnuLangSetting"), langMenu);
     actions_.insert(QStringLiteral("mnuLangSetting"), langMenu->menuAction());
-    addEntry(langMenu, "mnuLangSel0")->setCheckable(true);
-    addEntry(langMenu, "mnuLangSel1")->setCheckable(true);
+    // One language at a time: the two entries are radio items.
+    auto* languages = new QActionGroup(langMenu);
+    languages->setExclusive(true);
+    for (const char* name : {"mnuLangSel0", "mnuLangSel1"}) {
+        QAction* a = addEntry(langMenu, name);
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
 
     QMenu* help = addMenu("mnuHelp");
     addEntry(help, "mnuHelpTopic", QKeySequence(Qt::Key_F1));
@@ -234,7 +241,7 @@ void MainWindow::wireCommands() {
     on("mnuWriteFre", [this] { jobs_->runJob(false, false); });
     on("mnuReadWriteFre", [this] { jobs_->runJob(true, false); });
     on("mnuAddFre", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::ExpandProgram)); });
-    // The batch test-data writer has no precondition; a missing program is skipped.
+    // The batch test-data writer has no precondition.
     on("mnuBatchTestVal", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::BatchProgram)); });
     on("mnuModel", [this] { mnuModel_Click(); });
     on("mnuFunc", [&p] { p.runEditor(slot::OptionsProgram); });
@@ -274,6 +281,8 @@ void MainWindow::warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, program_.text(lang::Notice), text, QMessageBox::Ok,
                     isVisible() ? this : nullptr);
     box.setFont(QFont(program_.session().font()));
+    // Paths and commands in the text can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     notice::exec(box);
 }
 
@@ -322,6 +331,12 @@ void MainWindow::setSoftFace() {
     action("mnuChLock")->setChecked(p.locked());
     show({"sepMcuVer", "mnuMcuVer"}, p.readMcuVer());
 
+    // One family for the whole interface, boxes and dialogs included: the application
+    // font carries it (replacing the platform's per-class fonts, which gave the grid's
+    // column headings another family than its rows), the size stays the platform's.
+    QFont app = QApplication::font();
+    app.setFamily(p.font());
+    QApplication::setFont(app);
     const QFont f(p.font());
     menuBar()->setFont(f);
     for (QMenu* m : std::as_const(menus_))
@@ -476,7 +491,20 @@ void MainWindow::showAbout() {
 
 void MainWindow::Help() {
     const QString file = platform::dataFile(program_.session().params().slot(slot::HelpFile));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const bool zh = program_.session().chinese();
+    if (!QFileInfo(file).isFile()) {
+        warn(zh ? QStringLiteral("帮助文件未安装 (%1)。").arg(file)
+                : QStringLiteral("The help file is not installed (%1).").arg(file));
+        return;
+    }
+    // Without a program registered for the file (no browser, no opener) the user can
+    // still open it by hand.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        warn(zh ? QStringLiteral("没有可以打开帮助的程序。帮助文件在:\n%1\n请用浏览器打开它。")
+                      .arg(file)
+                : QStringLiteral("No program is set up to show the help. The help file is:\n%1"
+                                 "\nOpen it with a web browser.")
+                      .arg(file));
 }
 
 // ---------------------------------------------------------------- events

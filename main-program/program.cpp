@@ -8,6 +8,7 @@
 #include "ini.h"
 #include "platform.h"
 #include "radiojob.h"
+#include "uilanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ Program::~Program() = default;
 Program::Start Program::load() {
     // The language first (a read only), so every message below is in it.
     session_.readStartSettings();
-    fileio::setMessageLanguage(session_.language());
+    uilanguage::apply(session_.language());
     // A second copy must not touch the files the running one works with: nothing is
     // written before the lock says this copy is the only one.
     if (const Start s = holdInstanceLock(); s != Start::Run)
@@ -61,7 +62,7 @@ Program::Start Program::load() {
     session_.GetSysLang();
     config::writeSetting("Path", session_.mainFolder());
     session_.readStartSettings();
-    fileio::setMessageLanguage(session_.language());
+    uilanguage::apply(session_.language());
     session_.checkPort();
     config::writeSetting("PrintNow", QStringLiteral("no"));
     channels_.setPopupRow(0);
@@ -175,7 +176,7 @@ void Program::selectLanguage(int newLanguage) {
     if (newLanguage == session_.language())
         return;
     session_.setLanguage(newLanguage);
-    fileio::setMessageLanguage(newLanguage);
+    uilanguage::apply(newLanguage);
     OptDefNow(1);
     // The reload points at the working file; the user's file stays the current one, so
     // the next Save goes where it went before.
@@ -486,29 +487,44 @@ void Program::ReadOptItem() {
             s, ini::read(conf, config::kModel, QString::number(session_.freParaFir() + s), "0", 5));
 }
 
+bool Program::programInstalled(const QString& path) {
+    const QString resolved = platform::resolveProgram(path);
+    if (!resolved.isEmpty())
+        return true;
+    ui_.warn(diagnose::program(path, resolved, -1).text());
+    return false;
+}
+
+int Program::launch(const QString& path) {
+    // Checked before the main window is disabled: a box on a disabled window takes no click.
+    if (!programInstalled(path))
+        return -1;
+    ui_.setMainEnabled(false);
+    const int rc = platform::LaunchWaitExe(path);
+    ui_.setMainEnabled(true);
+    ui_.bringToFront();
+    if (radio::Result r = diagnose::program(path, platform::resolveProgram(path), rc); !r)
+        ui_.warn(r.text());
+    return rc;
+}
+
 void Program::runEditor(int programSlot) {
-    if (!SavePara())
+    const QString path = session_.dataFileOfSlot(programSlot);
+    if (!programInstalled(path) || !SavePara())
         return; // the editor would work on another model's options
     QStringList before;
     for (int s = slot::OptCurrent + 1; s <= slot::OptCurrent + kOptionSlotsReread; ++s)
         before << session_.params().slot(s);
-    ui_.setMainEnabled(false);
-    platform::LaunchWaitExe(session_.dataFileOfSlot(programSlot));
+    launch(path);
     ReadOptItem();
     for (int i = 0; i < kOptionSlotsReread; ++i)
         if (session_.params().slot(slot::OptCurrent + 1 + i) != before[i])
             document_.setModified(true);
-    ui_.setMainEnabled(true);
-    ui_.bringToFront();
 }
 
 void Program::runProgram(const QString& path) {
-    if (!SavePara())
-        return;
-    ui_.setMainEnabled(false);
-    platform::LaunchWaitExe(path);
-    ui_.setMainEnabled(true);
-    ui_.bringToFront();
+    if (programInstalled(path) && SavePara())
+        launch(path);
 }
 
 // ---------------------------------------------------------------- model and range

@@ -104,6 +104,12 @@ class Program : public QObject {
     // Another program of the data folder that reads [Setting] (range expansion, batch
     // test data, MCU version): settings saved, the main window disabled while it runs.
     void runProgram(const QString& path);
+    // Every start of another program goes through these two. programInstalled: whether
+    // `path` ("X.exe" rule) is there; if not, the user is told "X is not installed (path)".
+    bool programInstalled(const QString& path);
+    // Starts it with the main window disabled, waits for its end, raises the main window;
+    // a missing program or one that did not end normally is told. The exit status, or -1.
+    int launch(const QString& path);
 
     // ---- model and range ----
     // The dialog's OK: true when (m, r) differs and the user confirmed the change.

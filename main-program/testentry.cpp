@@ -28,6 +28,7 @@ class Host : public TestModeHost {
     }
     void savePara() override { w_.program().SavePara(); }
     void setMainEnabled(bool enabled) override { w_.setMainEnabled(enabled); }
+    bool installed(const QString& path) override { return w_.program().programInstalled(path); }
     int launch(const QString& path) override { return platform::LaunchWaitExe(path); }
     void bringToFront() override { w_.bringToFront(); }
 

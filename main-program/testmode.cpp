@@ -5,10 +5,12 @@
 namespace progmain {
 
 void runFactoryProgram(const QString& program, TestModeHost& host) {
+    if (!host.installed(program))
+        return; // the user has been told
     host.savePara();
     host.setMainEnabled(false);
     host.launch(program);
-    // Enabled again whatever the launch did (a missing program ends quietly).
+    // Enabled again whatever the launch did.
     host.setMainEnabled(true);
     host.bringToFront();
 }

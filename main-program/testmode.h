@@ -24,6 +24,8 @@ class TestModeHost {
     virtual void askAccessCode(bool& granted) = 0;
     virtual void savePara() = 0;
     virtual void setMainEnabled(bool enabled) = 0;
+    // Whether the program is there; when not, the user has been told where it should be.
+    virtual bool installed(const QString&) { return true; }
     // Starts the program and returns when it has ended (LaunchWaitExe).
     virtual int launch(const QString& path) = 0;
     virtual void bringToFront() = 0;
@@ -39,7 +41,8 @@ struct TestModeTexts {
 bool mnuTestMode_Click(TestModeFlags& flags, const QString& modelCode, const QString& program,
                        const TestModeTexts& texts, TestModeHost& host);
 
-// mnuBatchTestVal_Click and the like: no precondition; save, disable, run, enable, raise.
+// mnuBatchTestVal_Click and the like: no precondition; a missing program is told;
+// otherwise save, disable, run, enable, raise.
 void runFactoryProgram(const QString& program, TestModeHost& host);
 
 } // namespace progmain

@@ -3,10 +3,13 @@
 // status non-zero when the page could not be printed).
 #include "frmopti.h"
 
+#include "uilanguage.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    uilanguage::applyConfigured();
     FrmOpti form;
     if (form.Form_Load())
         form.show();

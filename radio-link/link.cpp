@@ -183,6 +183,7 @@ void Link::AutoCloseForm() {
     // without holding the port meanwhile. A Cancel of the caller, or the caller gone,
     // ends the wait too.
     comCommun_.close();
+    handshake::writeWaiting(handshake::Waiting::Window);
     while (!ended_ && !w_->chkAutoClose->isChecked() && !handshake::readCancel() && !starterGone())
         platform::DelayNms(250);
     ended_ = true;
@@ -225,16 +226,27 @@ void Link::SendLeadCode() {
     for (int attempt = 1;; ++attempt) {
         if (stopHere(End::Read))
             return;
-        if (SolveLeadCode())
+        if (SolveLeadCode()) {
+            if (waitingForRadio_) {
+                handshake::writeWaiting(handshake::Waiting::Nothing);
+                waitingForRadio_ = false;
+            }
             return;
+        }
         // A port error does not go away by trying again: retrying would spin for ever.
         if (ended_ || serial::lineFailed(comCommun_))
             break;
         if (autoRw_) {
             // Auto-repeat: go on while the main program keeps AutoRw at "yes" and still
             // runs (a killed one never switches it off).
-            if (handshake::readAutoRw() && !starterGone())
+            if (handshake::readAutoRw() && !starterGone()) {
+                // The caller tells the user that the series waits for a radio.
+                if (!waitingForRadio_) {
+                    handshake::writeWaiting(handshake::Waiting::Radio);
+                    waitingForRadio_ = true;
+                }
                 continue;
+            }
             break;
         }
         if (attempt >= 4)
@@ -520,8 +532,12 @@ void Link::ComDataShow(bool received, const QByteArray& bytes) {
 void Link::writePercent() {
     if (percent_ < 0)
         return;
-    if (percent_ != written_)
+    if (percent_ != written_) {
         handshake::writePercent(percent_); // unchanged once capped
+        if (visible_)
+            w_->lblComProgress->setText(
+                QStringLiteral("Communicate Progress: %1 %").arg(qRound(percent_)));
+    }
     written_ = percent_;
     percent_ = -1;
 }

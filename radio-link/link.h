@@ -110,10 +110,11 @@ class Link : public QObject {
     int replyPolls_ = kReplyPolls;
     int port_ = 0;
     bool failed_ = false;
-    bool ended_ = false;     // the program is ending: no further step may run
-    bool entered_ = false;   // the radio is in programming mode (entry answered 06)
-    bool cancelled_ = false; // stopped on the caller's Cancel
-    long starter_ = 0;       // the process that started the link
+    bool ended_ = false;           // the program is ending: no further step may run
+    bool entered_ = false;         // the radio is in programming mode (entry answered 06)
+    bool cancelled_ = false;       // stopped on the caller's Cancel
+    bool waitingForRadio_ = false; // Waiting = "radio" written (auto repeat, no answer yet)
+    long starter_ = 0;             // the process that started the link
     QDeadlineTimer watchdog_;
     bool succeeded_ = false;
     int traceCount_ = 0;

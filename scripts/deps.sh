@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need (once).
 set -euo pipefail
+# qt6-translations-l10n: Qt's own texts (standard buttons, file dialogs) in Chinese.
 pkgs=(g++ cmake ninja-build libgtest-dev qt6-base-dev qt6-serialport-dev xvfb xauth
-      fonts-noto-cjk poppler-utils clang-format)
+      fonts-noto-cjk qt6-translations-l10n poppler-utils clang-format)
 if [ "${1:-}" = "--fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do

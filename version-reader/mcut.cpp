@@ -139,13 +139,10 @@ void frmMain::ShowFace() {
          std::initializer_list<QWidget*>{fraOne, lblMcuVer, lblVer, lblProgTime, lblTime,
                                          lblLastPcWrite, lblLastPcTime, lblVerStatus, cmdReadVer})
         w->setFont(font);
-    QPalette pal = lblVerStatus->palette();
-    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblVerStatus->setPalette(pal);
 }
 
-void frmMain::status(const QString& text) {
-    lblVerStatus->setText(text);
+void frmMain::status(const QString& text, notice::Tone tone) {
+    notice::showStatus(lblVerStatus, text, tone);
     lblVerStatus->setVisible(true);
 }
 
@@ -155,16 +152,16 @@ void frmMain::cmdReadVer_Click() {
     busy_ = true;
     bool ok = false;
     if (const radio::Result r = ocom::prepareCall(ocom::kModeVersion, com_, showLink_); !r) {
-        status(texts_.fail);
+        status(texts_.fail, notice::Tone::Failure);
         notice::warn(this, r.text());
     } else {
-        status(texts_.reading);
+        status(texts_.reading, notice::Tone::Busy);
         platform::LaunchWaitExe(ocom::programPath());
         if (ocom::readResult(2)) {
-            status(texts_.success);
+            status(texts_.success, notice::Tone::Success);
             ok = ShowMcuVer();
         } else {
-            status(texts_.fail);
+            status(texts_.fail, notice::Tone::Failure);
         }
     }
     busy_ = false;
@@ -177,7 +174,7 @@ bool frmMain::ShowMcuVer() {
     const QByteArray bytes = ocom::readTransfer(path, &readable);
     if (!readable) {
         // Told, not a silent end: the user can repair the file and read again.
-        status(texts_.fail);
+        status(texts_.fail, notice::Tone::Failure);
         notice::warn(this, QStringLiteral("The transfer file %1 could not be read.\n"
                                           "Check its permissions and read again.")
                                .arg(path));

@@ -6,6 +6,8 @@
 //
 // Names follow the program's description (frmMain, cmdReadVer_Click, ShowMcuVer, ...).
 
+#include "notice.h"
+
 #include <QByteArray>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,7 +60,7 @@ class frmMain : public QWidget {
   private:
     void ShowFace();
     bool ShowMcuVer();
-    void status(const QString& text);
+    void status(const QString& text, notice::Tone tone);
 
     Texts texts_;
     int language_ = 2;

@@ -251,6 +251,12 @@ struct FakeHost : TestModeHost {
             warnings << "Password Error!";
     }
     void savePara() override { ++saved; }
+    bool present = true; // the program file is there
+    bool installed(const QString& p) override {
+        if (!present)
+            warnings << p + " is not installed";
+        return present;
+    }
     void setMainEnabled(bool e) override { enabled = e; }
     int launch(const QString& p) override {
         disabledDuringLaunch = !enabled;
@@ -316,6 +322,18 @@ TEST(TestModeEntry, BatchWriterHasNoPrecondition) {
     EXPECT_TRUE(h.disabledDuringLaunch);
     EXPECT_TRUE(h.enabled);
     EXPECT_EQ(h.raised, 1);
+}
+
+// A missing program is told while the main window still takes clicks, and nothing else
+// happens.
+TEST(TestModeEntry, MissingProgramIsToldBeforeTheWindowIsDisabled) {
+    FakeHost h;
+    h.present = false;
+    runFactoryProgram("BATC", h);
+    EXPECT_EQ(h.warnings, QStringList{"BATC is not installed"});
+    EXPECT_TRUE(h.launched.isEmpty());
+    EXPECT_EQ(h.saved, 0);
+    EXPECT_TRUE(h.enabled);
 }
 
 } // namespace

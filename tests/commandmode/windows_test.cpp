@@ -68,6 +68,8 @@ TEST_F(Windows, BatchWriterWritesTheAlignmentBlock) {
         EXPECT_EQ(w.vsfgBatchTestVal->rowCount(), row.testItem);
         EXPECT_EQ(write(w), 0);
         EXPECT_EQ(w.lblComStatus->text(), QString::fromUtf8(row.success));
+        EXPECT_NE(w.lblComStatus->palette().color(QPalette::WindowText), QColor(Qt::red))
+            << "a success is not shown in the failure colour";
         EXPECT_EQ(memoryBytes(r, 0x3F0, 16).toHex(' '),
                   QByteArray("00 1f 13 c8 ff ff ff ff ff ff c3 00 ff 5f 5a ff"));
         w.cmdOK_Click();
@@ -120,6 +122,7 @@ TEST_F(Windows, BatchWriterReportsASilentRadio) {
     batc::frmMain w;
     EXPECT_EQ(write(w), 1);
     EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
+    EXPECT_EQ(w.lblComStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 // The main program's menu entries start the data folder's file named by each model block
@@ -193,6 +196,7 @@ TEST_F(Reader, ShowsVersionAndDates) {
         EXPECT_EQ(w->lblTime->text(), QString::fromUtf8(row.mcuTime));
         EXPECT_EQ(w->lblLastPcTime->text(), QString::fromUtf8(row.lastTime));
         EXPECT_EQ(w->lblVerStatus->text(), QString::fromUtf8(row.status));
+        EXPECT_NE(w->lblVerStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
         r.stop();
         radios.clear();
     }
@@ -227,6 +231,7 @@ TEST_F(Reader, FailedReadsKeepTheLabels) {
         auto w = open(&ok);
         EXPECT_FALSE(ok);
         EXPECT_EQ(w->lblVerStatus->text(), "Read Failed");
+        EXPECT_EQ(w->lblVerStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
         EXPECT_TRUE(w->lblVerStatus->isVisibleTo(w.get()));
         EXPECT_TRUE(w->lblVer->text().isEmpty());
         EXPECT_TRUE(w->lblTime->text().isEmpty());

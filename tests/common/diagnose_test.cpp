@@ -33,8 +33,9 @@ class Diagnose : public ::testing::Test {
 TEST_F(Diagnose, HelperProgramMissingNotExecutableOrCrashed) {
     const QString exe = path("COMM_6347.exe");
     auto r = diagnose::program(exe, QString(), -1);
-    EXPECT_TRUE(r.what().contains("COMM_6347.exe")) << r.text().toStdString();
-    EXPECT_TRUE(r.what().contains("missing"));
+    // Named as installed here, without ".exe", with the full path.
+    EXPECT_EQ(r.what(), QString("COMM_6347 is not installed (%1).").arg(path("COMM_6347")));
+    EXPECT_TRUE(r.fix().contains(dir.path())) << r.text().toStdString();
 
     touch(path("COMM_6347"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     r = diagnose::program(exe, path("COMM_6347"), -1);

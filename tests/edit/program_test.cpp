@@ -250,7 +250,7 @@ TEST(ChannelEditing, MenuEntriesAndShortcutsInBothLanguages) {
           {"mnuPaste", "&Paste"},
           {"mnuRedo", "&Redo"},
           {"mnuImportCsv", "&Import CSV…"},
-          {"mnuExportCsv", "&Export CSV…"},
+          {"mnuExportCsv", "E&xport CSV…"},
           {"mnuRecent", "&Recent Files"}},
          "&Undo edit of channel 1 receive frequency"},
         {kLangChinese,

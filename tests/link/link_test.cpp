@@ -310,11 +310,36 @@ TEST_F(Link, AutoRepeatRetriesUntilAutoRwChanges) {
         QThread::msleep(20);
     EXPECT_GE(attempts(), 8);
     EXPECT_EQ(p.state(), QProcess::Running);
+    // The caller can tell the user that the series waits for a radio.
+    EXPECT_EQ(handshake::readWaiting(), handshake::Waiting::Radio);
     ASSERT_TRUE(handshake::writeAutoRw(false).ok());
     EXPECT_TRUE(p.waitForFinished(5000));
     if (p.state() != QProcess::NotRunning)
         p.kill(), p.waitForFinished();
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
+    EXPECT_EQ(handshake::readWaiting(), handshake::Waiting::Radio); // it ended that way
+}
+
+// A radio that answers at last ends the waiting: the job runs and nothing says "waiting".
+TEST_F(Link, AutoRepeatStopsWaitingWhenTheRadioAnswers) {
+    startRadio(0, 6347, Fault{FaultKind::Silent, 0});
+    prepare("6347", kRead, 20);
+    setKey("AutoRw", "yes");
+    QProcess p;
+    p.setProgram(QStringLiteral(RADIO_BIN_DIR "/COMM_6347"));
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (handshake::readWaiting() != handshake::Waiting::Radio && t.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_EQ(handshake::readWaiting(), handshake::Waiting::Radio);
+    sim->setFault({});
+    EXPECT_TRUE(p.waitForFinished(10000));
+    if (p.state() != QProcess::NotRunning)
+        p.kill(), p.waitForFinished();
+    EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
+    EXPECT_EQ(handshake::readWaiting(), handshake::Waiting::Nothing);
 }
 
 // Jobs the link refuses: no serial traffic at all, Status stays 3865, no image written.

@@ -103,7 +103,8 @@ TEST_F(LinkWindow, AutoRepeatShortensTheBlockAnswerLimit) {
     }
 }
 
-// Visible and "Auto Close" not ticked: after the job the program waits for the tick.
+// Visible and "Auto Close" not ticked: after the job the program waits for the tick, with
+// the job's percentage in its window, and says so to its caller.
 TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
     startRadio(9600);
     prepare("6347", handshake::kRead, 2, /*show=*/true);
@@ -111,13 +112,19 @@ TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
     QElapsedTimer t;
     t.start();
     int statusWhenTicked = 0;
+    auto waiting = handshake::Waiting::Nothing;
+    QString progress;
     QTimer::singleShot(600, &w, [&] {
         statusWhenTicked = handshake::readStatus();
+        waiting = handshake::readWaiting();
+        progress = w.lblComProgress->text();
         w.chkAutoClose->setChecked(true);
     });
     ASSERT_TRUE(runInProcess(w));
     EXPECT_GE(t.elapsed(), 600);
     EXPECT_EQ(statusWhenTicked, handshake::kSuccess) << lines(w).join("\n").toStdString();
+    EXPECT_EQ(waiting, handshake::Waiting::Window);
+    EXPECT_EQ(progress, "Communicate Progress: 100 %");
 }
 
 // Closing the window ends the run at once, without the success code.

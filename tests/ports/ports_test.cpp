@@ -5,6 +5,7 @@
 #include "application.h"
 #include "config.h"
 #include "datafolder.h"
+#include "fileio.h"
 #include "handshake.h"
 #include "ini.h"
 #include "platform.h"
@@ -20,6 +21,9 @@
 #include <QSerialPort>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -237,6 +241,66 @@ TEST(PermissionAdvice, NamesAGroupOnlyWhenItGrantsAccess) {
         EXPECT_EQ(m.contains("udev rule"), !c.joinGroup) << m.toStdString();
         EXPECT_FALSE(m.contains("-aG root")) << m.toStdString();
         EXPECT_FALSE(m.contains("group \"root\"")) << m.toStdString();
+    }
+}
+
+// Every line that explains a port failure exists in both languages and follows the
+// message language (the interface language of the program that shows it).
+TEST(OpenFailureText, FollowsTheMessageLanguage) {
+    using E = QSerialPort::SerialPortError;
+    struct Case {
+        const char* what;
+        std::function<QString()> text;
+        const char* english; // a phrase of the English text
+    } cases[] = {
+        {"no device",
+         [] {
+             return serial::OpenFailure{4, {}, E::DeviceNotFoundError}.message();
+         },
+         "not connected to any serial device"},
+        {"device gone",
+         [] {
+             return serial::OpenFailure{4, "/dev/ttyX", E::DeviceNotFoundError}.message();
+         },
+         "the device does not exist"},
+        {"in use",
+         [] {
+             return serial::OpenFailure{4, "/dev/ttyX", E::PermissionError}.message();
+         },
+         "in use by another program"},
+        {"open",
+         [] {
+             return serial::OpenFailure{4, "/dev/ttyX", E::OpenError}.message();
+         },
+         "already open"},
+        {"other",
+         [] {
+             return serial::OpenFailure{4, "/dev/ttyX", E::ResourceError}.message();
+         },
+         "could not be opened"},
+        {"join a group", [] { return serial::permissionAdvice("COM4 (/dev/ttyX)", "uucp", true); },
+         "permission denied"},
+        {"udev rule", [] { return serial::permissionAdvice("COM4 (/dev/ttyX)", "root", true); },
+         "udev rule"},
+    };
+    auto chinese = [](const QString& s) {
+        return std::any_of(s.begin(), s.end(),
+                           [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    };
+    for (const Case& c : cases) {
+        fileio::setMessageLanguage(1);
+        const QString zh = c.text();
+        fileio::setMessageLanguage(2);
+        const QString en = c.text();
+        EXPECT_TRUE(chinese(zh) && !zh.contains(c.english)) << c.what << ": " << zh.toStdString();
+        EXPECT_TRUE(!chinese(en) && en.contains(c.english)) << c.what << ": " << en.toStdString();
+        // The port, the device and the commands stay as they are in both.
+        for (const QString& t : {zh, en}) {
+            EXPECT_TRUE(t.contains("COM4")) << c.what << ": " << t.toStdString();
+            if (QString(c.what) == "join a group") {
+                EXPECT_TRUE(t.contains("sudo usermod -aG uucp $USER")) << t.toStdString();
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "installed.h"
 #include "platform.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using progmain::frmCommun;
@@ -157,10 +159,12 @@ struct JobFixture : ::testing::Test {
         w.exec();
         EXPECT_TRUE(guard.isActive()) << "the job window did not close by itself";
         lastStatus = w.lblComStatus->text();
+        lastColor = w.lblComStatus->palette().color(QPalette::WindowText);
         lastBarMax = w.prgCommunicate->maximum();
         lastPercent = w.lblComPercent->text();
     }
     QString lastStatus, lastPercent;
+    QColor lastColor;
     int lastBarMax = 0;
 };
 
@@ -179,6 +183,7 @@ TEST_F(JobFixture, ReadHandsTheRadiosImageToTheEditor) {
     EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "file", "readSucceeded",
                                         "ComEndInit"}));
     EXPECT_EQ(lastStatus, "Communication Successful");
+    EXPECT_NE(lastColor, QColor(Qt::red)) << "a success is not shown in the failure colour";
     EXPECT_EQ(lastPercent, "100 %");
     // Closing cleaned the job keys; ComPercent, ShowForm and AutoRw stay.
     for (const char* k : {"Type", "Com", "ComPort", "ReadSeq", "WriteSeq", "DatNum"})
@@ -199,7 +204,7 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79",
          "did not end normally"},
         {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); },
-         "#79", "COMM_6347.exe is missing"},
+         "#79", "COMM_6347 is not installed (" + platform::dataFile("COMM_6347") + ")"},
         {"no image file", [](JobFixture& f) { f.fake("Mode", "noimage"); }, "#79"},
         {"short image file", [](JobFixture& f) { f.fake("Mode", "shortimage"); }, "#79"},
         // The image arrived but could not be converted: the grid keeps its tables.
@@ -224,6 +229,7 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         EXPECT_EQ(host.notices.last(), "#80");
         EXPECT_FALSE(host.events.contains("readSucceeded"));
         EXPECT_EQ(lastStatus, "Communication Failed");
+        EXPECT_EQ(lastColor, QColor(Qt::red));
         EXPECT_EQ(key("Status"), "3865");
         fake("Mode", "ok");
     }
@@ -444,6 +450,96 @@ TEST_F(JobFixture, AutoRepeatFailuresShowNoBox) {
     EXPECT_EQ(w.lblComStatus->text(), "Communication Failed");
     EXPECT_EQ(w.txtTimes->text(), "0");
     EXPECT_EQ(host.notices.last(), "#80");
+}
+
+// A job that waits says what for and what to do: the link's visible window waits for
+// "Auto Close", a series for a radio. A series stopped while no radio answered (its box
+// unticked, or Cancel) says "stopped": nothing failed and nothing was written. Both
+// languages.
+TEST_F(JobFixture, WaitingJobsSayWhatTheyWaitFor) {
+    struct Texts {
+        int lang;
+        const char *window, *radio, *stopped;
+    } langs[] = {
+        {2, "tick Auto Close", "Waiting for a radio", "Auto read/write stopped"},
+        {1, "勾选 Auto Close", "正在等待电台", "自动读写已停止"},
+    };
+    fake("StepMs", "5");
+    for (const Texts& l : langs) {
+        host = Host();
+        host.lang = l.lang;
+        host.showLink = true;
+        fake("Mode", "window");
+        QStringList seen;
+        frmCommun* shown = nullptr;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (shown)
+                seen << shown->lblComStatus->text();
+        });
+        probe.start(5);
+        runOne(true, &shown);
+        shown = nullptr;
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const QString& t) {
+            return t.contains(l.window);
+        })) << seen.join('|').toStdString();
+        EXPECT_TRUE(host.events.contains("readSucceeded"));
+
+        host.showLink = false;
+        fake("Mode", "noradio");
+        for (bool read : {true, false}) {
+            frmCommun w(host, true, read);
+            w.show();
+            w.txtRwInterval->setText("100");
+            // Stopped by the user once the window says it waits for a radio: a read series
+            // by unticking its box, a write series by Cancel.
+            bool waited = false;
+            QTimer stop;
+            QObject::connect(&stop, &QTimer::timeout, [&] {
+                if (waited || !w.lblComStatus->text().contains(l.radio))
+                    return;
+                waited = true;
+                (read ? static_cast<QAbstractButton*>(w.chkBatchRw) : w.cmdCancel)->click();
+            });
+            stop.start(5);
+            int jobs = 0;
+            QObject::connect(&w, &frmCommun::jobFinished, [&] { ++jobs; });
+            host.notices.clear();
+            w.chkBatchRw->click();
+            ASSERT_TRUE(waitUntil([&] { return jobs == 1 && w.cmdRW->isEnabled(); }, 20000));
+            EXPECT_TRUE(waited);
+            EXPECT_EQ(w.lblComStatus->text(), l.stopped);
+            EXPECT_EQ(host.notices.last(), l.stopped);
+            EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join('|').toStdString();
+            w.reject();
+        }
+    }
+}
+
+// A series job that ended on the link's time limit while no radio answered is no
+// failure: the window still says it waits for a radio, and the series goes on.
+TEST_F(JobFixture, SeriesWithoutARadioKeepsWaiting) {
+    fake("StepMs", "5");
+    fake("Mode", "noradio");
+    fake("RadioMs", "100");
+    frmCommun w(host, true, true);
+    w.show();
+    w.txtRwInterval->setText("100");
+    int jobs = 0;
+    QString afterFirst;
+    QObject::connect(&w, &frmCommun::jobFinished, [&] {
+        if (++jobs == 1)
+            afterFirst = w.lblComStatus->text();
+        else
+            w.chkBatchRw->click(); // the second ends the series
+    });
+    w.chkBatchRw->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return jobs == 2 && w.cmdRW->isEnabled() && !w.inInterval(); }, 20000));
+    EXPECT_EQ(afterFirst, "Waiting for a radio: connect one and switch it on");
+    EXPECT_FALSE(host.notices.contains("#80")) << host.notices.join('|').toStdString();
+    EXPECT_EQ(runs().size(), 2);
+    w.reject();
 }
 
 TEST_F(JobFixture, TextFieldRules) {

@@ -3,7 +3,10 @@
 // ComConfig.ini, writes Status 3865, reports ComPercent step by step, on a read writes
 // the 2098-byte image to ComData.dat and on a write keeps a copy of what it was given,
 // then writes Status 2750. FakeLink.ini in the data folder steers it:
-//   [Run] Mode = ok | fail | crash | noimage | shortimage
+//   [Run] Mode = ok | fail | crash | noimage | shortimage | noradio | window
+//         noradio: an auto-repeat job whose radio never answers: Waiting = radio until
+//         AutoRw is no longer "yes", Cancel is "yes" or RadioMs have passed, then failed;
+//         window: a job done, then Waiting = window for WindowMs (or until Cancel)
 //         Image = file whose bytes a read delivers (zero-padded to 2098)
 //         Written = file that receives ComData.dat as a write found it
 //         Steps = number of progress reports, StepMs = pause after each, Last = last percent
@@ -11,6 +14,7 @@
 #include "ini.h"
 #include "platform.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -22,6 +26,13 @@ QString cfg(const QString& key, const QString& def = QString()) {
 }
 QString run(const QString& key, const QString& def = QString()) {
     return ini::read(platform::dataFile("FakeLink.ini"), "Run", key, def, 500);
+}
+// Waits while `go` holds, at most `ms`.
+template <typename F> void waitWhile(F go, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (go() && t.elapsed() < ms)
+        QThread::msleep(10);
 }
 } // namespace
 
@@ -50,6 +61,12 @@ int main() {
         std::abort();
     if (mode == "fail")
         return 0;
+    if (mode == "noradio") {
+        ini::write(platform::dataFile("ComConfig.ini"), "config", "Waiting", "radio");
+        waitWhile([] { return cfg("AutoRw") == "yes" && cfg("Cancel") != "yes"; },
+                  run("RadioMs", "30000").toInt());
+        return 0;
+    }
     if (com == "1985") {
         if (mode != "noimage") {
             QFile in(run("Image"));
@@ -71,5 +88,9 @@ int main() {
         return 0;
     }
     ini::write(platform::dataFile("ComConfig.ini"), "config", "Status", "2750");
+    if (mode == "window") {
+        ini::write(platform::dataFile("ComConfig.ini"), "config", "Waiting", "window");
+        waitWhile([] { return cfg("Cancel") != "yes"; }, run("WindowMs", "400").toInt());
+    }
     return 0;
 }

@@ -302,7 +302,9 @@ TEST(Options, EditorCommandsRereadAndMarkChanges) {
     EXPECT_EQ(s.folder.setting("COM"), "1"); // settings saved before the start
 
     s.p->document().setModified(false);
-    s.p->runEditor(config::slot::DtmfProgram); // not installed: skipped, nothing changed
+    s.p->runEditor(config::slot::DtmfProgram); // not installed: told, nothing changed
+    EXPECT_TRUE(s.ui.warnings.last().contains(" is not installed ("))
+        << s.ui.warnings.join("|").toStdString();
     EXPECT_FALSE(s.p->document().modified());
     EXPECT_EQ(s.p->session().params().slot(551), "4");
 }

@@ -3,6 +3,7 @@
 #include "chaninfo.h"
 #include "fixture.h"
 #include "grideditor.h"
+#include "process.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -574,7 +576,9 @@ TEST(ChannelWindow, KeyAndMouseSequences) {
         QString open;
         for (QWidget* ed : v->findChildren<QWidget*>())
             if (ed->isVisible() && (qobject_cast<QComboBox*>(ed) || qobject_cast<QLineEdit*>(ed)))
-                open = qobject_cast<QComboBox*>(ed) ? "list" : "line";
+                open = !qobject_cast<QComboBox*>(ed)                       ? "line"
+                       : qobject_cast<QComboBox*>(ed)->view()->isVisible() ? "list"
+                                                                           : "closed list";
         EXPECT_EQ(open, c.editor) << c.what;
         if (c.pointerRow) {
             const auto under = v->cellAt(v->viewport()->mapFromGlobal(QCursor::pos()));
@@ -582,6 +586,37 @@ TEST(ChannelWindow, KeyAndMouseSequences) {
         }
         s.p->allowClose();
     }
+}
+
+// A click on an entry of the open list is the edit: the value is stored, the list
+// closes without a further click elsewhere, and the keyboard is back on the grid.
+TEST(ChannelWindow, AChoiceInTheListIsTheEdit) {
+    Started s;
+    ChannelWindow w(*s.p);
+    GridEditor(*s.p).afterEdit(1, 1, "145");
+    w.resize(700, 500);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ChannelGridView* v = w.grid();
+    v->setFocus();
+    s.p->channels().grid().select(1, 3);
+    QTest::keyClick(v, Qt::Key_Return);
+    QApplication::processEvents();
+    QPointer<QComboBox> box = v->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return box->view()->isVisible(); }, 2000));
+    const int other = (box->currentIndex() + 1) % box->count();
+    const QString chosen = box->itemText(other);
+    const QRect item = box->view()->visualRect(box->model()->index(other, 0));
+    QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !box || !box->isVisible(); }, 2000))
+        << "the list editor stayed open";
+    EXPECT_EQ(s.p->channels().grid().text(1, 3), chosen);
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(s.p->channels().grid().col(), 4);
+    s.p->allowClose();
 }
 
 // Menu and Shift+F10 open the channel popup for the current channel.

@@ -59,7 +59,7 @@ TEST(JobCauses, TheSecondLineNamesTheRealCause) {
     const Case cases[] = {
         {"link program missing",
          [](System&, Radio&, QProcess&) { QFile::remove(platform::dataFile("COMM_6347")); },
-         {"COMM_6347", "missing", "Install the software again"}},
+         {"COMM_6347 is not installed (", "Install the software again"}},
         {"link program crashes",
          [](System&, Radio&, QProcess&) {
              writeScript(platform::dataFile("COMM_6347"), "kill -9 $$");

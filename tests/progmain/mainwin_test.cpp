@@ -7,9 +7,15 @@
 #include "channeltable.h"
 #include "toolcom.h"
 
+#include <QActionGroup>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -79,8 +85,8 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     EXPECT_EQ(w.action("mnuReadWriteFre")->text(), "自动读写频率(&F)");
     EXPECT_EQ(s.panel(1), "就绪");
 
-    // Batch write test data starts its program and waits; a missing one is skipped and
-    // the window is usable again either way.
+    // Batch write test data starts its program and waits; a missing one is told
+    // (commands_test.cpp) and the window is usable again either way.
     w.action("mnuBatchTestVal")->trigger();
     EXPECT_TRUE(w.isEnabled());
     const QString marker = platform::dataFile("batch-ran");
@@ -261,4 +267,87 @@ TEST(MainWindow, PortButtonShowsTheNewPort) {
     EXPECT_EQ(s.panel(2), "COM3");
     EXPECT_EQ(s.p().session().port(), 3);
     EXPECT_EQ(ini::read(platform::confPath(), "Setting", "COM", "", 9), "3");
+}
+
+// One look for the whole window: one font family everywhere (the column headings
+// included), every row at the configured height before and after the grid is filled,
+// toolbar buttons of one size, the language entries as radio items.
+TEST(MainWindow, TheWindowIsOfOnePiece) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    auto* grid = w.channelWindow()->grid();
+    auto families = [&] {
+        QStringList seen;
+        QList<QWidget*> parts{w.menuBar(), w.statusBar(), grid, grid->horizontalHeader(),
+                              grid->verticalHeader()};
+        for (QAction* a : w.toolbar().toolbar()->actions())
+            if (!a->isSeparator())
+                parts << w.toolbar().toolbar()->widgetForAction(a);
+        for (QWidget* part : parts)
+            seen << QFontInfo(part->font()).family();
+        seen.removeDuplicates();
+        return seen;
+    };
+    EXPECT_EQ(families().size(), 1) << families().join(", ").toStdString();
+
+    const int configured =
+        platform::twipsToPixels(int(s.p().session().params().number(config::slot::RowHeight)));
+    auto rowHeights = [&] {
+        QList<int> seen;
+        for (int r = 0; r < grid->verticalHeader()->count(); ++r)
+            seen << grid->verticalHeader()->sectionSize(r);
+        return seen;
+    };
+    const QList<int> expected(grid->verticalHeader()->count(), configured);
+    EXPECT_EQ(rowHeights(), expected) << "at start";
+    w.channelWindow()->editor().afterEdit(1, 1, "145");
+    w.mnuLangSel(progmain::kLangChinese);
+    EXPECT_EQ(rowHeights(), expected) << "after the grid was filled again";
+    EXPECT_EQ(families().size(), 1) << families().join(", ").toStdString();
+
+    int height = -1;
+    for (QAction* a : w.toolbar().toolbar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QSize icon = w.toolbar().toolbar()->iconSize();
+        EXPECT_EQ(a->icon().actualSize(icon), icon) << a->data().toString().toStdString();
+        const int h = w.toolbar().toolbar()->widgetForAction(a)->sizeHint().height();
+        EXPECT_TRUE(height < 0 || h == height) << a->data().toString().toStdString();
+        height = h;
+    }
+
+    QActionGroup* languages = w.action("mnuLangSel0")->actionGroup();
+    ASSERT_NE(languages, nullptr);
+    EXPECT_TRUE(languages->isExclusive());
+    EXPECT_EQ(w.action("mnuLangSel1")->actionGroup(), languages);
+}
+
+// Keyboard users reach every entry by its access key: no two visible entries of one menu
+// (or two menu titles) share a key, in either language. The delivered language table
+// itself gives two pairs one key each (pressing it again moves to the other entry); its
+// texts are kept as they are, every other clash is a fault.
+TEST(MainWindow, AccessKeysAreDistinctInEveryMenu) {
+    const QSet<QString> tablePairs{"&Test Mode", "&Test Frequency", "测试频率(&F)",
+                                   "自动读写频率(&F)"};
+    System s;
+    progmain::MainWindow& w = s.start();
+    for (int language : {progmain::kLangEnglish, progmain::kLangChinese}) {
+        w.mnuLangSel(language);
+        QList<QList<QAction*>> groups{w.menuBar()->actions()};
+        for (QMenu* m : w.findChildren<QMenu*>())
+            groups << m->actions();
+        for (const QList<QAction*>& group : groups) {
+            QMap<QKeySequence, QString> seen;
+            for (QAction* a : group) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                if (key.isEmpty() || tablePairs.contains(a->text()))
+                    continue;
+                EXPECT_FALSE(seen.contains(key)) << language << ": " << a->text().toStdString()
+                                                 << " and " << seen.value(key).toStdString();
+                seen.insert(key, a->text());
+            }
+        }
+    }
 }

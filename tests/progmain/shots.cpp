@@ -8,12 +8,15 @@
 #include "aboutsoft.h"
 #include "commun.h"
 #include "image.h"
+#include "langtable.h"
 #include "rawdata.h"
 #include "shots.h"
 #include "simradio.h"
 #include "simulator.h"
 
+#include <QCheckBox>
 #include <QDate>
+#include <QMessageBox>
 #include <QPixmap>
 
 namespace {
@@ -90,6 +93,45 @@ int drawAll(const QString& out) {
             job->grab().save(out + "/job-auto-zh.png");
             job->reject();
         }
+    });
+    w.action("mnuReadWriteFre")->trigger();
+
+    // A question box in Chinese: Qt's buttons in the interface language. Marked answered
+    // so that the watcher leaves it open for the picture.
+    struct Keep : QObject {
+        QString file;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* box = qobject_cast<QMessageBox*>(o);
+            if (e->type() == QEvent::Show && box) {
+                box->setProperty("answered", true);
+                QTimer::singleShot(300, box, [box, f = file] {
+                    box->grab().save(f);
+                    box->reject();
+                });
+            }
+            return false;
+        }
+    } keep;
+    keep.file = out + "/main-message-box-zh.png";
+    app.installEventFilter(&keep);
+    w.askYesNo(w.program().text(progmain::lang::AskExit));
+    app.removeEventFilter(&keep);
+
+    // A series whose radio does not answer says that it waits for one.
+    sim.setFault(radiosim::Fault{radiosim::FaultKind::Silent, 0});
+    QTimer::singleShot(300, [&] {
+        if (progmain::frmCommun* job = s.w->jobs().jobWindow())
+            job->chkBatchRw->click();
+    });
+    QTimer::singleShot(2500, [&] {
+        if (progmain::frmCommun* job = s.w->jobs().jobWindow()) {
+            job->grab().save(out + "/job-wait-radio-zh.png");
+            job->chkBatchRw->click();
+        }
+    });
+    QTimer::singleShot(3500, [&] {
+        if (progmain::frmCommun* job = s.w->jobs().jobWindow())
+            job->reject();
     });
     w.action("mnuReadWriteFre")->trigger();
     return 0;

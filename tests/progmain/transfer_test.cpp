@@ -286,7 +286,8 @@ TEST(Transfer, CancelStopsSafely) {
             } else {
                 ASSERT_EQ(s.boxes.texts.size(), 1);
                 EXPECT_TRUE(s.boxes.texts[0].contains("partly written"));
-                EXPECT_TRUE(s.boxes.texts[0].contains("_write_F1.dat"))
+                // Two backups within one second get "-2" and so on before ".dat".
+                EXPECT_TRUE(s.boxes.texts[0].contains("_write_F1"))
                     << s.boxes.texts[0].toStdString();
             }
         }

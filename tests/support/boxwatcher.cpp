@@ -3,12 +3,32 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 
 namespace testsupport {
+
+namespace {
+class ShowFilter : public QObject {
+  public:
+    explicit ShowFilter(std::function<void()> look) : look_(std::move(look)) {
+        if (qApp)
+            qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<QMessageBox*>(o))
+            look_();
+        return false;
+    }
+
+  private:
+    std::function<void()> look_;
+};
+} // namespace
 
 BoxWatcher::BoxWatcher(Answer answer, int periodMs) : answer_(answer) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
     timer_.start(periodMs);
+    onShow_ = std::make_unique<ShowFilter>([this] { look(); });
 }
 
 void BoxWatcher::look() {

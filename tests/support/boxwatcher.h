@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -27,6 +28,9 @@ class BoxWatcher {
     void look();
     Answer answer_;
     QTimer timer_;
+    // Looks the moment a box shows: a box that closes itself at once (RADIO_AUTOCLOSE_MS=0)
+    // may be gone before the timer's next look.
+    std::unique_ptr<QObject> onShow_;
 };
 
 // Answers the next message box with `button` as soon as it shows (then stops watching).

@@ -1,0 +1,54 @@
+#include "uilanguage.h"
+
+#include "config.h"
+#include "fileio.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+namespace uilanguage {
+
+namespace {
+// Owned by the application object, so it goes with it.
+QPointer<QTranslator> gQt;
+} // namespace
+
+bool apply(int language, const QString& folder) {
+    fileio::setMessageLanguage(language == 1 ? 1 : 2);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    if (gQt) {
+        QCoreApplication::removeTranslator(gQt);
+        delete gQt;
+    }
+    // Dates and numbers that Qt shows by itself (the file dialog's dates) follow too; our
+    // own parsing and formatting name their locale.
+    QLocale::setDefault(language == 1 ? QLocale(QLocale::Chinese, QLocale::China)
+                                      : QLocale::system());
+    if (language != 1)
+        return true;
+    auto* t = new QTranslator(app);
+    const QString dir =
+        folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!t->load(QStringLiteral("qtbase_zh_CN"), dir)) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    gQt = t;
+    return true;
+}
+
+bool applyConfigured() {
+    return apply(config::normalizeLanguage(config::readLong(config::setting::Language)));
+}
+
+bool qtTranslated() {
+    return !gQt.isNull();
+}
+
+} // namespace uilanguage

@@ -1,0 +1,124 @@
+// Qt's own texts follow the interface language: the standard buttons of the main
+// program's message boxes and its file dialogs read Chinese in a Chinese interface, from
+// the start and after a switch at run time, and English again after switching back. A
+// missing translation file leaves Qt's English texts and nothing else changes.
+#include "installed.h"
+
+#include "fileio.h"
+#include "langtable.h"
+#include "uilanguage.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace installed;
+
+namespace {
+
+bool qtChineseInstalled() {
+    return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm");
+}
+
+bool hasChinese(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+// The button texts of every dialog that shows; a file dialog is closed at once.
+struct ButtonSpy : QObject {
+    QStringList last;
+    ButtonSpy() { qApp->installEventFilter(this); }
+    ~ButtonSpy() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* d = qobject_cast<QDialog*>(o);
+        if (e->type() != QEvent::Show || !d)
+            return false;
+        if (auto* box = d->findChild<QDialogButtonBox*>()) {
+            last.clear();
+            for (QAbstractButton* b : box->buttons())
+                last << b->text();
+        }
+        if (qobject_cast<QFileDialog*>(d))
+            QTimer::singleShot(0, d, &QDialog::reject);
+        return false;
+    }
+};
+
+// What the user reads on the buttons of a question box and of the Open dialog.
+struct Seen {
+    QStringList question, open;
+};
+Seen buttons(progmain::MainWindow& w) {
+    ButtonSpy spy;
+    Seen s;
+    w.askYesNo("?");
+    s.question = spy.last;
+    spy.last.clear();
+    w.chooseOpenFile(QDir::tempPath());
+    s.open = spy.last;
+    return s;
+}
+
+void expectChinese(const Seen& s, const char* when) {
+    ASSERT_EQ(s.question.size(), 2) << when;
+    ASSERT_FALSE(s.open.isEmpty()) << when;
+    for (const QString& t : s.question + s.open)
+        EXPECT_TRUE(hasChinese(t)) << when << ": " << t.toStdString();
+}
+
+void expectEnglish(const Seen& s, const char* when) {
+    EXPECT_TRUE(s.question.contains("&Yes") && s.question.contains("&No"))
+        << when << ": " << s.question.join('|').toStdString();
+    EXPECT_TRUE(s.open.contains("&Open")) << when << ": " << s.open.join('|').toStdString();
+}
+
+} // namespace
+
+TEST(QtTranslations, FollowTheInterfaceLanguage) {
+    if (!qtChineseInstalled())
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    {
+        System s(System::Settings{{"Language", "1"}});
+        progmain::MainWindow& w = s.start();
+        expectChinese(buttons(w), "started in Chinese");
+        w.mnuLangSel(progmain::kLangEnglish);
+        expectEnglish(buttons(w), "switched to English");
+        w.mnuLangSel(progmain::kLangChinese);
+        expectChinese(buttons(w), "switched back to Chinese");
+    }
+    System s(System::Settings{{"Language", "2"}});
+    expectEnglish(buttons(s.start()), "started in English");
+}
+
+// The helper programs take the language from CONF_6347.ini; a translation that cannot be
+// loaded leaves English buttons while the program's own messages stay in its language.
+TEST(QtTranslations, ConfiguredLanguageAndMissingFile) {
+    testsupport::DataFolder folder;
+    folder.installData({"CONF_6347.ini"});
+    ini::write(platform::confPath(), "Setting", "Language", "1");
+    const bool loaded = uilanguage::applyConfigured();
+    EXPECT_EQ(loaded, qtChineseInstalled());
+    EXPECT_EQ(uilanguage::qtTranslated(), qtChineseInstalled());
+    EXPECT_EQ(fileio::messageLanguage(), 1);
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese); // the file dialog's dates
+
+    QTemporaryDir empty;
+    EXPECT_FALSE(uilanguage::apply(1, empty.path()));
+    EXPECT_FALSE(uilanguage::qtTranslated());
+    EXPECT_EQ(fileio::messageLanguage(), 1);
+    QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Yes");
+
+    ini::write(platform::confPath(), "Setting", "Language", "2");
+    EXPECT_TRUE(uilanguage::applyConfigured());
+    EXPECT_FALSE(uilanguage::qtTranslated());
+    EXPECT_EQ(fileio::messageLanguage(), 2);
+    EXPECT_EQ(QLocale(), QLocale::system());
+}
