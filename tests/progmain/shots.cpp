@@ -113,9 +113,9 @@ int drawAll(const QString& out) {
         }
     } keep;
     keep.file = out + "/main-message-box-zh.png";
-    app.installEventFilter(&keep);
+    qApp->installEventFilter(&keep);
     w.askYesNo(w.program().text(progmain::lang::AskExit));
-    app.removeEventFilter(&keep);
+    qApp->removeEventFilter(&keep);
 
     // A series whose radio does not answer says that it waits for one.
     sim.setFault(radiosim::Fault{radiosim::FaultKind::Silent, 0});
