@@ -4,6 +4,7 @@
 #include "notice.h"
 #include "platform.h"
 #include "portselect.h"
+#include "window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
+#include "window.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -5,6 +5,7 @@
 #include "ocomfiles.h"
 #include "platform.h"
 #include "serialline.h"
+#include "window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

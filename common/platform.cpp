@@ -7,14 +7,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QProcess>
-#include <QScreen>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -102,25 +99,6 @@ int lcidFor(const QLocale& loc) {
     return 1024;     // any other locale
 }
 
-double twipsPerPixel() {
-    double dpi = 96.0;
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (QScreen* s = app->primaryScreen())
-            dpi = s->logicalDotsPerInch();
-    }
-    if (dpi <= 0)
-        dpi = 96.0;
-    return 1440.0 / dpi;
-}
-
-int twipsToPixels(int twips) {
-    return int(twips / twipsPerPixel() + 0.5);
-}
-
-int pixelsToTwips(int pixels) {
-    return int(pixels * twipsPerPixel() + 0.5);
-}
-
 quint32 tickCount() {
     using namespace std::chrono;
     return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -136,14 +114,6 @@ void DelayNms(int ms) {
         QTimer::singleShot(ms - int(ticksSince(start)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
-}
-
-void DelayNmsDisabled(int ms, QWidget* window) {
-    if (window)
-        window->setEnabled(false);
-    DelayNms(ms);
-    if (window)
-        window->setEnabled(true);
 }
 
 void DelayNmsSleep(int ms) {
@@ -181,19 +151,6 @@ int LaunchWaitExe(const QString& path) {
     if (proc.exitStatus() != QProcess::NormalExit)
         return -1;
     return proc.exitCode();
-}
-
-void bringToFront(QWidget* w, bool stayOnTop) {
-    if (!w)
-        return;
-    if (stayOnTop && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
-        const bool visible = w->isVisible();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (visible)
-            w->show();
-    }
-    w->raise();
-    w->activateWindow();
 }
 
 } // namespace platform

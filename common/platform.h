@@ -1,13 +1,13 @@
 #pragma once
 // The operating-system notions the programs were designed around, mapped onto Linux:
 // the Windows directory, the system and data folders, program files "X.exe", the serial
-// ports COM1..COM16, the system locale as an LCID, twips, waits that keep windows alive,
-// starting a program and waiting for its end, and raising a window.
+// ports COM1..COM16, the system locale as an LCID, waits that keep windows alive, and
+// starting a program and waiting for its end. What needs a screen or a window (twips,
+// raising a window) is in ui/window.h of the window library.
 
 #include <QString>
 
 class QLocale;
-class QWidget;
 
 namespace platform {
 
@@ -62,17 +62,12 @@ QString resolveProgram(const QString& path);
 // (no device for COMn).
 QString serialPortDevice(int n);
 
-// ---- locale and units ----
+// ---- locale ----
 
 // LCID of the process locale: 2052 for Chinese (China), 1033 for English (United States),
 // another number for any other locale.
 int systemLcid();
 int lcidFor(const QLocale& locale);
-
-// Twips: 1440 per inch at the screen's logical DPI (15 per pixel at 96 DPI).
-double twipsPerPixel();
-int twipsToPixels(int twips);
-int pixelsToTwips(int pixels);
 
 // ---- waiting and processes ----
 
@@ -86,8 +81,6 @@ inline quint32 ticksSince(quint32 start) {
 // Waits `ms` milliseconds while the program's windows keep processing events. Sleeps in
 // the event loop instead of spinning.
 void DelayNms(int ms);
-// The same with `window` disabled for the duration of the wait.
-void DelayNmsDisabled(int ms, QWidget* window);
 // A plain sleep of `ms` (no event processing).
 void DelayNmsSleep(int ms);
 
@@ -96,9 +89,5 @@ void DelayNmsSleep(int ms);
 // Costs no CPU while waiting. Returns the exit status, or -1 when the program could not
 // be started or crashed.
 int LaunchWaitExe(const QString& path);
-
-// Raises `w` above the other windows. `stayOnTop` keeps it there (the helper programs);
-// otherwise it is raised once (the main program after a started program ends).
-void bringToFront(QWidget* w, bool stayOnTop);
 
 } // namespace platform

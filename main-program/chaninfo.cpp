@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "program.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,6 +4,7 @@
 #include "image.h"
 #include "notice.h"
 #include "platform.h"
+#include "window.h"
 
 #include <QCheckBox>
 #include <QEvent>

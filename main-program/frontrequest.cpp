@@ -1,6 +1,7 @@
 #include "frontrequest.h"
 
 #include "platform.h"
+#include "window.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>

@@ -15,6 +15,7 @@
 #include "statusnote.h"
 #include "testentry.h"
 #include "toolbar.h"
+#include "window.h"
 
 #include <QActionGroup>
 #include <QApplication>

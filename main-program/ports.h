@@ -1,7 +1,7 @@
 #pragma once
 // Serial port probes of the main program: a port is usable when it can be opened and
 // closed again. The main program never transfers data itself. The probes are the shared
-// ones of common/portselect.h, under the names the main program uses.
+// ones of common/ui/portselect.h, under the names the main program uses.
 
 #include "portselect.h"
 

@@ -4,6 +4,7 @@
 #include "gridformat.h"
 #include "ini.h"
 #include "platform.h"
+#include "window.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #pragma once
-// The port dialog of the main program: the shared dialog of common/portselect.h with its
+// The port dialog of the main program: the shared dialog of common/ui/portselect.h with its
 // texts from the language table and the interface font.
 
 #include "langtable.h"

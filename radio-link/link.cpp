@@ -5,6 +5,7 @@
 #include "ini.h"
 #include "platform.h"
 #include "serialline.h"
+#include "window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
+#include "window.h"
 
 #include <QAction>
 #include <QCloseEvent>

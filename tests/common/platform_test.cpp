@@ -5,6 +5,7 @@
 #include "application.h"
 #include "datafolder.h"
 #include "platform.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QDir>

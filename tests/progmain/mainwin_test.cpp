@@ -6,6 +6,7 @@
 #include "aboutsoft.h"
 #include "channeltable.h"
 #include "toolcom.h"
+#include "window.h"
 
 #include <QActionGroup>
 #include <QFontInfo>

@@ -7,6 +7,7 @@
 #include "frontrequest.h"
 #include "mainwindow.h"
 #include "selmodel.h"
+#include "window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
