@@ -3,6 +3,7 @@
 #include "enginelink.h"
 #include "script.h"
 
+#include "config.h"
 #include "image.h"
 #include "platform.h"
 #include "serialline.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace align {
+
+namespace testslot = config::testslot;
 
 namespace {
 constexpr int kPolls = script::kToolPolls, kQuietPolls = script::kQuietPolls;
@@ -145,7 +148,7 @@ bool Alignment::ReadIicInfo() {
     }
     quiet_ = false;
     polls_ = kPolls;
-    host_.warn(params_.slot(875), params_.slot(876));
+    host_.warn(params_.slot(testslot::FailTitle), params_.slot(testslot::NoAnswer));
     end(1);
     return false;
 }
@@ -228,7 +231,7 @@ bool Alignment::TestComMode(int mode) {
     if (ended())
         return false;
 
-    const QString title = params_.slot(875);
+    const QString title = params_.slot(testslot::FailTitle);
     switch (r) {
     case RunEnd::Ok:
     case RunEnd::ScriptFault:
@@ -236,17 +239,20 @@ bool Alignment::TestComMode(int mode) {
     case RunEnd::NoAnswer:
     case RunEnd::WrongAnswer:
         if (!quiet_) {
-            host_.warn(title, params_.slot(r == RunEnd::NoAnswer ? 876 : 877));
+            host_.warn(title, params_.slot(r == RunEnd::NoAnswer ? testslot::NoAnswer
+                                                                 : testslot::WrongAnswer));
             end(1);
         }
         break;
     case RunEnd::ReadNoAnswer:
     case RunEnd::ReadWrong:
-        host_.warn(title, params_.slot(r == RunEnd::ReadNoAnswer ? 876 : 877));
+        host_.warn(title, params_.slot(r == RunEnd::ReadNoAnswer ? testslot::NoAnswer
+                                                                 : testslot::WrongAnswer));
         break;
     case RunEnd::WriteNoAnswer:
     case RunEnd::WriteWrong:
-        host_.warn(title, params_.slot(r == RunEnd::WriteNoAnswer ? 876 : 877));
+        host_.warn(title, params_.slot(r == RunEnd::WriteNoAnswer ? testslot::NoAnswer
+                                                                  : testslot::WrongAnswer));
         end(1);
         break;
     }
@@ -402,7 +408,7 @@ void Alignment::tmrComTime_Timer() {
 void Alignment::writeCurrent(int item, int v) {
     // A failed write is told once; the value still goes to the radio, where the
     // technician sees its effect on the bench.
-    const radio::Result r = writeSlot(test_, settings_.freParaFir, 824 + item, v);
+    const radio::Result r = writeSlot(test_, settings_.freParaFir, testslot::Current + item, v);
     if (!r.ok())
         reportWriteFailure(r);
 }
@@ -485,14 +491,16 @@ void Alignment::gridMove(int row, int delta) {
 }
 
 QString Alignment::nowToDefCaption(int item) const {
-    return QStringLiteral("[") + itemName(item) + QStringLiteral("]  ") + params_.slot(881);
+    return QStringLiteral("[") + itemName(item) + QStringLiteral("]  ") +
+           params_.slot(testslot::CurrentToDefault);
 }
 
 void Alignment::mnuNowToDef_Click(int item) {
     if (item < 1 || item > kShownItems)
         return;
     params_.defaults[item] = params_.current[item];
-    const radio::Result r = writeSlot(test_, settings_.freParaFir, 800 + item, current(item));
+    const radio::Result r =
+        writeSlot(test_, settings_.freParaFir, testslot::Default + item, current(item));
     if (!r.ok())
         host_.warn(QStringLiteral("Notice"), r.text());
     host_.refresh();
@@ -502,7 +510,7 @@ void Alignment::mnuAllNowToDef_Click() {
     std::vector<std::pair<int, long>> values;
     for (int i = 1; i <= settings_.testItem; ++i) {
         params_.defaults[i] = params_.current[i];
-        values.emplace_back(800 + i, current(i));
+        values.emplace_back(testslot::Default + i, current(i));
     }
     const radio::Result r = writeSlots(test_, settings_.freParaFir, values);
     if (!r.ok())

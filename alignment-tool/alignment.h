@@ -6,6 +6,7 @@
 // (ModeLink); this class prepares the variable bytes, reads the results and decides what
 // a failure does. The window (frmMain) shows the state and forwards its events here.
 
+#include "config.h"
 #include "testconfig.h"
 
 #include <QByteArray>
@@ -139,7 +140,9 @@ class Alignment : public QObject {
     // Column 2 and 3 of the item grid.
     int current(int item) const;
     int defaultValue(int item) const;
-    QString itemName(int item) const { return params_.slot(850 + item); }
+    QString itemName(int item) const {
+        return params_.slot(config::testslot::ItemGridFormat + item);
+    }
     const VarBytes& vars() const { return vars_; }
     const QByteArray& image() const { return image_; }
     // The receive / transmit label: text and whether it is out of range.

@@ -1,5 +1,6 @@
 #include "testconfig.h"
 
+#include "config.h"
 #include "ini.h"
 
 #include <algorithm>
@@ -62,16 +63,17 @@ TestParams TestParams::read(const QString& file, long base) {
     TestParams p;
     // One look at the file for the five hundred keys that follow.
     const ini::Snapshot snap(file);
-    for (int n = 700; n <= 899; ++n)
+    for (int n = config::testslot::First; n <= config::testslot::Last; ++n)
         p.texts[n] = snap.read(kModel, QString::number(base + n), "0", 100);
     for (int m = 1; m <= kModes; ++m)
-        p.scripts[m] = snap.read(kModel, QString::number(base + 900 + m), "0", 400);
+        p.scripts[m] =
+            snap.read(kModel, QString::number(base + config::testslot::Script + m), "0", 400);
     for (int i = 1; i <= kItems; ++i) {
-        p.defaults[i] = p.number(800 + i);
-        p.current[i] = p.number(824 + i);
+        p.defaults[i] = p.number(config::testslot::Default + i);
+        p.current[i] = p.number(config::testslot::Current + i);
     }
-    p.columns = p.number(702);
-    p.testChNum = int(clampLong(p.number(701), 0, kMaxTestChannels));
+    p.columns = p.number(config::testslot::ItemNum);
+    p.testChNum = int(clampLong(p.number(config::testslot::ChNum), 0, kMaxTestChannels));
     readTestTable(file, p.testChNum, p.channels);
     return p;
 }

@@ -1,5 +1,6 @@
 #include "testwindow.h"
 
+#include "config.h"
 #include "gridformat.h"
 #include "notice.h"
 #include "platform.h"
@@ -29,6 +30,8 @@
 #include <QVBoxLayout>
 
 namespace align {
+
+namespace testslot = config::testslot;
 
 namespace {
 QTableWidgetItem* cell(const QString& text, const QColor& colour = QColor()) {
@@ -216,20 +219,20 @@ void frmMain::startReading() {
 
 void frmMain::ShowFace() {
     const TestParams& p = logic_->params();
-    setWindowTitle(p.slot(860));
-    fraTestFre->setTitle(p.slot(861));
-    lblChNo->setText(p.slot(865));
-    fraPara->setTitle(p.slot(866));
-    cmdAdjust->setText(p.slot(867));
-    cmdOk->setText(p.slot(868));
-    cmdCancel->setText(p.slot(869));
-    cmdWriteNowOpt->setText(p.slot(872));
-    cmdWriteDefOpt->setText(p.slot(873));
-    cmdExit->setText(p.slot(874));
-    lblRxFre->setText(p.slot(878));
-    lblTxFre->setText(p.slot(879));
-    fraComProgress->setTitle(p.slot(880));
-    lblOperation->setText(p.slot(884));
+    setWindowTitle(p.slot(testslot::Caption));
+    fraTestFre->setTitle(p.slot(testslot::FreFrame));
+    lblChNo->setText(p.slot(testslot::ChannelLabel));
+    fraPara->setTitle(p.slot(testslot::ItemFrame));
+    cmdAdjust->setText(p.slot(testslot::Adjust));
+    cmdOk->setText(p.slot(testslot::Ok));
+    cmdCancel->setText(p.slot(testslot::Cancel));
+    cmdWriteNowOpt->setText(p.slot(testslot::WriteCurrent));
+    cmdWriteDefOpt->setText(p.slot(testslot::WriteDefaults));
+    cmdExit->setText(p.slot(testslot::Exit));
+    lblRxFre->setText(p.slot(testslot::RxLabel));
+    lblTxFre->setText(p.slot(testslot::TxLabel));
+    fraComProgress->setTitle(p.slot(testslot::ProgressFrame));
+    lblOperation->setText(p.slot(testslot::OperationLabel));
     const QFont f(logic_->settings().font());
     for (QWidget* w : std::initializer_list<QWidget*>{lblChNo, cmdEnterTest, cmdWriteNowOpt,
                                                       cmdWriteDefOpt, cmdExit, lblRxFre, lblTxFre})
@@ -243,11 +246,13 @@ void frmMain::SetTestFreGrid() {
     vsfgTestFre->clear();
     vsfgTestFre->setColumnCount(cols);
     vsfgTestFre->setRowCount(p.testChNum);
-    vsfgTestFre->setHorizontalHeaderLabels(gridformat::headingTexts(p.slot(700)));
-    const int rowHeight = platform::twipsToPixels(p.number(703));
+    vsfgTestFre->setHorizontalHeaderLabels(
+        gridformat::headingTexts(p.slot(testslot::FreGridFormat)));
+    const int rowHeight = platform::twipsToPixels(p.number(testslot::RowHeight));
     vsfgTestFre->horizontalHeader()->setFixedHeight(std::max(rowHeight, 1));
     for (int c = 0; c < cols; ++c)
-        vsfgTestFre->setColumnWidth(c, platform::twipsToPixels(p.number(704 + c)));
+        vsfgTestFre->setColumnWidth(c,
+                                    platform::twipsToPixels(p.number(testslot::ColumnWidth + c)));
     for (int t = 1; t <= p.testChNum; ++t) {
         vsfgTestFre->setRowHeight(t - 1, rowHeight);
         vsfgTestFre->setItem(t - 1, 0, cell(QString::number(t)));
@@ -287,8 +292,9 @@ void frmMain::SetTestOptGrid() {
     vsfgTestOpt->clear();
     vsfgTestOpt->setColumnCount(4);
     vsfgTestOpt->setRowCount(kShownItems);
-    vsfgTestOpt->setHorizontalHeaderLabels(gridformat::headingTexts(p.slot(850)));
-    const int rowHeight = platform::twipsToPixels(p.number(703));
+    vsfgTestOpt->setHorizontalHeaderLabels(
+        gridformat::headingTexts(p.slot(testslot::ItemGridFormat)));
+    const int rowHeight = platform::twipsToPixels(p.number(testslot::RowHeight));
     vsfgTestOpt->horizontalHeader()->setFixedHeight(std::max(rowHeight, 1));
     const int widths[4] = {500, 2025, 750, 750};
     for (int c = 0; c < 4; ++c)
@@ -350,7 +356,8 @@ void frmMain::enableControls() {
     cmdEnterTest->setEnabled(!adjusting && !ended);
     cmdExit->setEnabled(!adjusting);
     cboChannel->setEnabled(!logic_->testMode() && !ended);
-    cmdEnterTest->setText(p.slot(logic_->testMode() ? 870 : 871));
+    cmdEnterTest->setText(
+        p.slot(logic_->testMode() ? testslot::LeaveTestMode : testslot::EnterTestMode));
     // Enter and Escape go where the state says.
     cmdOk->setDefault(adjusting);
     cmdAdjust->setDefault(idle);
@@ -485,7 +492,7 @@ void frmMain::openPopup(int row, const QPoint& globalPos) {
     mnuNowToDef->setEnabled(true);
     mnuNowToDef->setText(logic_->nowToDefCaption(row));
     mnuAllNowToDef->setEnabled(true);
-    mnuAllNowToDef->setText(logic_->params().slot(885));
+    mnuAllNowToDef->setText(logic_->params().slot(testslot::AllCurrentToDefaults));
     mnuDefNowVal->popup(globalPos);
 }
 

@@ -68,10 +68,10 @@ Setup Setup::read() {
                          QStringLiteral("0"), 50);
     };
     for (int j = 1; j <= kValues; ++j)
-        s.valueTexts << slot(800 + j);
+        s.valueTexts << slot(config::testslot::Default + j);
     for (int r = 1; r <= s.testItem; ++r)
-        s.itemNames << slot(850 + r);
-    s.headings = slot(886);
+        s.itemNames << slot(config::testslot::ItemGridFormat + r);
+    s.headings = slot(config::testslot::BatchGridFormat);
     return s;
 }
 

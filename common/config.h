@@ -156,6 +156,39 @@ inline constexpr int itemColumnWidth(int k) {
 }
 } // namespace slot
 
+// Slots of the test parameter block: [Model] of TEST_6347.ini, key FreParaFir + slot (the
+// block of the interface language). The main program, the test tool and the batch writer
+// read it.
+namespace testslot {
+inline constexpr int First = 700, Last = 899;
+inline constexpr int FreGridFormat = 700, ChNum = 701, ItemNum = 702, RowHeight = 703;
+inline constexpr int ColumnWidth = 704; // + column 0..2 of the test frequency grid
+// Test channel t (1..16) as last written to the radio.
+inline constexpr int rxFreq(int t) {
+    return 709 + 2 * t;
+}
+inline constexpr int txFreq(int t) {
+    return 710 + 2 * t;
+}
+inline constexpr int Default = 800; // + alignment item 1..24: its default value
+inline constexpr int Current = 824; // + alignment item 1..24: its current value
+// The alignment grid's format; + item 1..9: the item's name.
+inline constexpr int ItemGridFormat = 850;
+// The test tool's texts.
+inline constexpr int Caption = 860, FreFrame = 861, ChannelLabel = 865, ItemFrame = 866;
+inline constexpr int Adjust = 867, Ok = 868, Cancel = 869, LeaveTestMode = 870;
+inline constexpr int EnterTestMode = 871, WriteCurrent = 872, WriteDefaults = 873, Exit = 874;
+inline constexpr int FailTitle = 875, NoAnswer = 876, WrongAnswer = 877, RxLabel = 878;
+inline constexpr int TxLabel = 879, ProgressFrame = 880, CurrentToDefault = 881;
+inline constexpr int OperationLabel = 884, AllCurrentToDefaults = 885;
+// The main program's test frequency window.
+inline constexpr int FreEditorCaption = 882, FreEditorOk = 883;
+// The batch writer's grid format.
+inline constexpr int BatchGridFormat = 886;
+// + mode 1..25: the mode's command script (outside the text slots).
+inline constexpr int Script = 900;
+} // namespace testslot
+
 // ---- [DTMF] ----
 
 struct Dtmf {

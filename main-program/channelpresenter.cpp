@@ -12,7 +12,6 @@ namespace {
 constexpr int kValueTexts = 16;     // option value texts 0..16 per item
 constexpr int kValueTextOffset = 3; // item base + 3 + value
 constexpr int kDefaultOffset = 2;   // item base + 2: the item's default
-constexpr int kTestRxSlot = 709;    // 709 + 2t receive, 710 + 2t transmit
 } // namespace
 
 void ChannelPresenter::SetGrid() {
@@ -137,8 +136,8 @@ void ChannelPresenter::TestFreDef() {
     const QString sec = QString::fromLatin1(kTestChannelSection);
     for (int t = 1; t <= s_.testChNum(); ++t) {
         testTable_.set(t, 0, 1);
-        testTable_.set(t, 1, qint32(ini::toLong(s_.testSlot(kTestRxSlot + 2 * t))));
-        testTable_.set(t, 2, qint32(ini::toLong(s_.testSlot(kTestRxSlot + 1 + 2 * t))));
+        testTable_.set(t, 1, qint32(ini::toLong(s_.testSlot(config::testslot::rxFreq(t)))));
+        testTable_.set(t, 2, qint32(ini::toLong(s_.testSlot(config::testslot::txFreq(t)))));
         for (int i = 0; i <= 2; ++i)
             b.write(sec, QString::number(tableKey(i, t)), QString::number(testTable_.at(t, i)));
     }

@@ -12,8 +12,6 @@ namespace setting = config::setting;
 
 namespace {
 constexpr int kOptionSlotsReread = 49; // slots 551..599, whatever the option count
-constexpr int kTestSlotFirst = 700, kTestSlotLast = 899;
-constexpr int kTestChNumSlot = 701, kTestItemNumSlot = 702;
 constexpr int kMaxTestChannels = image::kTestChannelCount, kMaxTestItems = 5, kMaxCodes = 300;
 constexpr long kChineseBlockLimit = 19999999; // blocks above this are the English ones
 constexpr long kLanguageBlockStep = 10000000;
@@ -109,8 +107,8 @@ radio::Result Session::ReadModeInfo() {
     writeSeq_ = int(params_.number(slot::WriteSeq));
     ctcDcsMax_ = int(bounded(params_.number(slot::CtcDcsMax), 0, kMaxCodes));
     testModeShown_ = params_.feature(slot::ShowTestMode, "ShowTestMode");
-    testChNum_ = int(bounded(ini::toLong(testSlot(kTestChNumSlot)), 0, kMaxTestChannels));
-    testItemNum_ = int(bounded(ini::toLong(testSlot(kTestItemNumSlot)), 0, kMaxTestItems));
+    testChNum_ = int(bounded(ini::toLong(testSlot(config::testslot::ChNum)), 0, kMaxTestChannels));
+    testItemNum_ = int(bounded(ini::toLong(testSlot(config::testslot::ItemNum)), 0, kMaxTestItems));
 
     radio::Result saved = SavePara();
 
@@ -135,7 +133,7 @@ void Session::ReadTestPara() {
     const QString file = platform::testPath();
     for (auto& s : testSlots_)
         s.clear();
-    for (int n = kTestSlotFirst; n <= kTestSlotLast; ++n)
+    for (int n = config::testslot::First; n <= config::testslot::Last; ++n)
         testSlots_[n] = ini::read(file, "Model", QString::number(freParaFir_ + n), "0", 50);
 }
 

@@ -53,12 +53,12 @@ void mnuTestFre_Click(MainWindow& w) {
     setup.freMax = s.freMax();
     setup.overColor = configColor(s.overColor());
     setup.defColor = configColor(s.defColor());
-    setup.format = s.testSlot(700);
-    setup.rowHeight = int(ini::toLong(s.testSlot(703)));
+    setup.format = s.testSlot(config::testslot::FreGridFormat);
+    setup.rowHeight = int(ini::toLong(s.testSlot(config::testslot::RowHeight)));
     for (int c = 0; c <= setup.items; ++c)
-        setup.columnWidths << int(ini::toLong(s.testSlot(704 + c)));
-    setup.caption = s.testSlot(882);
-    setup.okText = s.testSlot(883);
+        setup.columnWidths << int(ini::toLong(s.testSlot(config::testslot::ColumnWidth + c)));
+    setup.caption = s.testSlot(config::testslot::FreEditorCaption);
+    setup.okText = s.testSlot(config::testslot::FreEditorOk);
     ChannelTable& table = p.channels().testTable();
     TestFreEditor editor(table, setup);
     frmTestFre dlg(

@@ -5,6 +5,7 @@
 
 #include "shots.h"
 #include "channeltable.h"
+#include "config.h"
 #include "datafolder.h"
 #include "ini.h"
 #include "langtable.h"
@@ -32,8 +33,8 @@ void editor(const QString& out, int language) {
     const long b = kBlocks[language];
     progmain::ChannelTable table;
     for (int t = 1; t <= 16; ++t) {
-        table.set(t, 1, qint32(ini::toLong(testSlot(b, 709 + 2 * t))));
-        table.set(t, 2, qint32(ini::toLong(testSlot(b, 710 + 2 * t))));
+        table.set(t, 1, qint32(ini::toLong(testSlot(b, config::testslot::rxFreq(t)))));
+        table.set(t, 2, qint32(ini::toLong(testSlot(b, config::testslot::txFreq(t)))));
     }
     table.set(3, 2, 14000000);
     table.set(5, 1, 40000000); // outside the range: drawn in the over colour
@@ -43,12 +44,12 @@ void editor(const QString& out, int language) {
     s.items = 2;
     s.freLow = 13600000;
     s.freHigh = 17400000;
-    s.format = testSlot(b, 700);
-    s.rowHeight = int(ini::toLong(testSlot(b, 703)));
+    s.format = testSlot(b, config::testslot::FreGridFormat);
+    s.rowHeight = int(ini::toLong(testSlot(b, config::testslot::RowHeight)));
     for (int c = 0; c <= 2; ++c)
-        s.columnWidths << int(ini::toLong(testSlot(b, 704 + c)));
-    s.caption = testSlot(b, 882);
-    s.okText = testSlot(b, 883);
+        s.columnWidths << int(ini::toLong(testSlot(b, config::testslot::ColumnWidth + c)));
+    s.caption = testSlot(b, config::testslot::FreEditorCaption);
+    s.okText = testSlot(b, config::testslot::FreEditorOk);
     progmain::TestFreEditor ed(table, s);
     progmain::frmTestFre w(
         ed, [] { return radio::Result(); }, [](const QString&) {}, [] {});
