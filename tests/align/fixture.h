@@ -15,6 +15,18 @@ namespace alignfix {
 // Block of the delivered data: English, range F1 (136..174 MHz).
 inline constexpr long kBlock = 20000000;
 
+// Test channels 1..n at 136.05 + 2.5 (t - 1) MHz, receive = transmit, in `testFile`.
+inline void fillTestTable(const QString& testFile, int n) {
+    ini::Batch b(testFile);
+    for (int t = 1; t <= n; ++t) {
+        const QString f = QString::number(13605000 + 250000 * (t - 1));
+        b.write("TestChTable", QString::number(100000 + t), "1");
+        b.write("TestChTable", QString::number(101000 + t), f);
+        b.write("TestChTable", QString::number(102000 + t), f);
+    }
+    b.commit();
+}
+
 struct Folder {
     testsupport::DataFolder tmp;
     QString conf, test;
@@ -47,17 +59,7 @@ struct Folder {
     void setTable(int key, const QString& v) const {
         ini::write(test, "TestChTable", QString::number(key), v);
     }
-    // Test channels 1..n at 136.05 + 2.5 (t - 1) MHz, receive = transmit.
-    void fillTable(int n) const {
-        ini::Batch b(test);
-        for (int t = 1; t <= n; ++t) {
-            const QString f = QString::number(13605000 + 250000 * (t - 1));
-            b.write("TestChTable", QString::number(100000 + t), "1");
-            b.write("TestChTable", QString::number(101000 + t), f);
-            b.write("TestChTable", QString::number(102000 + t), f);
-        }
-        b.commit();
-    }
+    void fillTable(int n) const { fillTestTable(test, n); }
 };
 
 // Keeps the log lines and warnings of the logic and the exit code it ended with.

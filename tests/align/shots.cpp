@@ -7,6 +7,7 @@
 #include "channeltable.h"
 #include "config.h"
 #include "datafolder.h"
+#include "fixture.h"
 #include "ini.h"
 #include "langtable.h"
 #include "platform.h"
@@ -94,15 +95,7 @@ void testTool(const QString& out, int language) {
 int drawAll(const QString& out) {
     testsupport::DataFolder tmp;
     tmp.installData({"CONF_6347.ini", "TEST_6347.ini"});
-    // The test channels as the radio has them.
-    ini::Batch b(platform::testPath());
-    for (int t = 1; t <= 16; ++t) {
-        const QString f = QString::number(13605000 + 250000 * (t - 1));
-        b.write("TestChTable", QString::number(100000 + t), "1");
-        b.write("TestChTable", QString::number(101000 + t), f);
-        b.write("TestChTable", QString::number(102000 + t), f);
-    }
-    b.commit();
+    alignfix::fillTestTable(platform::testPath(), 16); // the test channels as the radio has them
     for (int language : {2, 1}) {
         editor(out, language);
         accessWindow(out, language);
