@@ -496,9 +496,6 @@ bool Program::programInstalled(const QString& path) {
 }
 
 int Program::launch(const QString& path) {
-    // Checked before the main window is disabled: a box on a disabled window takes no click.
-    if (!programInstalled(path))
-        return -1;
     ui_.setMainEnabled(false);
     const int rc = platform::LaunchWaitExe(path);
     ui_.setMainEnabled(true);

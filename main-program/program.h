@@ -106,9 +106,12 @@ class Program : public QObject {
     void runProgram(const QString& path);
     // Every start of another program goes through these two. programInstalled: whether
     // `path` ("X.exe" rule) is there; if not, the user is told "X is not installed (path)".
+    // Callers ask it first, before anything is saved and while the main window still takes
+    // clicks (a box over a disabled window could not be answered).
     bool programInstalled(const QString& path);
-    // Starts it with the main window disabled, waits for its end, raises the main window;
-    // a missing program or one that did not end normally is told. The exit status, or -1.
+    // Starts an installed program with the main window disabled, waits for its end, raises
+    // the main window; one that vanished meanwhile or did not end normally is told. Returns
+    // its exit status.
     int launch(const QString& path);
 
     // ---- model and range ----

@@ -9,6 +9,21 @@
 
 namespace notice {
 
+namespace {
+QColor toneColor(Tone tone, const QLabel* label) {
+    switch (tone) {
+    case Tone::Busy:
+    case Tone::Failure:
+        return QColor(255, 0, 0);
+    case Tone::Success:
+        return QColor(0, 128, 0);
+    case Tone::Neutral:
+        break;
+    }
+    return QApplication::palette(label).color(QPalette::WindowText);
+}
+} // namespace
+
 void warn(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kTitle), text, QMessageBox::Ok,
                     parent);
@@ -24,19 +39,6 @@ int exec(QMessageBox& box) {
     if (ok && ms >= 0)
         QTimer::singleShot(ms, &box, &QMessageBox::reject);
     return box.exec();
-}
-
-QColor toneColor(Tone tone, const QLabel* label) {
-    switch (tone) {
-    case Tone::Busy:
-    case Tone::Failure:
-        return QColor(255, 0, 0);
-    case Tone::Success:
-        return QColor(0, 128, 0);
-    case Tone::Neutral:
-        break;
-    }
-    return QApplication::palette(label).color(QPalette::WindowText);
 }
 
 void showStatus(QLabel* label, const QString& text, Tone tone) {

@@ -8,7 +8,6 @@
 
 #include "result.h"
 
-#include <QColor>
 #include <QString>
 
 class QLabel;
@@ -36,6 +35,5 @@ int exec(QMessageBox& box);
 // alone: the texts differ too). Neutral is the label's normal text colour.
 enum class Tone { Busy, Failure, Success, Neutral };
 void showStatus(QLabel* label, const QString& text, Tone tone);
-QColor toneColor(Tone tone, const QLabel* label);
 
 } // namespace notice

@@ -61,6 +61,9 @@ class LinkFixture : public ::testing::Test {
     void setKey(const char* key, const QString& value) {
         ini::write(handshake::configPath(), "config", key, value);
     }
+    static QString key(const char* name) {
+        return ini::read(handshake::configPath(), "config", name, "", 256);
+    }
 
     // Starts COMM_6347 and waits for its end (never longer than `limitMs`).
     static testsupport::Run runLink(int limitMs = 30000) {

@@ -144,7 +144,7 @@ TEST_P(PerModel, ProgressTotal) {
     prepare(QString::number(row.code), kRead, row.seq);
     ASSERT_TRUE(runLink().endedByItself);
     const double total = row.seq - row.totalOffset;
-    const QString pct = ini::read(handshake::configPath(), "config", "ComPercent", "", 30);
+    const QString pct = key("ComPercent");
     EXPECT_NEAR(pct.toDouble(), 10 / total * 100, 1e-4) << pct.toStdString();
     EXPECT_EQ(handshake::readStatus(), handshake::kPending);
 }
@@ -161,15 +161,14 @@ TEST_F(Link, Model6347ReadsSeventyNineBlocks) {
     startRadio(0, 6347, Fault{FaultKind::Silent, 77});
     prepare("6347", kRead, 127);
     ASSERT_TRUE(runLink().endedByItself);
-    EXPECT_NEAR(ini::read(handshake::configPath(), "config", "ComPercent", "", 30).toDouble(),
-                77.0 / 78 * 100, 1e-4);
+    EXPECT_NEAR(key("ComPercent").toDouble(), 77.0 / 78 * 100, 1e-4);
 
     sim->setFault({});
     sim->clearLog();
     prepare("6347", kRead, 127);
     ASSERT_TRUE(runLink().endedByItself);
     EXPECT_EQ(blocks('R').size(), 79u);
-    EXPECT_EQ(ini::read(handshake::configPath(), "config", "ComPercent", "", 30), "100");
+    EXPECT_EQ(key("ComPercent"), "100");
     const QByteArray img = fileBytes(handshake::dataPath());
     EXPECT_EQ(img.mid(594, 985 - 594 + 1), QByteArray(985 - 594 + 1, '\0'));
     EXPECT_NE(img.mid(image::kRangeCode, 1), QByteArray(1, '\0'));
@@ -181,13 +180,12 @@ TEST_F(Link, ProgressNeverNegative) {
     startRadio(0, 6347, Fault{FaultKind::Silent, 10});
     prepare("6347", kRead, 40);
     ASSERT_TRUE(runLink().endedByItself);
-    EXPECT_NEAR(ini::read(handshake::configPath(), "config", "ComPercent", "", 30).toDouble(),
-                10.0 / 41 * 100, 1e-4);
+    EXPECT_NEAR(key("ComPercent").toDouble(), 10.0 / 41 * 100, 1e-4);
     sim->setFault({});
     prepare("6347", kRead, 49); // total 0
     runLink();
     EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
-    EXPECT_EQ(ini::read(handshake::configPath(), "config", "ComPercent", "", 30), "100");
+    EXPECT_EQ(key("ComPercent"), "100");
 }
 
 // An 11-byte block answer is waited for to the limit and fails; a 13-byte one that starts

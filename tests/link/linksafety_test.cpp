@@ -26,10 +26,6 @@ namespace {
 
 const QString kLink = QStringLiteral(RADIO_BIN_DIR "/COMM_6347");
 
-QString key(const char* name) {
-    return ini::read(handshake::configPath(), "config", name, "", 256);
-}
-
 class Safety : public LinkFixture {
   protected:
     int count(const QByteArray& frame) const {

@@ -3,6 +3,7 @@
 // a series of radios is programmed in auto repeat, and the failure paths leave the
 // editor's data as they were.
 #include "installed.h"
+#include "simradio.h"
 
 #include "channeltable.h"
 #include "commun.h"
@@ -55,17 +56,7 @@ Memory radioMemory(int rangeCode = kUhf1Code) {
     return m;
 }
 
-// A simulated radio published as COM1.
-struct Radio {
-    radiosim::Simulator sim;
-    explicit Radio(const Memory& m = radioMemory(), radiosim::Fault fault = {}, int baud = 0)
-        : sim(radiosim::Options{baud, 6347, fault}) {
-        sim.setMemory(m);
-        QString err;
-        EXPECT_TRUE(sim.start(&err)) << err.toStdString();
-        EXPECT_TRUE(sim.publish(1));
-    }
-};
+using Radio = testsupport::PublishedRadio;
 
 // Every cell of both tables, to see that a failed job changed nothing.
 QList<qint32> tables(progmain::Program& p) {
@@ -100,7 +91,7 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     progmain::MainWindow& w = s.start();
     progmain::Program& p = s.p();
     ASSERT_EQ(p.session().modelRange(), 0);
-    Radio radio;
+    Radio radio(radioMemory());
 
     // Read: the range code switches the range, the tables fill the grid.
     w.action("mnuReadFre")->trigger();

@@ -2,6 +2,7 @@
 // first line stays, the line below names the real cause and the fix. The real link,
 // converters and the simulated radio on a pseudo-terminal.
 #include "installed.h"
+#include "simradio.h"
 
 #include "handshake.h"
 #include "image.h"
@@ -25,17 +26,7 @@ radiosim::Memory blankRadio(int rangeCode = 0xF1) {
     return m;
 }
 
-struct Radio {
-    radiosim::Simulator sim;
-    explicit Radio(const radiosim::Memory& m = blankRadio(), radiosim::Fault fault = {},
-                   int baud = 0)
-        : sim(radiosim::Options{baud, 6347, fault}) {
-        sim.setMemory(m);
-        QString err;
-        EXPECT_TRUE(sim.start(&err)) << err.toStdString();
-        EXPECT_TRUE(sim.publish(1));
-    }
-};
+using Radio = testsupport::PublishedRadio;
 
 void writeScript(const QString& path, const QByteArray& body) {
     QFile::remove(path);
@@ -92,7 +83,7 @@ TEST(JobCauses, TheSecondLineNamesTheRealCause) {
         SCOPED_TRACE(c.what);
         System s;
         progmain::MainWindow& w = s.start();
-        Radio radio;
+        Radio radio(blankRadio());
         QProcess other;
         c.setUp(s, radio, other);
         w.action("mnuReadFre")->trigger();

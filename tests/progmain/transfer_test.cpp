@@ -3,6 +3,7 @@
 // the check after a write, the range question, cancelling a read or a write, a link that
 // is killed, and job keys left by a program that is gone.
 #include "installed.h"
+#include "simradio.h"
 
 #include "backups.h"
 #include "handshake.h"
@@ -44,16 +45,7 @@ radiosim::Memory radioMemory(int rangeCode, long rx1 = 41001250) {
     return m;
 }
 
-struct Radio {
-    radiosim::Simulator sim;
-    explicit Radio(const radiosim::Memory& m, radiosim::Fault fault = {}, int baud = 0)
-        : sim(radiosim::Options{baud, 6347, fault}) {
-        sim.setMemory(m);
-        QString err;
-        EXPECT_TRUE(sim.start(&err)) << err.toStdString();
-        EXPECT_TRUE(sim.publish(1));
-    }
-};
+using Radio = testsupport::PublishedRadio;
 
 void putFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

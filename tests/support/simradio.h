@@ -23,6 +23,19 @@ inline std::unique_ptr<radiosim::Simulator> startRadio(const radiosim::Options& 
     return sim;
 }
 
+// A simulated radio of model 6347 holding `memory`, published as COMn for one test.
+struct PublishedRadio {
+    radiosim::Simulator sim;
+    explicit PublishedRadio(const radiosim::Memory& memory, radiosim::Fault fault = {},
+                            int baud = 0, int com = 1)
+        : sim(radiosim::Options{baud, 6347, fault}) {
+        sim.setMemory(memory);
+        QString why;
+        EXPECT_TRUE(sim.start(&why)) << why.toStdString();
+        EXPECT_TRUE(sim.publish(com));
+    }
+};
+
 // For programs without a test: starts `sim` and publishes it as COMn; false, with the
 // reason on standard error, when it cannot.
 inline bool publishRadio(radiosim::Simulator& sim, int com) {
