@@ -119,9 +119,11 @@ void Alignment::autoStart() {
     const bool read = ReadIicInfo();
     if (read) {
         GetParaAdjust();
-        // No settling pause before test mode: the radio takes the next command as soon as
-        // it has answered the last one (docs/alignment-tool.md).
-        cmdEnterTest_Click();
+        host_.refresh();
+        // The settling pause before test mode: no radio has been measured without it.
+        DelayNms(100);
+        if (!ended())
+            cmdEnterTest_Click();
     }
     if (link_)
         link_->setKeepWindowsAlive(true);
@@ -207,7 +209,7 @@ void Alignment::SetModeVariable() {
     }
 }
 
-bool Alignment::TestComMode(int mode) {
+bool Alignment::TestComMode(int mode, bool live) {
     if (ended() || !link_ || mode < 1 || mode > kModes)
         return false;
     if (running_) {
@@ -215,48 +217,94 @@ bool Alignment::TestComMode(int mode) {
         return false;
     }
     running_ = true;
-    ++busy_;
-    host_.setBusy(true);
-    // The radio drops an unfinished frame after 20 ms without a byte; only a failed
-    // exchange can leave one behind, so only then is there a pause before the next run.
-    if (previousRunFailed_)
-        platform::DelayNms(int(100 * waitScale_));
+    // A live value keeps the inputs usable: keys and slider moves that arrive meanwhile
+    // are kept as the value to send next (tmrComTime_Timer), not lost to a disabled window.
+    if (!live) {
+        ++busy_;
+        host_.setBusy(true);
+    }
+    if (mode == 1)
+        radioInTestMode_ = true; // from the first byte of mode 1 on, the radio may be in it
+    // The settling pause before every run: no radio has been measured without it.
+    platform::DelayNms(std::max(0, int(100 * waitScale_)));
     const RunEnd r = link_->run(params_.scripts[mode], vars_, image_, polls_);
-    --busy_;
+    if (!live)
+        --busy_;
     running_ = false;
-    previousRunFailed_ = r != RunEnd::Ok;
     error_ = r != RunEnd::Ok;
-    if (busy_ == 0)
+    if (!live && busy_ == 0)
         host_.setBusy(false);
     if (ended())
         return false;
+    if (mode == 18 && r == RunEnd::Ok)
+        radioInTestMode_ = false;
+    if (leaving_)
+        return !error_; // the last attempt to leave test mode: nothing more is told or ended
 
     const QString title = params_.slot(testslot::FailTitle);
+    auto text = [this](bool noAnswer) {
+        return params_.slot(noAnswer ? testslot::NoAnswer : testslot::WrongAnswer);
+    };
     switch (r) {
     case RunEnd::Ok:
     case RunEnd::ScriptFault:
         break;
     case RunEnd::NoAnswer:
     case RunEnd::WrongAnswer:
-        if (!quiet_) {
-            host_.warn(title, params_.slot(r == RunEnd::NoAnswer ? testslot::NoAnswer
-                                                                 : testslot::WrongAnswer));
-            end(1);
-        }
+        if (!quiet_)
+            failAndEnd(title, text(r == RunEnd::NoAnswer));
         break;
     case RunEnd::ReadNoAnswer:
     case RunEnd::ReadWrong:
-        host_.warn(title, params_.slot(r == RunEnd::ReadNoAnswer ? testslot::NoAnswer
-                                                                 : testslot::WrongAnswer));
+        host_.warn(title, text(r == RunEnd::ReadNoAnswer));
         break;
     case RunEnd::WriteNoAnswer:
     case RunEnd::WriteWrong:
-        host_.warn(title, params_.slot(r == RunEnd::WriteNoAnswer ? testslot::NoAnswer
-                                                                  : testslot::WrongAnswer));
-        end(1);
+        failAndEnd(title, text(r == RunEnd::WriteNoAnswer));
         break;
     }
     return !error_ && !ended();
+}
+
+void Alignment::failAndEnd(const QString& title, const QString& text) {
+    tmrComTime.stop();
+    QString message = text;
+    if (radioInTestMode_) {
+        // A radio left in test mode may go on transmitting on the bench: one attempt to
+        // end the adjustment and leave test mode before the program ends.
+        if (leaveTestMode())
+            message += QLatin1String("\n\n") +
+                       (settings_.language == 1
+                            ? QStringLiteral("调整已停止，对讲机已退出测试模式。")
+                            : QStringLiteral("The adjustment was stopped and the radio left the "
+                                             "test mode."));
+        else
+            message += QLatin1String("\n\n") +
+                       (settings_.language == 1
+                            ? QStringLiteral("对讲机没有确认退出测试模式。如果它仍在发射，请关闭"
+                                             "对讲机电源。")
+                            : QStringLiteral("The radio did not confirm that it left the test "
+                                             "mode. If it is still transmitting, switch it off."));
+    }
+    host_.warn(title, message);
+    end(1);
+}
+
+bool Alignment::leaveTestMode() {
+    leaving_ = true;
+    const int savedPolls = polls_;
+    polls_ = kPolls;
+    bool ok = true;
+    if (phase_ == Phase::Adjusting) {
+        ShowOperateHint(QStringLiteral("Seq: %1  Exit Adjust").arg(item_));
+        ok = ExitItemAdj();
+    }
+    ShowOperateHint(QStringLiteral("Exit Adjust"));
+    mode_ = 18;
+    ok = TestComMode(18) && ok;
+    polls_ = savedPolls;
+    leaving_ = false;
+    return ok;
 }
 
 // ---------------------------------------------------------------- test mode
@@ -372,8 +420,10 @@ void Alignment::slidAdjust_Change(int position) {
     guard_ = true;
     value_ = clampToItem(item_, position);
     host_.showInputs(value_);
-    SetModeVariable();
-    tmrComTime_Timer();
+    // While a value is on its way, the newest one waits: tmrComTime_Timer sends it as soon
+    // as the radio has answered (a burst of keys ends with its last value in the radio).
+    if (!running_)
+        tmrComTime_Timer();
     guard_ = false;
 }
 
@@ -391,18 +441,23 @@ void Alignment::txtOptValue_Change(const QString& text) {
 }
 
 void Alignment::tmrComTime_Timer() {
-    if (ended() || running_ || phase_ != Phase::Adjusting || value_ == lastSent_)
-        return;
-    params_.current[item_] = qint16(value_);
-    lastSent_ = value_;
-    ShowOperateHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(value_));
-    // The value goes to the radio first and to the file after: the radio's answer does
-    // not wait for the disk.
-    TestComMode(mode_);
-    if (ended())
-        return;
-    writeCurrent(item_, value_);
-    host_.refresh();
+    // Values that changed while one was sent go out after it, the newest only.
+    while (!ended() && !running_ && phase_ == Phase::Adjusting && value_ != lastSent_) {
+        const int v = value_;
+        params_.current[item_] = qint16(v);
+        lastSent_ = v;
+        ShowOperateHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(v));
+        SetModeVariable();
+        // The value goes to the radio first and to the file after: the radio's answer does
+        // not wait for the disk.
+        TestComMode(mode_, true);
+        if (ended())
+            return;
+        writeCurrent(item_, v);
+        host_.refresh();
+        if (error_)
+            return;
+    }
 }
 
 void Alignment::writeCurrent(int item, int v) {

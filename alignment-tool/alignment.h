@@ -130,7 +130,10 @@ class Alignment : public QObject {
     const TestParams& params() const { return params_; }
     Phase phase() const { return phase_; }
     bool testMode() const { return testMode_; }
-    bool busy() const { return busy_ > 0; }
+    // A run or a wait is in progress: commands wait for its end.
+    bool busy() const { return busy_ > 0 || running_; }
+    // The window is disabled: a run other than a live value, or a wait.
+    bool windowBlocked() const { return busy_ > 0; }
     bool ended() const { return phase_ == Phase::Ended; }
     int currentItem() const { return item_; }
     int value() const { return value_; }
@@ -167,7 +170,12 @@ class Alignment : public QObject {
     void GetParaAdjust();
     void SetModeVariable();
     // Runs the script of `mode`; false when the error flag is set (or the program ended).
-    bool TestComMode(int mode);
+    // `live`: a value of a running adjustment; the window stays usable meanwhile.
+    bool TestComMode(int mode, bool live = false);
+    // A failure that ends the program: one attempt to stop the adjustment and leave test
+    // mode when the radio may be in it, then the warning (with what became of the radio).
+    void failAndEnd(const QString& title, const QString& text);
+    bool leaveTestMode();
     bool EnterItemAdj();
     bool ExitItemAdj();
     void ShowTxFre(bool enter);
@@ -195,7 +203,8 @@ class Alignment : public QObject {
     bool quiet_ = false;
     bool running_ = false;
     bool guard_ = false;
-    bool previousRunFailed_ = false;
+    bool radioInTestMode_ = false; // mode 1 was sent and no mode 18 has succeeded since
+    bool leaving_ = false;
     bool writeWarned_ = false;
     int busy_ = 0;
     int polls_ = 125;

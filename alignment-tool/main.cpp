@@ -21,6 +21,9 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Only the window's end ends the program: a warning box shown before the window exists
+    // (the start-up read) is no last window whose closing quits.
+    QApplication::setQuitOnLastWindowClosed(false);
     uilanguage::applyConfigured();
     align::frmMain window;
     int code = 0;
@@ -46,5 +49,7 @@ int main(int argc, char** argv) {
     }
     window.startReading();
     app.exec();
+    // However the event loop ended, a radio in test mode is taken out of it.
+    window.close();
     return code;
 }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,27 +165,60 @@ void frmMain::build() {
     mnuAllNowToDef->setObjectName(QStringLiteral("mnuAllNowToDef"));
 
     Alignment& a = *logic_;
-    connect(cmdEnterTest, &QPushButton::clicked, &a, &Alignment::cmdEnterTest_Click);
-    connect(cmdAdjust, &QPushButton::clicked, &a, &Alignment::cmdAdjust_Click);
-    connect(cmdOk, &QPushButton::clicked, &a, &Alignment::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, &a, &Alignment::cmdCancel_Click);
-    connect(cmdWriteDefOpt, &QPushButton::clicked, &a, &Alignment::cmdWriteDefOpt_Click);
+    // A command given while a value is on its way to the radio runs when it has arrived.
+    auto command = [this](void (Alignment::*f)()) {
+        return [this, f] { whenFree([this, f] { (logic_.get()->*f)(); }); };
+    };
+    connect(cmdEnterTest, &QPushButton::clicked, this, command(&Alignment::cmdEnterTest_Click));
+    connect(cmdAdjust, &QPushButton::clicked, this, command(&Alignment::cmdAdjust_Click));
+    connect(cmdOk, &QPushButton::clicked, this, command(&Alignment::cmdOk_Click));
+    connect(cmdCancel, &QPushButton::clicked, this, command(&Alignment::cmdCancel_Click));
+    connect(cmdWriteDefOpt, &QPushButton::clicked, this, command(&Alignment::cmdWriteDefOpt_Click));
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(slidAdjust, &QSlider::valueChanged, &a, &Alignment::slidAdjust_Change);
     connect(updownOptAdjust, &QSpinBox::valueChanged, &a, &Alignment::updownOptAdjust_Change);
-    connect(txtOptValue, &QLineEdit::textChanged, &a, &Alignment::txtOptValue_Change);
+    // A typed value goes to the radio when it is complete: Return, leaving the box, or a
+    // pause in the typing ("300" never sends 3 and 30 first).
+    txtPause_.setSingleShot(true);
+    txtPause_.setInterval(kTypingPauseMs);
+    connect(txtOptValue, &QLineEdit::textEdited, this, [this] { txtPause_.start(); });
+    connect(&txtPause_, &QTimer::timeout, this, &frmMain::commitTypedValue);
+    connect(txtOptValue, &QLineEdit::editingFinished, this, &frmMain::commitTypedValue);
     connect(cboChannel, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (fillingList_ || i < 0)
             return;
-        logic_->selectChannel(cboChannel->itemData(i).toInt());
+        const int channel = cboChannel->itemData(i).toInt();
+        logic_->selectChannel(channel);
+        // The chosen channel's row of the test frequency grid is selected with it.
+        if (channel >= 1 && channel <= vsfgTestFre->rowCount())
+            vsfgTestFre->setCurrentCell(channel - 1, 1);
     });
     connect(vsfgTestOpt, &QTableWidget::cellClicked, this,
-            [this](int r, int) { logic_->gridClick(r + 1); });
+            [this](int r, int) { whenFree([this, r] { logic_->gridClick(r + 1); }); });
     connect(vsfgTestOpt, &QTableWidget::cellDoubleClicked, this,
             [this](int r, int) { logic_->gridDoubleClick(r + 1); });
     connect(mnuNowToDef, &QAction::triggered, this,
             [this] { logic_->mnuNowToDef_Click(menuItem); });
     connect(mnuAllNowToDef, &QAction::triggered, &a, &Alignment::mnuAllNowToDef_Click);
+}
+
+void frmMain::whenFree(const std::function<void()>& f) {
+    if (logic_->ended())
+        return;
+    if (logic_->busy()) {
+        QTimer::singleShot(20, this, [this, f] { whenFree(f); });
+        return;
+    }
+    f();
+}
+
+void frmMain::commitTypedValue() {
+    txtPause_.stop();
+    if (!built_ || logic_->phase() != Alignment::Phase::Adjusting)
+        return;
+    if (txtOptValue->text() == QString::number(logic_->value()))
+        return; // what the box shows is the value already
+    logic_->txtOptValue_Change(txtOptValue->text());
 }
 
 bool frmMain::load() {
@@ -302,6 +336,11 @@ void frmMain::SetTestOptGrid() {
     for (int i = 1; i <= kShownItems; ++i)
         vsfgTestOpt->setRowHeight(i - 1, rowHeight);
     fillOptGrid();
+    // The names are the file's texts in either language: the name column is at least as
+    // wide as its longest name, so none is cut off.
+    const int nameWidth = vsfgTestOpt->columnWidth(1);
+    vsfgTestOpt->resizeColumnToContents(1);
+    vsfgTestOpt->setColumnWidth(1, std::max(nameWidth, vsfgTestOpt->columnWidth(1) + 8));
     vsfgTestOpt->setCurrentCell(0, 1);
     int width = 2 * vsfgTestOpt->frameWidth();
     for (int c = 0; c < 4; ++c)
@@ -355,6 +394,7 @@ void frmMain::enableControls() {
         w->setEnabled(adjusting);
     cmdEnterTest->setEnabled(!adjusting && !ended);
     cmdExit->setEnabled(!adjusting);
+    cmdWriteNowOpt->setEnabled(false); // the button has no action
     cboChannel->setEnabled(!logic_->testMode() && !ended);
     cmdEnterTest->setText(
         p.slot(logic_->testMode() ? testslot::LeaveTestMode : testslot::EnterTestMode));
@@ -368,7 +408,14 @@ void frmMain::enableControls() {
         refocus_ = slidAdjust;
         slidAdjust->setFocus(Qt::OtherFocusReason);
     }
+    // Test mode entered, an adjustment accepted or cancelled: the keyboard goes back to
+    // the alignment grid.
+    if (idle && (wasAdjusting_ || lastPhase_ != Alignment::Phase::Idle)) {
+        refocus_ = vsfgTestOpt;
+        vsfgTestOpt->setFocus(Qt::OtherFocusReason);
+    }
     wasAdjusting_ = adjusting;
+    lastPhase_ = ph;
 }
 
 void frmMain::refresh() {
@@ -433,7 +480,7 @@ void frmMain::setBusy(bool busy) {
     // Enabled once the handler is through: runs in a row (start-up, OK) do not flip the
     // whole window between them.
     QTimer::singleShot(0, this, [this] {
-        if (logic_->busy() || logic_->ended())
+        if (logic_->windowBlocked() || logic_->ended())
             return;
         setEnabled(true);
         if (refocus_ && refocus_->isEnabled() && !refocus_->hasFocus())
@@ -496,6 +543,53 @@ void frmMain::openPopup(int row, const QPoint& globalPos) {
     mnuDefNowVal->popup(globalPos);
 }
 
+QPushButton* frmMain::defaultButton() const {
+    switch (logic_->phase()) {
+    case Alignment::Phase::Idle:
+        return cmdAdjust;
+    case Alignment::Phase::Adjusting:
+        return cmdOk;
+    case Alignment::Phase::TestOff:
+        return cmdEnterTest;
+    default:
+        return nullptr;
+    }
+}
+
+QPushButton* frmMain::cancelButton() const {
+    switch (logic_->phase()) {
+    case Alignment::Phase::Idle:
+        return cmdEnterTest; // leaves test mode
+    case Alignment::Phase::Adjusting:
+        return cmdCancel;
+    default:
+        return cmdExit;
+    }
+}
+
+void frmMain::keyPressEvent(QKeyEvent* e) {
+    // The window's default and cancel buttons, as the state makes them: Return adjusts
+    // (or accepts the running adjustment, or enters test mode), Escape cancels the
+    // adjustment, leaves test mode, or exits. A focused button takes Return itself.
+    const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (built_ && plain && isEnabled()) {
+        QPushButton* b = nullptr;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            b = qobject_cast<QPushButton*>(focusWidget());
+            if (!b)
+                b = defaultButton();
+        } else if (e->key() == Qt::Key_Escape) {
+            b = cancelButton();
+        }
+        if (b) {
+            if (b->isEnabled())
+                b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* e) {
     if (watched == vsfgTestOpt->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
@@ -513,6 +607,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e) {
         switch (ke->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Idle: the row's adjustment starts; otherwise the window's default button.
+            if (logic_->phase() != Alignment::Phase::Idle)
+                return false;
             logic_->gridEnter(row);
             return true;
         case Qt::Key_Right:

@@ -7,7 +7,10 @@
 #include "alignment.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -22,6 +25,9 @@ class QSpinBox;
 class QTableWidget;
 
 namespace align {
+
+// A pause this long in typing into the value box sends what has been typed.
+inline constexpr int kTypingPauseMs = 700;
 
 class frmMain : public QWidget, public AlignmentHost {
     Q_OBJECT
@@ -75,6 +81,7 @@ class frmMain : public QWidget, public AlignmentHost {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
@@ -87,10 +94,18 @@ class frmMain : public QWidget, public AlignmentHost {
     void showLabels();
     void enableControls();
     void openPopup(int row, const QPoint& globalPos);
+    // Runs `f` now, or once the logic is no longer busy with the radio.
+    void whenFree(const std::function<void()>& f);
+    // The text box's value goes to the logic (Return, focus out, typing pause).
+    void commitTypedValue();
+    QPushButton* defaultButton() const;
+    QPushButton* cancelButton() const;
 
     std::unique_ptr<Alignment> logic_;
     bool built_ = false;
     bool wasAdjusting_ = false;
+    Alignment::Phase lastPhase_ = Alignment::Phase::Starting;
+    QTimer txtPause_;
     // Where the keyboard goes back to when the window is enabled again after an exchange.
     QPointer<QWidget> refocus_;
     QStringList pending_; // log lines from before the window was built

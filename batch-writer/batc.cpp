@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 
@@ -20,8 +21,8 @@ namespace batc {
 Texts Texts::forLanguage(int language) {
     Texts t;
     if (language == 1) {
-        t = {QStringLiteral("批写测试数据"), QStringLiteral("写入"),
-             QStringLiteral("取消"),         QStringLiteral("请等待......"),
+        t = {QStringLiteral("批写测试数据"), QStringLiteral("写入(&W)"),
+             QStringLiteral("取消(&C)"),     QStringLiteral("请等待......"),
              QStringLiteral("写入成功"),     QStringLiteral("写入失败")};
         t.chinese = true;
         return t;
@@ -121,6 +122,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     texts_ = Texts::forLanguage(setup_.language);
     SetBatchTestValGrid();
     ShowFace();
+    // Return writes, Escape cancels (keyPressEvent); the write button has the keyboard.
+    cmdOK->setDefault(true);
+    cmdOK->setFocus(Qt::OtherFocusReason);
     platform::bringToFront(this, true);
 }
 
@@ -236,6 +240,27 @@ void frmMain::closeEvent(QCloseEvent* e) {
         ending_ = true;
         emit finished(1);
     }
+}
+
+void frmMain::keyPressEvent(QKeyEvent* e) {
+    // A plain window has no default button of its own: Return and Enter press the write
+    // button (or the focused button), Escape the cancel button.
+    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            (focused ? focused : cmdOK)->animateClick();
+            return;
+        }
+        case Qt::Key_Escape:
+            cmdCancel->animateClick();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool frmMain::eventFilter(QObject* o, QEvent* e) {

@@ -21,9 +21,13 @@ struct Entry {
 };
 
 const Entry kCommands[] = {
-    {cli::readCommand, cli::runRead, true},    {cli::writeCommand, cli::runWrite, true},
-    {cli::dumpCommand, cli::runDump, false},   {cli::infoCommand, cli::runInfo, true},
-    {cli::portsCommand, cli::runPorts, false}, {cli::guiCommand, cli::runGui, false},
+    {cli::readCommand, cli::runRead, true},
+    {cli::writeCommand, cli::runWrite, true},
+    {cli::dumpCommand, cli::runDump, false},
+    {cli::infoCommand, cli::runInfo, true},
+    {cli::portsCommand, cli::runPorts, false},
+    {cli::guiCommand, cli::runGui, false},
+    {cli::factoryCodeCommand, cli::runFactoryCode, false},
 };
 
 const std::vector<cli::OptionSpec> kCommon = {

@@ -1,12 +1,12 @@
 #pragma once
 // Access to the factory test mode: the check of a typed access code and the access
 // window frmTestCode. Accepted are the model's configured code (parameter slot 55) and the
-// factory codes. The factory codes exist in the program only as SHA-256 digests of their
-// upper-case text, so neither the source nor the binary discloses them; the check takes
-// the digest list as a parameter so that tests bring their own codes. No window text,
-// tooltip or log line ever shows a code.
+// site's own codes, which `radio6347 factory-code` keeps as salted, slow hashes in the
+// data folder (common/access). The program itself holds no code. No window text, tooltip
+// or log line ever shows a code.
 
-#include <QByteArray>
+#include "accesscodes.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -25,16 +25,16 @@ namespace access {
 // A configured code with this exact text opens the test mode without asking.
 inline constexpr const char* kBypassCode = "TwEjyqkfkt";
 
-// Lower-case hexadecimal SHA-256 digests of the four factory codes.
-const QList<QByteArray>& factoryDigests();
+using Codes = QList<accesscodes::Record>;
 
-// The digest as stored: SHA-256 of the UTF-8 text, lower-case hexadecimal.
-QByteArray digest(const QString& text);
+// The site's codes of the data folder. A file that cannot be trusted or read gives no
+// codes; `problem` (when given) then says why.
+Codes siteCodes(QString* problem = nullptr);
 
 // True when `typed`, upper-cased, equals `modelCode` exactly (so a configured code with
-// lower-case letters never matches) or its digest is one of `digests`. An empty input is
-// never accepted.
-bool accepted(const QString& typed, const QString& modelCode, const QList<QByteArray>& digests);
+// lower-case letters never matches) or matches one of `codes`. An empty input is never
+// accepted.
+bool accepted(const QString& typed, const QString& modelCode, const Codes& codes);
 
 } // namespace access
 
@@ -47,9 +47,8 @@ class frmTestCode : public QDialog {
         QString caption, prompt, ok, wrong;
     };
     // `granted` is set on an accepted code; `warn` shows the wrong-code message.
-    frmTestCode(const Texts& texts, const QString& font, QString modelCode,
-                QList<QByteArray> digests, bool& granted, std::function<void(const QString&)> warn,
-                QWidget* parent = nullptr);
+    frmTestCode(const Texts& texts, const QString& font, QString modelCode, access::Codes codes,
+                bool& granted, std::function<void(const QString&)> warn, QWidget* parent = nullptr);
 
     QGroupBox* fraTestCode;
     QLabel* lblPassword;
@@ -60,7 +59,7 @@ class frmTestCode : public QDialog {
 
   private:
     QString modelCode_;
-    QList<QByteArray> digests_;
+    access::Codes codes_;
     bool& granted_;
     std::function<void(const QString&)> warn_;
     QString wrong_;

@@ -19,10 +19,15 @@ class Host : public TestModeHost {
     void askAccessCode(bool& granted) override {
         Program& p = w_.program();
         const Session& s = p.session();
+        // A codes file that cannot be trusted is told: its codes are not accepted.
+        QString problem;
+        access::Codes codes = access::siteCodes(&problem);
+        if (!problem.isEmpty())
+            w_.warn(problem);
         frmTestCode dlg(
             {p.text(lang::PasswordCaption), p.text(lang::PasswordPrompt), p.text(lang::PasswordOk),
              p.text(lang::PasswordError)},
-            s.font(), s.params().slot(config::slot::TestAccess), access::factoryDigests(), granted,
+            s.font(), s.params().slot(config::slot::TestAccess), std::move(codes), granted,
             [this](const QString& t) { w_.warn(t); }, &w_);
         dlg.exec();
     }

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the programs need (once).
 set -euo pipefail
 # qt6-translations-l10n: Qt's own texts (standard buttons, file dialogs) in Chinese.
-pkgs=(g++ cmake ninja-build libgtest-dev qt6-base-dev qt6-serialport-dev xvfb xauth
+# libssl-dev: scrypt for the access codes of the factory test mode (libssl3 at run time).
+pkgs=(g++ cmake ninja-build libgtest-dev qt6-base-dev qt6-serialport-dev libssl-dev xvfb xauth
       fonts-noto-cjk qt6-translations-l10n poppler-utils clang-format)
 if [ "${1:-}" = "--fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 missing=()

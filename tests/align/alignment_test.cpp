@@ -387,15 +387,55 @@ TEST(Alignment, ClosingDuringAnAdjustmentAcceptsItFirst) {
     EXPECT_EQ(t.runs[n - 1].script, t.script(18));
 }
 
-TEST(Alignment, WrongAnswerDuringAdjustmentEndsTheProgram) {
+// A radio lost during an adjustment may go on transmitting: before the program ends, one
+// attempt to stop the adjustment (mode 10 for item 7) and to leave test mode (mode 18),
+// and the warning says whether the radio confirmed it.
+TEST(Alignment, RadioLostDuringAdjustmentIsTakenOutOfTestModeOnce) {
+    struct Case {
+        RunEnd lost;
+        std::deque<RunEnd> leave; // the answers to the stop and leave runs
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {RunEnd::WrongAnswer, {}, true},
+        {RunEnd::NoAnswer, {RunEnd::NoAnswer, RunEnd::NoAnswer}, false},
+        {RunEnd::NoAnswer, {RunEnd::Ok, RunEnd::NoAnswer}, false},
+    };
+    for (const Case& c : cases) {
+        Tool t;
+        t.start(7);
+        ASSERT_EQ(t.a.phase(), Alignment::Phase::Adjusting);
+        const size_t before = t.runs.size();
+        t.plan = {c.lost};
+        t.plan.insert(t.plan.end(), c.leave.begin(), c.leave.end());
+        t.a.slidAdjust_Change(11);
+        ASSERT_EQ(t.runs.size(), before + 3) << "the value, one stop, one leave; no retries";
+        EXPECT_EQ(t.runs[before + 1].script, t.script(10));
+        EXPECT_EQ(t.runs[before + 2].script, t.script(18));
+        ASSERT_EQ(t.host.warnings.size(), 1);
+        const QString w = t.host.warnings.first();
+        EXPECT_TRUE(
+            w.startsWith("Notice: " + t.a.params().slot(c.lost == RunEnd::NoAnswer ? 876 : 877)))
+            << w.toStdString();
+        EXPECT_EQ(w.contains("switch it off"), !c.confirmed) << w.toStdString();
+        EXPECT_EQ(w.contains("adjustment was stopped"), c.confirmed) << w.toStdString();
+        EXPECT_TRUE(t.a.ended());
+        EXPECT_EQ(t.host.ended, 1);
+        EXPECT_FALSE(t.a.port().isOpen());
+        EXPECT_FALSE(t.a.tmrComTime.isActive());
+    }
+}
+
+// Entering test mode timed out: the radio may be in it all the same.
+TEST(Alignment, LostEntryIntoTestModeIsFollowedByOneLeaveAttempt) {
     Tool t;
-    t.start(4);
-    t.plan = {RunEnd::WrongAnswer};
-    t.a.slidAdjust_Change(101);
-    EXPECT_EQ(t.host.warnings, QStringList{"Notice: " + t.a.params().slot(877)});
-    EXPECT_TRUE(t.a.ended());
-    EXPECT_FALSE(t.a.port().isOpen());
-    EXPECT_FALSE(t.a.tmrComTime.isActive());
+    t.plan = {RunEnd::Ok, RunEnd::NoAnswer, RunEnd::NoAnswer, RunEnd::NoAnswer};
+    t.start();
+    // Mode 2 succeeded, mode 1 (entering) timed out.
+    ASSERT_EQ(t.runs.size(), 3u);
+    EXPECT_EQ(t.runs[1].script, t.script(1));
+    EXPECT_EQ(t.runs[2].script, t.script(18)) << "one leave attempt after a lost mode 1";
+    EXPECT_EQ(t.host.ended, 1);
 }
 
 TEST(Alignment, BandTable) {

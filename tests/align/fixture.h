@@ -8,9 +8,20 @@
 #include "ini.h"
 #include "platform.h"
 
+#include <QRandomGenerator>
+
 #include <map>
 
 namespace alignfix {
+
+// An access code made for this run only: no code is written down in the tests.
+inline QString freshCode(int length = 12) {
+    static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString code;
+    for (int i = 0; i < length; ++i)
+        code += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(32)]);
+    return code;
+}
 
 // Block of the delivered data: English, range F1 (136..174 MHz).
 inline constexpr long kBlock = 20000000;

@@ -167,7 +167,12 @@ TEST(AlignmentOnRadio, AnswerLostDuringAdjustmentEndsCleanly) {
     b.a->gridClick(8);
     b.sim.setFault({radiosim::FaultKind::Wrong, 0});
     b.a->slidAdjust_Change(13);
-    EXPECT_EQ(b.host.warnings, QStringList{"Notice: " + b.a->params().slot(877)});
+    // Every answer now starts with a wrong byte, but the radio acts on each command: the
+    // one attempt to stop and leave takes it out of test mode, unconfirmed.
+    ASSERT_EQ(b.host.warnings.size(), 1);
+    EXPECT_TRUE(b.host.warnings[0].startsWith("Notice: " + b.a->params().slot(877)));
+    EXPECT_TRUE(b.host.warnings[0].contains("switch it off"));
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
     EXPECT_TRUE(b.a->ended());
     EXPECT_FALSE(b.a->port().isOpen());
     b.a->closing();
@@ -179,10 +184,11 @@ TEST(AlignmentOnRadio, AnswerLostDuringAdjustmentEndsCleanly) {
 
 struct Program {
     QProcess p;
-    explicit Program() {
+    // `boxMs`: how long a warning box stays before it closes itself.
+    explicit Program(int boxMs = 0) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("RADIO_AUTOCLOSE_MS", "0");
+        env.insert("RADIO_AUTOCLOSE_MS", QString::number(boxMs));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(RADIO_BIN_DIR "/TEST_6347"), {});
     }
@@ -210,12 +216,37 @@ TEST(TestProgram, EntersTestModeAndLeavesItWhenClosed) {
     EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
 }
 
+// A warning during the start-up read (the second block of the alignment read comes back
+// short) is shown before the window exists; its closing does not end the program. The
+// retry then puts the radio into test mode, and the end of the program takes it out.
+TEST(TestProgram, AWarningBeforeTheWindowDoesNotEndTheProgram) {
+    Bench b;
+    b.sim.setFault({radiosim::FaultKind::Short, 1});
+    Program prog(1500);
+    QString err;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            err += QString::fromUtf8(prog.p.readAllStandardError());
+            return err.contains("Notice:");
+        },
+        15000));
+    b.sim.setFault({});
+    ASSERT_TRUE(waitUntil([&] { return b.sim.state() == radiosim::State::Test; }, 15000))
+        << err.toStdString();
+    waitUntil([] { return false; }, 2500); // the box has closed meanwhile
+    ASSERT_EQ(prog.p.state(), QProcess::Running) << "ended with the box";
+    prog.p.terminate();
+    ASSERT_TRUE(prog.p.waitForFinished(10000));
+    EXPECT_EQ(prog.p.exitCode(), 0);
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal) << "left test mode at the end";
+}
+
 TEST(TestProgram, SilentRadioShowsTheWarningAndEnds) {
     Bench b;
     b.sim.setFault({radiosim::FaultKind::Silent, 0});
     Program prog;
     ASSERT_TRUE(prog.p.waitForFinished(15000));
-    EXPECT_NE(prog.p.exitCode(), 0);
+    EXPECT_EQ(prog.p.exitCode(), 1) << "a failed start";
     const QString err = QString::fromUtf8(prog.p.readAllStandardError());
     EXPECT_TRUE(err.contains(b.folder.slot(876))) << err.toStdString();
 }

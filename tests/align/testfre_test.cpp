@@ -175,50 +175,45 @@ TEST(TestFreWindow, EveryCloseSaves) {
 
 // ---------------------------------------------------------------- access
 
-// Codes of this test only; the program's factory codes are known by their digests alone.
-const QList<QByteArray> kDigests = {access::digest("ALPHA7"), access::digest("BRAVO-2")};
+// A code of this run only, and its record (at a low cost: the check, not the cost, is
+// under test here).
+const QString kSiteCode = alignfix::freshCode();
+const access::Codes& siteCodes() {
+    static const access::Codes codes = {*accesscodes::makeRecord(kSiteCode, {}, {10, 8, 1})};
+    return codes;
+}
 
 TEST(AccessCode, Check) {
     struct Case {
-        const char* typed;
+        QString typed;
         const char* model;
         bool ok;
     };
     const Case cases[] = {
-        {"ALPHA7", "HT6347", true},
-        {"alpha7", "HT6347", true},
-        {"bRaVo-2", "HT6347", true},
+        {kSiteCode, "HT6347", true},
+        {kSiteCode.toLower(), "HT6347", true},
         {"ht6347", "HT6347", true},
         {"HT6347", "HT6347", true},
-        {"ALPHA8", "HT6347", false},
+        {kSiteCode + "X", "HT6347", false},
+        {kSiteCode.left(kSiteCode.size() - 1), "HT6347", false},
         {"", "", false},
-        {"ALPHA7 ", "HT6347", false},
+        {kSiteCode + " ", "HT6347", false},
         {"TwEjyqkfkt", "TwEjyqkfkt", false}, // the bypass code is never typed in
         {"abc", "abc", false},               // a lower-case configured code can never match
         {"ABC", "abc", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(
-            access::accepted(QString::fromLatin1(c.typed), QString::fromLatin1(c.model), kDigests),
-            c.ok)
-            << c.typed << " / " << c.model;
-}
-
-TEST(AccessCode, FactoryDigestsAreDigests) {
-    const QList<QByteArray>& d = access::factoryDigests();
-    EXPECT_EQ(d.size(), 4);
-    for (const QByteArray& x : d) {
-        EXPECT_EQ(x.size(), 64);
-        EXPECT_EQ(x, x.toLower());
-    }
-    EXPECT_FALSE(access::accepted("HT6347", "OTHER", d));
+        EXPECT_EQ(access::accepted(c.typed, QString::fromLatin1(c.model), siteCodes()), c.ok)
+            << "case " << (&c - cases);
+    EXPECT_FALSE(access::accepted(kSiteCode, "HT6347", {})) << "no site codes: no site code";
 }
 
 TEST(AccessCode, WindowShowsNoCode) {
     bool granted = false;
     QStringList warnings;
     frmTestCode w({"Password", "Please Input Correct Password:", "OK", "Password Error!"},
-                  QString(), "HT6347", kDigests, granted, [&](const QString& t) { warnings << t; });
+                  QString(), "HT6347", siteCodes(), granted,
+                  [&](const QString& t) { warnings << t; });
     w.show();
     for (QWidget* x : w.findChildren<QWidget*>()) {
         EXPECT_FALSE(x->toolTip().contains("HT6347", Qt::CaseInsensitive))
@@ -245,7 +240,7 @@ struct FakeHost : TestModeHost {
     void askAccessCode(bool& granted) override {
         const QString typed = asked < codes.size() ? codes[asked] : QString();
         ++asked;
-        if (access::accepted(typed, model, kDigests))
+        if (access::accepted(typed, model, siteCodes()))
             granted = true;
         else
             warnings << "Password Error!";
@@ -284,7 +279,7 @@ TEST(TestModeEntry, Preconditions) {
 
 TEST(TestModeEntry, WrongCodeAsksAgainAndAccessIsKept) {
     FakeHost h;
-    h.codes = {"nope", "alpha7"};
+    h.codes = {"nope", kSiteCode.toLower()};
     TestModeFlags flags{true, true, false};
     EXPECT_FALSE(mnuTestMode_Click(flags, h.model, "TEST", kTexts, h));
     EXPECT_EQ(h.warnings, QStringList{"Password Error!"});
