@@ -7,6 +7,7 @@
 #include "image.h"
 #include "platform.h"
 #include "serialline.h"
+#include "testblocks.h"
 
 #include <algorithm>
 
@@ -78,11 +79,32 @@ void Alignment::setLink(std::unique_ptr<ModeLink> link) {
 
 bool Alignment::load() {
     readConfig();
+    // Without its window texts and the scripts of reading, entering and leaving test mode
+    // the tool cannot work a radio: the file and the fix are named, and the program ends.
+    const QList<int> needed = {testslot::Caption, testslot::Script + 1, testslot::Script + 2,
+                               testslot::Script + 18};
+    if (const radio::Result r = config::testslot::checkFile(test_, settings_.freParaFir, needed);
+        !r) {
+        host_.warn(QStringLiteral("Notice"), r.text());
+        end(1);
+        return false;
+    }
     return OpenClosePort(true);
 }
 
 void Alignment::readConfig() {
     settings_ = ToolSettings::read(conf_);
+    // A data folder from before the alignment values were one set for both languages:
+    // the values of the language in use become the set.
+    int unified = 0;
+    if (const radio::Result r =
+            config::testslot::unifyLanguageBlocks(test_, settings_.freParaFir, &unified);
+        !r)
+        reportWriteFailure(r);
+    else if (unified > 0)
+        ShowOperateHint(
+            QStringLiteral("Alignment values made one set for both languages (%1 copied)")
+                .arg(unified));
     params_ = TestParams::read(test_, settings_.freParaFir);
     testMode_ = false;
     polls_ = kPolls;

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "ini.h"
+#include "testblocks.h"
 
 #include <algorithm>
 #include <limits>
@@ -100,9 +101,15 @@ void readTestTable(const QString& file, int testChNum,
 
 radio::Result writeSlots(const QString& file, long base,
                          const std::vector<std::pair<int, long>>& values) {
+    // The alignment values are one set for both languages: they go into the other
+    // language's block of the range as well.
+    const long partner = config::testslot::partnerBlock(file, base);
     ini::Batch b(file);
-    for (const auto& [slot, value] : values)
+    for (const auto& [slot, value] : values) {
         b.write(kModel, QString::number(base + slot), QString::number(value));
+        if (partner && config::testslot::sharedByLanguages(slot))
+            b.write(kModel, QString::number(partner + slot), QString::number(value));
+    }
     if (b.commit())
         return {};
     return radio::Result::failure(

@@ -71,7 +71,8 @@ void readTestTable(const QString& testFile, int testChNum,
                    std::array<TestChannel, kMaxTestChannels + 1>& channels);
 
 // Writes one slot of the block as a decimal integer (current value: 824 + item, default:
-// 800 + item). The result names the file when it cannot be written.
+// 800 + item), and of the other language's block of the range when the file has it. The
+// result names the file when it cannot be written.
 radio::Result writeSlot(const QString& testFile, long freParaFir, int slot, long value);
 // Several slots in one replacement of the file.
 radio::Result writeSlots(const QString& testFile, long freParaFir,

@@ -582,6 +582,7 @@ void frmMain::keyPressEvent(QKeyEvent* e) {
             b = cancelButton();
         }
         if (b) {
+            e->accept();
             if (b->isEnabled())
                 b->click();
             return;

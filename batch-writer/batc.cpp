@@ -7,6 +7,7 @@
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
+#include "testblocks.h"
 #include "window.h"
 
 #include <QCloseEvent>
@@ -62,6 +63,10 @@ Setup Setup::read() {
     s.engFont = setting("EngFont", "times.ttf", 19);
     s.chsFont = setting("ChsFont", "simsun.ttc", 19);
     s.testItem = int(ini::toLong(setting("TestItem", "9", 1)));
+    // The alignment values are one set for both languages; a data folder that still holds
+    // two gets the set of the language in use (as the test tool does). A file that cannot
+    // be written is no reason not to write the radio: the values read are the same.
+    (void)config::testslot::unifyLanguageBlocks(platform::testPath(), s.freParaFir);
     // ReadTestPara: test slots 700..899 as the main program reads them.
     const ini::Snapshot test(platform::testPath());
     auto slot = [&](int n) {
@@ -182,6 +187,16 @@ void frmMain::cmdOK_Click() {
     if (busy_)
         return;
     busy_ = true;
+    // A missing or damaged TEST_6347.ini reads as values 0: they never reach the radio.
+    QList<int> needed;
+    for (int j = 1; j <= kValues; ++j)
+        needed << config::testslot::Default + j;
+    if (const radio::Result r =
+            config::testslot::checkFile(platform::testPath(), setup_.freParaFir, needed);
+        !r) {
+        fail(r.text());
+        return;
+    }
     // Every value must have its byte before anything is written: a value out of range
     // would otherwise reach the radio as a wrapped byte.
     int bad = 0;
@@ -251,10 +266,12 @@ void frmMain::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Enter: {
             auto* focused = qobject_cast<QPushButton*>(focusWidget());
             (focused ? focused : cmdOK)->animateClick();
+            e->accept();
             return;
         }
         case Qt::Key_Escape:
             cmdCancel->animateClick();
+            e->accept();
             return;
         default:
             break;

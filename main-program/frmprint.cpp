@@ -6,12 +6,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace progmain {
 
+namespace {
+constexpr int kTestFrequencyEntry = 41; // the menu entry "Test &Frequency"
+} // namespace
+
 frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>& text,
-                   const QString& font, QWidget* parent)
+                   const QString& font, QWidget* parent, bool testFrequencies)
     : QDialog(parent), selection_(selection) {
     // Form_Load
     setObjectName(QStringLiteral("frmPrint"));
@@ -32,6 +37,11 @@ frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>&
     chkCover = check("chkCover", lang::PrintCover, selection.cover);
     chkOption = check("chkOption", lang::PrintOptions, selection.options);
     chkFrequency = check("chkFrequency", lang::PrintChannels, selection.channels);
+    // The menu's test frequency text without its access key.
+    chkTestFre = check("chkTestFre", kTestFrequencyEntry, selection.testFrequencies);
+    chkTestFre->setText(
+        chkTestFre->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove('&'));
+    chkTestFre->setVisible(testFrequencies);
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
     buttons->addStretch();
@@ -43,8 +53,8 @@ frmPrint::frmPrint(PrintSelection& selection, const std::function<QString(int)>&
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdCancel);
     const QFont f(font);
-    for (QWidget* w : std::initializer_list<QWidget*>{this, fraPrint_, chkCover, chkOption,
-                                                      chkFrequency, cmdPrint, cmdCancel})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             this, fraPrint_, chkCover, chkOption, chkFrequency, chkTestFre, cmdPrint, cmdCancel})
         w->setFont(f);
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrint::cmdCancel_Click);
@@ -55,6 +65,8 @@ void frmPrint::SaveOptSel() {
     selection_.cover = chkCover->isChecked();
     selection_.options = chkOption->isChecked();
     selection_.channels = chkFrequency->isChecked();
+    if (chkTestFre->isVisibleTo(this))
+        selection_.testFrequencies = chkTestFre->isChecked();
 }
 
 void frmPrint::cmdPrint_Click() {

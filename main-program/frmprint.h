@@ -14,20 +14,23 @@ class QPushButton;
 namespace progmain {
 
 struct PrintSelection {
-    bool cover = false, options = true, channels = true;
+    bool cover = false, options = true, channels = true, testFrequencies = false;
 };
 
 class frmPrint : public QDialog {
     Q_OBJECT
   public:
     // `text`: the language table's entries.
+    // `testFrequencies`: the test frequencies are offered as a fourth piece (models with
+    // the test functions).
     frmPrint(PrintSelection& selection, const std::function<QString(int)>& text,
-             const QString& font, QWidget* parent);
+             const QString& font, QWidget* parent, bool testFrequencies = false);
 
     bool confirmed() const { return confirmed_; }
     QCheckBox* chkCover = nullptr;
     QCheckBox* chkOption = nullptr;
     QCheckBox* chkFrequency = nullptr;
+    QCheckBox* chkTestFre = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdCancel = nullptr;
 

@@ -43,7 +43,7 @@ constexpr Entry kEntries[] = {
     {38, "关于(&A)", "&About"},
     {39, "机型(&M)", "&Model"},
     {40, "测试模式(&T)", "&Test Mode"},
-    {41, "测试频率(&F)", "&Test Frequency"},
+    {41, "测试频率(&F)", "Test &Frequency"},
     {42, "批写测试数据(&B)", "&Batch Write Test Data"},
     {43, "打印(&P)", "&Print"},
     {44, "可选频段(&A)", "&Additional frq. range"},

@@ -1,6 +1,7 @@
 #include "printing.h"
 
 #include "config.h"
+#include "fileio.h"
 #include "langtable.h"
 #include "notice.h"
 #include "platform.h"
@@ -8,11 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -27,7 +31,13 @@ constexpr int kModel = 51, kFrequency = 52, kVersion = 53, kTime = 54;
 Printing::Printing(Host host) : host_(std::move(host)) {
     present = [this](PrintContent& c) { return preview(c); };
     choosePdfFile = [this](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, host_.text(kExportPdf), QString(),
+        // Opens in the user's documents folder, with the data file's name as a start.
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QString base = host_.fileName ? QFileInfo(host_.fileName()).completeBaseName() : QString();
+        if (base.isEmpty())
+            base = QStringLiteral("printout");
+        return QFileDialog::getSaveFileName(parent, host_.text(kExportPdf),
+                                            QDir(docs).filePath(base + QStringLiteral(".pdf")),
                                             QStringLiteral("PDF (*.pdf)"));
     };
 }
@@ -40,7 +50,7 @@ bool Printing::PrintData() {
     content_.font = host_.font();
 
     {
-        frmPrint choice(selection, host_.text, host_.font(), host_.owner);
+        frmPrint choice(selection, host_.text, host_.font(), host_.owner, bool(host_.testSheet));
         choice.exec();
         if (!choice.confirmed())
             return false;
@@ -48,6 +58,7 @@ bool Printing::PrintData() {
     content_.cover = selection.cover;
     content_.settings = selection.options;
     content_.channels = selection.channels;
+    content_.testFrequencies = selection.testFrequencies && bool(host_.testSheet);
     if (content_.empty())
         return false;
 
@@ -63,6 +74,15 @@ bool Printing::PrintData() {
     }
     if (content_.channels)
         content_.sheet = ChannelSheet::fromGrid(host_.grid(), host_.font());
+    if (content_.testFrequencies)
+        content_.testSheet = host_.testSheet();
+    if (content_.channels || content_.testFrequencies) {
+        QStringList heading{host_.modelEntry(1), host_.modelEntry(2)};
+        if (host_.fileName && !host_.fileName().isEmpty())
+            heading << QFileInfo(host_.fileName()).fileName();
+        heading << printpage::dateText();
+        content_.sheetHeading = heading.join(QStringLiteral("    "));
+    }
 
     if (radio::Result r = present(content_); !r) {
         failed(r);
@@ -94,10 +114,13 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
         !config::writeSetting("PrintOptFile", pic) ||
         !config::writeSetting("PrintNow", QStringLiteral("yes")))
         return radio::Result::failure(
-            QStringLiteral("The print request for the options editor could not be written "
-                           "into %1.")
+            fileio::pick(QStringLiteral("无法把给可选功能程序的打印请求写入 %1。"),
+                         QStringLiteral("The print request for the options editor could not be "
+                                        "written into %1."))
                 .arg(conf),
-            QStringLiteral("Check that the file may be written and the disk has room."));
+            fileio::pick(QStringLiteral("请检查该文件可以写入且磁盘有空间。"),
+                         QStringLiteral("Check that the file may be written and the disk has "
+                                        "room.")));
     host_.runOptionsEditor();
     // An editor that crashed or was killed before its reset would leave the next options
     // command printing instead of editing.
@@ -105,14 +128,22 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
                        config::writeSetting("PrintOptFile", QString());
     if (!c.settingsPage.load(pic))
         return radio::Result::failure(
-            QStringLiteral("The options editor %1 did not deliver the radio settings page.")
+            fileio::pick(QStringLiteral("可选功能程序 %1 没有提供整机设置页。"),
+                         QStringLiteral("The options editor %1 did not deliver the radio "
+                                        "settings page."))
                 .arg(host_.optionsEditor()),
-            QStringLiteral("Check that the program is installed in the data folder %1.")
+            fileio::pick(QStringLiteral("请检查该程序已安装在数据文件夹 %1 中。"),
+                         QStringLiteral("Check that the program is installed in the data "
+                                        "folder %1."))
                 .arg(platform::dataFolder()));
     if (!reset)
         return radio::Result::failure(
-            QStringLiteral("PrintNow could not be set back to \"no\" in %1.").arg(conf),
-            QStringLiteral("Check that the file may be written, then print again."));
+            fileio::pick(QStringLiteral("无法在 %1 中把 PrintNow 改回 \"no\"。"),
+                         QStringLiteral("PrintNow could not be set back to \"no\" in %1."))
+                .arg(conf),
+            fileio::pick(QStringLiteral("请检查该文件可以写入，然后重新打印。"),
+                         QStringLiteral("Check that the file may be written, then print "
+                                        "again.")));
     return {};
 }
 
@@ -164,8 +195,12 @@ radio::Result Printing::preview(PrintContent& c) {
     return {};
 }
 
-bool Printing::exportPdfFile(const QString& path, const PrintContent& c,
+bool Printing::exportPdfFile(const QString& chosen, const PrintContent& c,
                              const QPageLayout& layout) {
+    // A name without an extension gets ".pdf": the file is then known as a PDF file.
+    QString path = chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
     const QPageLayout full(layout.pageSize(), layout.orientation(), QMarginsF());
     const radio::Result r = exportPdf(path, c, full);
     if (!r)

@@ -32,6 +32,9 @@ class Printing {
         std::function<QString()> caption, font, maker; // window caption, interface font
         std::function<QString(int field)> modelEntry;  // model list entry t·100 + r·10 + field
         std::function<const ChannelGridModel&()> grid;
+        std::function<QString()> fileName; // the data file shown (empty: none yet)
+        // The test channel table for printing; absent for models without test functions.
+        std::function<ChannelSheet()> testSheet;
         std::function<void()> runOptionsEditor; // as the options menu entry runs it
         std::function<QString()> optionsEditor; // its file name, for messages
     };

@@ -1,5 +1,8 @@
 #include "printout.h"
 
+#include "channeltable.h"
+#include "fileio.h"
+#include "gridformat.h"
 #include "gridmodel.h"
 #include "printpage.h"
 
@@ -61,7 +64,7 @@ void paintCover(QPainter& painter, QSizeF paper, const PrintContent& c) {
 class SheetPainter {
   public:
     SheetPainter(QPainter& p, QSizeF paper, const ChannelSheet& s)
-        : p_(p), s_(s), dotsPerMm_(p.device()->logicalDpiY() / 25.4) {
+        : p_(p), s_(s), dotsPerMm_(p.device()->logicalDpiY() / 25.4), paperWidth_(paper.width()) {
         double width = 0;
         for (int w : s.widths)
             width += w * kMmPerTwip;
@@ -88,6 +91,22 @@ class SheetPainter {
     }
     int pages() const {
         return std::max(1, int((s_.rows.size() + rowsPerPage_ - 1) / rowsPerPage_));
+    }
+    // The heading line above the table, in the top margin: `heading` on the left, the
+    // page number on the right.
+    void paintHeading(const QString& heading, int page) {
+        QFont f(s_.font);
+        f.setPointSizeF(8);
+        p_.setFont(f);
+        p_.setPen(Qt::black);
+        const QRectF line =
+            dots(kSheetSideMm, kSheetTopMm / 2 - 2.5, paperWidth_ - 2 * kSheetSideMm, 5);
+        const QString pageText =
+            fileio::pick(QStringLiteral("第 %1 页，共 %2 页"), QStringLiteral("Page %1 of %2"))
+                .arg(page + 1)
+                .arg(pages());
+        p_.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), heading);
+        p_.drawText(line, int(Qt::AlignRight | Qt::AlignVCenter), pageText);
     }
     void paint(int page) {
         p_.setFont(font_);
@@ -131,12 +150,36 @@ class SheetPainter {
     QPainter& p_;
     const ChannelSheet& s_;
     double dotsPerMm_;
+    double paperWidth_;
     double scale_ = 1;
     int rowsPerPage_ = 1;
     QFont font_;
 };
 
 } // namespace
+
+ChannelSheet testSheet(const QString& format, const QList<int>& widths, int rowHeight,
+                       const QList<std::pair<qint32, qint32>>& channels, const QString& font) {
+    ChannelSheet s;
+    s.font = font;
+    s.headHeight = s.rowHeight = std::max(rowHeight, 200);
+    s.headings = gridformat::headingTexts(format);
+    while (s.headings.size() < 3)
+        s.headings << QString();
+    s.headings = s.headings.mid(0, 3);
+    for (int c = 0; c < 3; ++c) {
+        s.headingAlign << Qt::Alignment(Qt::AlignCenter);
+        s.widths << std::max(widths.value(c, 1500), 400);
+    }
+    for (int t = 1; t <= channels.size(); ++t) {
+        const auto [rx, tx] = channels[t - 1];
+        const bool used = rx != kNone;
+        s.rows << QStringList{QString::number(t), used ? freqText(rx) : QString(),
+                              used && tx != kNone ? freqText(tx) : QString()};
+        s.colors << QVector<QColor>(3);
+    }
+    return s;
+}
 
 ChannelSheet ChannelSheet::fromGrid(const ChannelGridModel& grid, const QString& font) {
     ChannelSheet s;
@@ -182,11 +225,15 @@ bool paintPrintout(QPainter& painter, QPagedPaintDevice& device, const PrintCont
             return false;
         painter.drawPicture(0, 0, c.settingsPage);
     }
-    if (c.channels) {
-        SheetPainter sheet(painter, paper, c.sheet);
+    for (const auto& [on, table] :
+         {std::pair{c.channels, &c.sheet}, std::pair{c.testFrequencies, &c.testSheet}}) {
+        if (!on)
+            continue;
+        SheetPainter sheet(painter, paper, *table);
         for (int page = 0; page < sheet.pages(); ++page) {
             if (!newPage())
                 return false;
+            sheet.paintHeading(c.sheetHeading, page);
             sheet.paint(page);
         }
     }
@@ -199,13 +246,20 @@ radio::Result printTo(QPrinter& printer, const PrintContent& c) {
     QPainter painter;
     if (!painter.begin(&printer))
         return radio::Result::failure(
-            QStringLiteral("The printer %1 could not be started.").arg(printer.printerName()),
-            QStringLiteral("Check that the printer is switched on and set up, then print again."));
+            fileio::pick(QStringLiteral("打印机 %1 无法启动。"),
+                         QStringLiteral("The printer %1 could not be started."))
+                .arg(printer.printerName()),
+            fileio::pick(QStringLiteral("请检查打印机已开机并已设置好，然后重新打印。"),
+                         QStringLiteral("Check that the printer is switched on and set up, "
+                                        "then print again.")));
     const bool drawn = paintPrintout(painter, printer, c);
     if (!painter.end() || !drawn || printer.printerState() == QPrinter::Error)
         return radio::Result::failure(
-            QStringLiteral("The printer %1 reported an error.").arg(printer.printerName()),
-            QStringLiteral("Check the printer and print again."));
+            fileio::pick(QStringLiteral("打印机 %1 报告了错误。"),
+                         QStringLiteral("The printer %1 reported an error."))
+                .arg(printer.printerName()),
+            fileio::pick(QStringLiteral("请检查打印机后重新打印。"),
+                         QStringLiteral("Check the printer and print again.")));
     return {};
 }
 

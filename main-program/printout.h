@@ -38,19 +38,28 @@ struct ChannelSheet {
 
 struct PrintContent {
     QString title;
-    bool cover = false, settings = false, channels = false;
+    bool cover = false, settings = false, channels = false, testFrequencies = false;
     QString font;           // the interface font of the language
     QString heading;        // the maker name; empty for an unknown company code
     QStringList coverLines; // "Model: …", "Frequency: …", "Version: …", "Time: …"
     QPicture settingsPage;
     ChannelSheet sheet;
+    ChannelSheet testSheet; // the test channels, laid out like the channel table
+    // The top line of every table page (model, range, file, date); "Page n of m" is added
+    // on the right, counted within each table.
+    QString sheetHeading;
 
-    bool empty() const { return !cover && !settings && !channels; }
+    bool empty() const { return !cover && !settings && !channels && !testFrequencies; }
 };
 
 // The channel table's margins: 600 twips left and right, 950 twips top and bottom.
 inline constexpr double kSheetSideMm = 600 * 25.4 / 1440;
 inline constexpr double kSheetTopMm = 950 * 25.4 / 1440;
+
+// The test channel table as it prints: the test frequency grid's headings (slot 700) and
+// widths, channels 1..count with their receive and transmit frequencies in MHz.
+ChannelSheet testSheet(const QString& format, const QList<int>& widths, int rowHeight,
+                       const QList<std::pair<qint32, qint32>>& channels, const QString& font);
 
 // Draws every selected page. The painter is open on `device`, whose page layout gives the
 // paper size; coordinates start at the paper's corner (full page).

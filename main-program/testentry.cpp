@@ -69,7 +69,14 @@ void mnuTestFre_Click(MainWindow& w) {
     frmTestFre dlg(
         editor,
         [&] { return WriteTestTable(table, s.testChNum(), s.testItemNum(), platform::testPath()); },
-        [&w](const QString& t) { w.warn(t); }, [&p] { p.document().setModified(true); }, &w);
+        [&w](const QString& t) { w.warn(t); },
+        [&p] {
+            p.document().setModified(true);
+            // The radio keeps the test frequencies of the last write: an edited table is not
+            // in the radio until it is written (the test mode asks for that write first).
+            p.document().setTestFreInRadio(false);
+        },
+        &w);
     dlg.setFont(QFont(s.font()));
     dlg.exec();
 }

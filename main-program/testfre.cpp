@@ -1,6 +1,7 @@
 #include "testfre.h"
 
 #include "chanrules.h"
+#include "fileio.h"
 #include "gridformat.h"
 #include "ini.h"
 #include "platform.h"
@@ -8,9 +9,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace progmain {
 
@@ -42,6 +47,38 @@ void TestFreEditor::select(int t, int c) {
 
 QColor TestFreEditor::colourOf(qint32 f) const {
     return f < s_.freLow || f > s_.freHigh ? s_.overColor : s_.defColor;
+}
+
+QString TestFreEditor::outOfRange() const {
+    auto mhz = [](long f) { return QString::number(f / 100000.0, 'f', 5); };
+    QStringList lines;
+    for (int t = 1; t <= std::min(s_.channels, 16); ++t) {
+        if (table_.at(t, 1) == kNone)
+            continue;
+        for (int c = 1; c <= 2; ++c) {
+            const qint32 f = table_.at(t, c);
+            if (f == kNone || (f >= s_.freLow && f <= s_.freHigh))
+                continue;
+            lines << fileio::pick(QStringLiteral("测试信道 %1 %2: %3 MHz"),
+                                  QStringLiteral("Test channel %1 %2: %3 MHz"))
+                         .arg(t)
+                         .arg(
+                             c == 1
+                                 ? fileio::pick(QStringLiteral("接收"), QStringLiteral("receive"))
+                                 : fileio::pick(QStringLiteral("发射"), QStringLiteral("transmit")))
+                         .arg(mhz(f));
+        }
+    }
+    if (lines.isEmpty())
+        return QString();
+    return fileio::pick(
+               QStringLiteral("以下测试频率超出所选频段 %1 - %2 MHz，对讲机可能无法使用它们：\n"),
+               QStringLiteral("These test frequencies lie outside the selected range "
+                              "%1 to %2 MHz; the radio may not be able to use them:\n"))
+               .arg(mhz(s_.freLow), mhz(s_.freHigh)) +
+           lines.join(QLatin1Char('\n')) +
+           fileio::pick(QStringLiteral("\n请在写频前改正。"),
+                        QStringLiteral("\nCorrect them before writing to the radio."));
 }
 
 void TestFreEditor::setCell(int t, int c, qint32 f) {
@@ -168,7 +205,10 @@ frmTestFre::frmTestFre(TestFreEditor& editor, std::function<radio::Result()> sav
     connect(vsfgTestFre, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (updating_ || it->column() < 1)
             return;
-        commit(it->row() + 1, it->column(), it->text());
+        // The edit is taken once the grid has closed its editor: rewriting the cells and
+        // moving the cursor while the editor still commits would race the grid.
+        pending_.push_back({it->row() + 1, it->column(), it->text()});
+        QMetaObject::invokeMethod(this, &frmTestFre::takePending, Qt::QueuedConnection);
     });
 }
 
@@ -201,12 +241,22 @@ void frmTestFre::commit(int t, int c, const QString& text) {
     vsfgTestFre->setCurrentCell(ed_.row() - 1, ed_.col());
 }
 
+void frmTestFre::takePending() {
+    const std::vector<Pending> edits = std::exchange(pending_, {});
+    for (const Pending& e : edits)
+        commit(e.t, e.c, e.text);
+}
+
 void frmTestFre::done(int r) {
+    takePending(); // an edit the grid delivered just before the close is saved with it
     if (!saved_) {
         saved_ = true;
         const radio::Result res = save_ ? save_() : radio::Result();
         if (!res.ok() && warn_)
             warn_(res.text());
+        // Frequencies outside the selected range are named before they go to the radio.
+        if (const QString out = ed_.outOfRange(); !out.isEmpty() && warn_)
+            warn_(out);
     }
     QDialog::done(r);
 }

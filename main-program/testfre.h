@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QPushButton;
 class QTableWidget;
@@ -51,6 +52,9 @@ class TestFreEditor {
     // The user finished editing cell (t, c) with `text`. Marks the channel changed and
     // returns true (the data set is then modified).
     bool afterEdit(int t, int c, const QString& text);
+    // The test frequencies outside the selected range, as a message that names each
+    // (channel, receive or transmit, MHz) and the range; empty when all lie inside.
+    QString outOfRange() const;
 
   private:
     void setCell(int t, int c, qint32 f);
@@ -88,6 +92,13 @@ class frmTestFre : public QDialog {
 
   private:
     void showCells();
+    // Edits the grid delivered, taken after it has closed its editor.
+    void takePending();
+    struct Pending {
+        int t, c;
+        QString text;
+    };
+    std::vector<Pending> pending_;
     TestFreEditor& ed_;
     std::function<radio::Result()> save_;
     std::function<void(const QString&)> warn_;

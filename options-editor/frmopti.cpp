@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -69,15 +70,25 @@ FrmOpti::FrmOpti(QString confFile) : editor_(std::move(confFile)) {
     connect(keyDef, &QAction::triggered, this,
             [this] { mnuDefNowVal_->popup(fraMain_->mapToGlobal(fraMain_->rect().center())); });
     addAction(keyDef);
-    // Return confirms and Escape leaves, as in every dialog; both are a close, which saves.
-    auto* keyOk = new QAction(this);
-    keyOk->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(keyOk, &QAction::triggered, cmdOK_, &QPushButton::click);
-    addAction(keyOk);
-    auto* keyLeave = new QAction(this);
-    keyLeave->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(keyLeave, &QAction::triggered, this, &QWidget::close);
-    addAction(keyLeave);
+    // Return confirms and Escape leaves (keyPressEvent), as in every dialog.
+}
+
+void FrmOpti::keyPressEvent(QKeyEvent* e) {
+    // Keys reach the window only when no open list took them: in an open list, Return
+    // picks the entry and Escape closes the list, as a list does. Both here are a close,
+    // which saves.
+    const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        cmdOK_->click();
+        return;
+    }
+    if (plain && e->key() == Qt::Key_Escape) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool FrmOpti::Form_Load() {

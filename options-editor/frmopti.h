@@ -35,6 +35,7 @@ class FrmOpti : public QWidget {
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void ShowFace();

@@ -152,6 +152,11 @@ void frmMain::cmdReadVer_Click() {
         return;
     busy_ = true;
     bool ok = false;
+    // A new read starts clean: the status of the last read no longer hides itself (a
+    // failure stays on screen), and no version of an earlier radio is left shown.
+    tmrShowStatus.stop();
+    for (QLabel* l : {lblVer, lblTime, lblLastPcTime})
+        l->clear();
     if (const radio::Result r = ocom::prepareCall(ocom::kModeVersion, com_, showLink_); !r) {
         status(texts_.fail, notice::Tone::Failure);
         notice::warn(this, r.text());

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <deque>
+#include <functional>
 
 using namespace align;
 using alignfix::Host;
@@ -80,6 +84,88 @@ TEST(TestConfig, SettingsAndColours) {
     EXPECT_EQ(colourFromConfig("junk"), QColor(Qt::black));
     alignfix::Folder g(std::map<QString, QString>{{"TestItem", "12"}});
     EXPECT_EQ(ToolSettings::read(g.conf).testItem, 1) << "one digit is read";
+}
+
+// The alignment values are one set for both language blocks of a range: every write
+// goes into both, and a folder whose blocks differ is made one set on the first start,
+// from the block of the language in use. Texts stay per language.
+TEST(TestConfig, AlignmentValuesAreOneSetForBothLanguages) {
+    alignfix::Folder f; // English: block 20000000, its Chinese block 10000000
+    const long zh = alignfix::kBlock - 10000000;
+    auto zhSlot = [&](int n) {
+        return ini::read(f.test, "Model", QString::number(zh + n), "", 100);
+    };
+    ini::write(f.test, "Model", QString::number(zh + 803), "77"); // the blocks differ
+    ini::write(f.test, "Model", QString::number(zh + 830), "66");
+    const QString zhCaption = zhSlot(860);
+    Host host;
+    Alignment a{host, f.conf, f.test};
+    a.readConfig();
+    EXPECT_EQ(zhSlot(803), f.slot(803)) << "the language in use wins";
+    EXPECT_EQ(zhSlot(830), f.slot(830));
+    EXPECT_EQ(zhSlot(860), zhCaption) << "texts stay per language";
+    ASSERT_EQ(host.lines.size(), 1);
+    EXPECT_TRUE(host.lines[0].contains("2 copied")) << host.lines[0].toStdString();
+    a.readConfig();
+    EXPECT_EQ(host.lines.size(), 1) << "once: the blocks are one set now";
+
+    // Writes of either kind reach both blocks.
+    ASSERT_TRUE(writeSlots(f.test, alignfix::kBlock, {{803, 150}, {828, 140}}).ok());
+    EXPECT_EQ(zhSlot(803), "150");
+    EXPECT_EQ(zhSlot(828), "140");
+    ASSERT_TRUE(writeSlot(f.test, zh, 809, 7).ok());
+    EXPECT_EQ(f.slot(809), "7");
+    // A file without the other block gets none.
+    ini::Batch b(f.test);
+    for (int n = 700; n <= 925; ++n)
+        b.removeKey("Model", QString::number(zh + n));
+    ASSERT_TRUE(b.commit());
+    ASSERT_TRUE(writeSlot(f.test, alignfix::kBlock, 801, 9).ok());
+    EXPECT_EQ(zhSlot(801), "");
+}
+
+// A test configuration file the tool cannot work with is named with the fix, and the
+// program ends before it opens the port.
+TEST(TestConfig, DamagedFileIsNamedWithTheFix) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> damage;
+        const char* says;
+    } rows[] = {
+        {"missing", [](const QString& f) { QFile::remove(f); }, "is missing"},
+        {"a folder",
+         [](const QString& f) {
+             QFile::remove(f);
+             QDir().mkpath(f);
+         },
+         "is not a file"},
+        {"empty", [](const QString& f) { testsupport::putFile(f, ""); }, "lacks the keys"},
+        {"random", [](const QString& f) { testsupport::putFile(f, QByteArray(3000, '\xA7')); },
+         "lacks the keys"},
+        {"without scripts",
+         [](const QString& f) {
+             ini::Batch b(f);
+             for (int m = 1; m <= 25; ++m)
+                 b.removeKey("Model", QString::number(alignfix::kBlock + 900 + m));
+             b.commit();
+         },
+         "20000901, 20000902, 20000918"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        alignfix::Folder f;
+        row.damage(f.test);
+        Host host;
+        Alignment a{host, f.conf, f.test};
+        EXPECT_FALSE(a.load());
+        ASSERT_EQ(host.warnings.size(), 1);
+        const QString w = host.warnings[0];
+        EXPECT_TRUE(w.contains(f.test)) << w.toStdString();
+        EXPECT_TRUE(w.contains(row.says)) << w.toStdString();
+        EXPECT_TRUE(w.contains("radio6347")) << "the fix: " << w.toStdString();
+        EXPECT_EQ(host.ended, 1);
+        EXPECT_FALSE(a.port().isOpen());
+    }
 }
 
 // ---------------------------------------------------------------- logic

@@ -9,10 +9,12 @@
 #include "testwindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,68 @@ TEST(AlignmentOnRadio, AdjustTakesTheKeyboardToTheSlider) {
     }
     w.logic().cmdOk_Click();
     w.close();
+}
+
+// Live values (mode 6, "56 <code> <value>") the radio received, in order.
+QList<int> liveValues(const radiosim::Simulator& sim) {
+    QList<int> v;
+    for (const radiosim::Frame& f : sim.log())
+        if (!f.fromRadio && f.bytes.size() == 3 && quint8(f.bytes[0]) == 0x56)
+            v << quint8(f.bytes[2]);
+    return v;
+}
+
+// Keyboard only: Return adjusts the current item, a typed value goes out once complete
+// (Return), Return accepts, the keyboard is back on the grid; a burst of arrow keys ends
+// with its last value in the radio; Escape leaves test mode, then exits.
+TEST(AlignmentOnRadio, KeyboardOnlyAdjustmentAndBursts) {
+    Bench b;
+    frmMain w;
+    ASSERT_TRUE(w.load());
+    w.logic().autoStart();
+    w.showWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.vsfgTestOpt->hasFocus(); }, 3000))
+        << "test mode entered: the keyboard is on the alignment grid";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.logic().phase(), Alignment::Phase::Adjusting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 3000));
+
+    // Typing 120 sends nothing until the value is complete.
+    w.txtOptValue->setFocus();
+    w.txtOptValue->selectAll();
+    QTest::keyClicks(w.txtOptValue, "120");
+    QTest::qWait(300);
+    EXPECT_TRUE(liveValues(b.sim).isEmpty()) << "no 1 and 12 sent on the way";
+    QTest::keyClick(w.txtOptValue, Qt::Key_Return); // completes the value and accepts
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.logic().phase() == Alignment::Phase::Idle; }, 5000));
+    EXPECT_EQ(liveValues(b.sim), QList<int>{120});
+    EXPECT_EQ(w.logic().current(1), 120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.vsfgTestOpt->hasFocus(); }, 3000))
+        << "after the adjustment the keyboard is back on the grid";
+
+    // A burst of arrow keys: nothing lost, the last value ends in the radio.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.logic().phase(), Alignment::Phase::Adjusting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled() && w.slidAdjust->hasFocus(); }, 3000));
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(w.slidAdjust, Qt::Key_Right);
+    EXPECT_EQ(w.slidAdjust->value(), 130);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveValues(b.sim).last() == 130; }, 5000));
+    QTest::keyClick(w.slidAdjust, Qt::Key_Escape); // cancels: the start value goes back
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.logic().phase() == Alignment::Phase::Idle; }, 5000));
+    EXPECT_EQ(liveValues(b.sim).last(), 120);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled() && w.vsfgTestOpt->hasFocus(); }, 3000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // leaves test mode
+    EXPECT_EQ(w.logic().phase(), Alignment::Phase::TestOff);
+    bool finished = false;
+    QObject::connect(&w, &frmMain::finished, [&] { finished = true; });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                    Qt::Key_Escape); // exits
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
 }
 
 TEST(AlignmentOnRadio, BatchWriteOfDefaultsByteForByte) {

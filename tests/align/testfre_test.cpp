@@ -6,6 +6,7 @@
 #include "testfre.h"
 #include "testmode.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +143,31 @@ TEST(TestFreSave, FailureIsReported) {
     EXPECT_TRUE(r.what().contains("missing/TEST_6347.ini"));
 }
 
+// An edit delivered just before the window closes is saved, and frequencies outside the
+// selected range (400..470 MHz here) are named when the window closes.
+TEST(TestFreWindow, LastEditIsSavedAndOutOfRangeFrequenciesAreNamed) {
+    alignfix::Folder f;
+    ChannelTable table = emptyTable();
+    TestFreEditor ed(table, setup());
+    QStringList warnings;
+    frmTestFre w(
+        ed, [&] { return WriteTestTable(table, 16, 2, f.test); },
+        [&](const QString& t) { warnings << t; }, [] {});
+    w.show();
+    w.vsfgTestFre->item(2, 1)->setText(QStringLiteral("136.5"));
+    w.cmdOK->click(); // before the queued edit was taken
+    EXPECT_EQ(f.table(101003), "13650000");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("Test channel 3 receive: 136.50000 MHz"))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("Test channel 3 transmit: 136.50000 MHz"));
+    EXPECT_TRUE(warnings[0].contains("400.00000 to 470.00000 MHz"));
+    EXPECT_TRUE(ed.outOfRange().contains("channel 3"));
+    table.set(3, 1, 43500000);
+    table.set(3, 2, 43500000);
+    EXPECT_TRUE(ed.outOfRange().isEmpty());
+}
+
 TEST(TestFreWindow, EveryCloseSaves) {
     alignfix::Folder f;
     for (bool titleBar : {false, true}) {
@@ -159,6 +185,7 @@ TEST(TestFreWindow, EveryCloseSaves) {
         w.show();
         // The user types into the receive cell of channel 2.
         w.vsfgTestFre->item(1, 1)->setText(QStringLiteral("435.025"));
+        QCoreApplication::processEvents(); // taken once the grid's editor has closed
         EXPECT_EQ(w.vsfgTestFre->item(1, 2)->text(), "435.025");
         EXPECT_EQ(w.vsfgTestFre->currentColumn(), 2);
         EXPECT_EQ(modified, 1);

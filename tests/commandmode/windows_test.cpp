@@ -117,6 +117,25 @@ TEST_F(Windows, BatchWriterRefusesBeforeTheRadio) {
     }
 }
 
+// A test configuration without the test data (a damaged or missing TEST_6347.ini) reads
+// as values 0: they are not written into the radio, the file and the fix are named.
+TEST_F(Windows, BatchWriterRefusesMissingTestData) {
+    auto& r = radio(1);
+    const long base = ini::readLong(platform::confPath(), "Setting", "FreParaFir", 0, 10);
+    ini::Batch b(platform::testPath());
+    b.removeKey("Model", QString::number(base + 805));
+    ASSERT_TRUE(b.commit());
+    testsupport::BoxWatcher boxes(testsupport::BoxWatcher::Answer::None, 10);
+    batc::frmMain w;
+    EXPECT_EQ(write(w), 1);
+    EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(platform::testPath()) &&
+                boxes.texts[0].contains(QString::number(base + 805)))
+        << boxes.texts[0].toStdString();
+    EXPECT_TRUE(pcFrames(r).empty()) << "the link never ran";
+}
+
 TEST_F(Windows, BatchWriterReportsASilentRadio) {
     radio(1, Fault{FaultKind::Silent, 0});
     batc::frmMain w;
@@ -212,9 +231,9 @@ TEST_F(Reader, EscapeClosesTheWindowAfterTheRead) {
     EXPECT_FALSE(w->isVisible());
 }
 
-// A silent radio, and a transfer file the link cannot write: "Read Failed", the labels
-// keep what they showed, the status stays.
-TEST_F(Reader, FailedReadsKeepTheLabels) {
+// A silent radio, and a transfer file the link cannot write: "Read Failed", no values,
+// the status stays.
+TEST_F(Reader, FailedReadsShowNoValues) {
     const struct {
         const char* name;
         FaultKind fault;
@@ -237,6 +256,34 @@ TEST_F(Reader, FailedReadsKeepTheLabels) {
         EXPECT_TRUE(w->lblTime->text().isEmpty());
         radios.clear();
     }
+}
+
+// A read after a successful one starts clean: a failure is not hidden by the timer of the
+// earlier success, and the earlier radio's version is gone.
+TEST_F(Reader, AFailureAfterASuccessStaysAndShowsNoOldVersion) {
+    auto& r = radio(1);
+    versionBytes(r, "0106070C0D1A0C09");
+    bool ok = false;
+    auto w = open(&ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(w->lblVer->text(), "1.6");
+    EXPECT_TRUE(w->tmrShowStatus.isActive()) << "a success hides its status after a while";
+    r.setFault({FaultKind::Silent, 0});
+    bool done = false;
+    // The helper's own connection refers to its ended frame.
+    QObject::disconnect(w.get(), &mcut::frmMain::readDone, nullptr, nullptr);
+    QObject::connect(w.get(), &mcut::frmMain::readDone, [&](bool s) {
+        done = true;
+        ok = s;
+    });
+    w->cmdReadVer->click();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(w->lblVerStatus->text(), "Read Failed");
+    EXPECT_FALSE(w->tmrShowStatus.isActive()) << "the failure stays visible";
+    EXPECT_TRUE(w->lblVerStatus->isVisibleTo(w.get()));
+    for (QLabel* l : {w->lblVer, w->lblTime, w->lblLastPcTime})
+        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
 }
 
 // A click while a read runs is ignored; the window cannot be closed meanwhile.

@@ -5,6 +5,7 @@
 #include "pdftext.h"
 #include "qtprint.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
@@ -89,6 +90,29 @@ TEST_F(OptionsEditor, ReturnAndEscapeCloseTheWindowAndSave) {
         QTest::keyClick(w.list(2), key);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(f.slot(kCur + 2), "8");
+    }
+}
+
+// In an open list, Return picks the entry and Escape closes the list; the window stays.
+TEST_F(OptionsEditor, ReturnAndEscapeInAnOpenListActOnTheList) {
+    FrmOpti w(f.conf());
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QComboBox* list = w.list(2);
+    list->setFocus();
+    list->setCurrentIndex(3);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        list->showPopup();
+        QWidget* popup = list->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+        EXPECT_TRUE(w.isVisible()) << "the window stays open";
+        EXPECT_EQ(list->currentIndex(), key == Qt::Key_Return ? 4 : 3);
     }
 }
 

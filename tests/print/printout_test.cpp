@@ -5,11 +5,14 @@
 #include "optfolder.h"
 #include "pdftext.h"
 
+#include "channelpresenter.h"
+#include "channeltable.h"
 #include "printing.h"
 #include "printpage.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -73,7 +76,8 @@ class Printout : public ::testing::Test {
 
     // Answers the next choice window: the three boxes, then Print, Cancel or the title bar.
     enum class Answer { Print, Cancel, TitleBar };
-    void answerChoice(bool cover, bool options, bool channels, Answer a = Answer::Print) {
+    void answerChoice(bool cover, bool options, bool channels, Answer a = Answer::Print,
+                      bool testFrequencies = false) {
         QTimer::singleShot(50, [=] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<progmain::frmPrint*>(w);
@@ -82,6 +86,7 @@ class Printout : public ::testing::Test {
                 d->chkCover->setChecked(cover);
                 d->chkOption->setChecked(options);
                 d->chkFrequency->setChecked(channels);
+                d->chkTestFre->setChecked(testFrequencies);
                 if (a == Answer::Print)
                     d->cmdPrint->click();
                 else if (a == Answer::Cancel)
@@ -151,11 +156,14 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     ASSERT_TRUE(title);
     EXPECT_MM(title->top, 10);
 
-    // The channel table inside its margins, the headings on top.
+    // The channel table inside its margins, the headings on top; above them, in the top
+    // margin, the page's heading line.
     const pdftext::Page& table = pages[2];
     ASSERT_FALSE(table.words.isEmpty());
     double left = 1e9, topmost = 1e9, right = 0, bottom = 0;
     for (const pdftext::Word& w : table.words) {
+        if (w.bottom < progmain::kSheetTopMm)
+            continue; // the heading line
         left = std::min(left, w.left);
         topmost = std::min(topmost, w.top);
         right = std::max(right, w.right);
@@ -169,6 +177,47 @@ TEST_F(Printout, AllThreePiecesInOnePdfInEnglish) {
     const pdftext::Word* h = table.find(heading);
     ASSERT_TRUE(h) << heading.toStdString() << " in " << table.text().toStdString();
     EXPECT_LT(h->top, progmain::kSheetTopMm + 6);
+}
+
+// Every table page names model, range, file and date and counts its pages; the test
+// frequencies are a fourth choice with pages of their own.
+TEST_F(Printout, TablePagesCarryAHeadingAndTestFrequenciesPrint) {
+    for (const char* language : {"2", "1"}) {
+        SCOPED_TRACE(language);
+        start({{"Language", language}});
+        const bool chinese = QLatin1String(language) == QLatin1String("1");
+        answerChoice(false, false, true, Answer::Print, true);
+        ASSERT_TRUE(printing->PrintData());
+        const PrintContent& c = printing->lastContent();
+        ASSERT_TRUE(c.testFrequencies);
+        const auto pages = pdftext::pages(pdf);
+        ASSERT_GE(pages.size(), 2);
+        const int n = int(pages.size());
+        const QString file = QFileInfo(s->p().document().currentFile()).fileName();
+        for (int i = 0; i < n; ++i) {
+            const QString text = pages[i].text();
+            // The CJK font's digits do not come back from the PDF's text as written: the
+            // Chinese pages are checked by their file name and page counter only.
+            EXPECT_TRUE(file.isEmpty() || text.contains(file)) << i << text.toStdString();
+            if (chinese) {
+                EXPECT_TRUE(text.contains(QString::fromUtf8("共"))) << i << text.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(text.contains(host.modelEntry(1))) << i << text.toStdString();
+            EXPECT_TRUE(text.contains(printpage::dateText())) << i;
+            EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2")
+                                          .arg(i < n - 1 ? i + 1 : 1)
+                                          .arg(i < n - 1 ? n - 1 : 1)))
+                << i << text.toStdString();
+        }
+        // The test frequency pages come last.
+        const QString last = pages[n - 1].text();
+        const progmain::ChannelTable& t = s->p().channels().testTable();
+        ASSERT_NE(t.at(1, 1), progmain::kNone);
+        EXPECT_TRUE(last.contains(progmain::freqText(t.at(1, 1)))) << last.toStdString();
+        printing.reset();
+        s.reset();
+    }
 }
 
 TEST_F(Printout, ChinesePrintoutEmbedsItsGlyphs) {
@@ -291,7 +340,8 @@ TEST_F(Printout, EditorThatEndsWithoutItsPageIsAnErrorAndPrintNowIsReset) {
 TEST_F(Printout, PreviewShowsEveryPageAndExportsThem) {
     start();
     printing->present = [this](PrintContent& c) { return printing->preview(c); };
-    printing->choosePdfFile = [this](QWidget*) { return pdf; };
+    // A name without an extension becomes a PDF file by its name too.
+    printing->choosePdfFile = [this](QWidget*) { return pdf.chopped(4); };
     int previewPages = -1;
     QString caption;
     QTimer::singleShot(50, [&] {

@@ -325,11 +325,11 @@ TEST(MainWindow, TheWindowIsOfOnePiece) {
 
 // Keyboard users reach every entry by its access key: no two visible entries of one menu
 // (or two menu titles) share a key, in either language. The delivered language table
-// itself gives two pairs one key each (pressing it again moves to the other entry); its
-// texts are kept as they are, every other clash is a fault.
+// itself gives the Chinese pair of the test frequency and the automatic read/write one
+// key (pressing it again moves to the other entry); its texts are kept as they are, every
+// other clash is a fault.
 TEST(MainWindow, AccessKeysAreDistinctInEveryMenu) {
-    const QSet<QString> tablePairs{"&Test Mode", "&Test Frequency", "测试频率(&F)",
-                                   "自动读写频率(&F)"};
+    const QSet<QString> tablePairs{"测试频率(&F)", "自动读写频率(&F)"};
     System s;
     progmain::MainWindow& w = s.start();
     for (int language : {progmain::kLangEnglish, progmain::kLangChinese}) {
