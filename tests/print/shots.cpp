@@ -57,7 +57,7 @@ void printoutShots(const QString& out, bool chinese) {
     s.folder.installPrograms({"OPTI_6347"});
     progmain::MainWindow& w = s.start();
     progmain::Printing printing(progmain::printHost(w));
-    printing.selection = {true, true, true};
+    printing.selection = {true, true, true, true};
     const QString suffix = chinese ? "-zh" : "-en";
     const QString pdf = s.windir + "/printout.pdf";
     printing.choosePdfFile = [&](QWidget*) { return pdf; };
@@ -85,6 +85,7 @@ void printoutShots(const QString& out, bool chinese) {
     printing.PrintData();
     pdfPage(pdf, out + "/printout" + suffix + ".png");
     pdfPage(pdf, out + "/printout-table" + suffix + ".png", 3);
+    pdfPage(pdf, out + "/printout-testfre" + suffix + ".png", 4);
 }
 
 int drawAll(const QString& out) {
