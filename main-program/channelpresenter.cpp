@@ -151,6 +151,17 @@ bool ChannelPresenter::hasUsedTestChannel() const {
     return false;
 }
 
+QList<int> ChannelPresenter::channelsOutsideRange() const {
+    QList<int> out;
+    for (int ch = 1; ch <= s_.chNum(); ++ch) {
+        const qint32 rx = table_.at(ch, 1), tx = table_.at(ch, 2);
+        auto outside = [this](qint32 f) { return f < s_.freLow() || f > s_.freHigh(); };
+        if (rx != kNone && (outside(rx) || (tx != kNone && outside(tx))))
+            out << ch;
+    }
+    return out;
+}
+
 bool ChannelPresenter::isChannel(int r) const {
     return r >= 1 && r <= s_.chNum();
 }

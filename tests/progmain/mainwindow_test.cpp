@@ -125,7 +125,7 @@ TEST(MainWindow, ReadWithUnsavedChangesAsksFirst) {
     });
     look.start(20);
     w.action("mnuReadFre")->trigger();
-    EXPECT_EQ(boxes.texts, QStringList{"TempData has changed,Do you want to save it now?"});
+    EXPECT_EQ(boxes.texts, QStringList{"The data have changed. Do you want to save them now?"});
     EXPECT_TRUE(saveDialog);
     EXPECT_FALSE(jobWindow);
     EXPECT_TRUE(w.program().document().modified());
