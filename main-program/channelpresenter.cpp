@@ -1,5 +1,6 @@
 #include "channelpresenter.h"
 
+#include "fileio.h"
 #include "ini.h"
 #include "platform.h"
 #include "session.h"
@@ -52,8 +53,12 @@ radio::Result ChannelPresenter::SaveChTable() const {
     if (failed.isEmpty())
         return {};
     return radio::Result::failure(
-        QStringLiteral("The channel table could not be written to %1.").arg(failed),
-        QStringLiteral("Check that the data folder exists, is writable and has free space."));
+        fileio::pick(QStringLiteral("无法把信道表写入 %1。"),
+                     QStringLiteral("The channel table could not be written to %1."))
+            .arg(failed),
+        fileio::pick(QStringLiteral("请检查数据文件夹是否存在、可写并有足够空间。"),
+                     QStringLiteral("Check that the data folder exists, is writable and has "
+                                    "free space.")));
 }
 
 QColor ChannelPresenter::freqColor(qint32 f) const {

@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace progmain {
@@ -88,6 +89,10 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     jobs_ = new JobHost(*this);
     edit_ = new EditCommands(*this);
     program_.document().onFlagChanged = [this] { updateTitle(); };
+    // Every edit shows the state again, not only a change of the flag: a caption the window
+    // system took the "*" from comes back with the next edit at the latest.
+    connect(&program_.history().stack(), &QUndoStack::indexChanged, this,
+            [this] { updateTitle(); });
     panels_[2]->installEventFilter(this);
     setAcceptDrops(true);
     wireCommands();

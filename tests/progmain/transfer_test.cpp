@@ -198,6 +198,35 @@ TEST(Transfer, WriteBackupIsWhatThatRadioHeld) {
     EXPECT_FALSE(s.boxes.texts[0].contains("_write_")) << s.boxes.texts[0].toStdString();
 }
 
+// Channels outside the radio's range (a list for another band, shown in red) are named
+// before a write; No writes nothing and says so, Yes writes them.
+TEST(Transfer, ChannelsOutsideTheRangeAreAskedAbout) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        System s;
+        progmain::MainWindow& w = s.start();
+        const radiosim::Memory held = radioMemory(kF1);
+        Radio radio(held);
+        w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+        w.channelWindow()->editor().afterEdit(3, 1, "438.5");
+        s.boxes.sayYes = [yes](const QString&) { return yes; };
+        w.action("mnuWriteFre")->trigger();
+        ASSERT_GE(s.boxes.texts.size(), 1);
+        const QString q = s.boxes.texts[0];
+        EXPECT_TRUE(q.startsWith("1 channels have frequencies outside the radio's range 136 – "
+                                 "174 MHz (channels 3)"))
+            << q.toStdString();
+        if (yes) {
+            EXPECT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+        } else {
+            EXPECT_EQ(s.boxes.texts.size(), 1);
+            EXPECT_EQ(s.panel(1), "Not written, as you chose");
+            EXPECT_TRUE(radio.sim.log().empty()) << "the radio was not even contacted";
+            EXPECT_EQ(radio.sim.memory(), held);
+        }
+    }
+}
+
 // Cancelled while the radio is still being read for the backup, a write has written
 // nothing: it says cancelled and warns of no partly written radio.
 TEST(Transfer, CancelDuringTheReadBeforeAWrite) {
