@@ -269,10 +269,12 @@ TEST(ChannelEditing, ImportSaysWhatTheFileIsBeforeItsReport) {
         };
         e.edit.importCsv(csv);
         EXPECT_EQ(reported, c.report);
-        if (QString(c.box).isEmpty())
+        if (c.box.isEmpty()) {
             EXPECT_TRUE(e.s.boxes.texts.isEmpty()) << e.s.boxes.texts.join("|").toStdString();
-        else if (EXPECT_FALSE(e.s.boxes.texts.isEmpty()); !e.s.boxes.texts.isEmpty())
+        } else {
+            ASSERT_FALSE(e.s.boxes.texts.isEmpty());
             EXPECT_TRUE(e.s.boxes.texts[0].contains(c.box)) << e.s.boxes.texts[0].toStdString();
+        }
         if (c.bytes == weather && c.yes)
             EXPECT_TRUE(note.contains("Name are not kept")) << note.toStdString();
         QList<int> used;

@@ -453,9 +453,8 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
 
     // One edit changes the bytes of that channel only.
     ed.afterEdit(2, 1, "147.5");
-    ui.answers = {true};
     ui.savePath = d.f.windir + "/second.dat";
-    ASSERT_EQ(p.SaveFile(), Program::SaveResult::Saved);
+    ASSERT_EQ(p.SaveAsFile(), Program::SaveResult::Saved);
     const QByteArray second = readAll(d.f.windir + "/second.dat");
     ASSERT_EQ(second.size(), image::kSize);
     for (int i = 0; i < image::kSize; ++i) {

@@ -234,7 +234,7 @@ TEST(Transfer, CancelDuringTheReadBeforeAWrite) {
     s.start();
     const radiosim::Memory held = radioMemory(kF1);
     Radio radio(held, {}, 9600);
-    s.w->channelWindow()->editor().afterEdit(1, 1, "411.5");
+    s.w->channelWindow()->editor().afterEdit(1, 1, "145.5");
     QTimer driver;
     bool clicked = false;
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -379,7 +379,7 @@ TEST(Transfer, CancelStopsSafely) {
         System s;
         progmain::MainWindow& w = s.start();
         progmain::Program& p = s.p();
-        Radio radio(radioMemory(kF1), {}, 9600);
+        Radio radio(radioMemory(kF1, 14412500), {}, 9600);
         if (!read) {
             w.action("mnuReadFre")->trigger(); // the backup a cancelled write points to
             ASSERT_EQ(s.panel(1), "Communication success");
