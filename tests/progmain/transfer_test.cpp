@@ -425,21 +425,25 @@ TEST(Transfer, CancelStopsSafely) {
 TEST(Transfer, AFailedWriteSaysWhatReallyHappened) {
     System s;
     progmain::MainWindow& w = s.start();
+    int readBlocks = 0; // block frames of a whole read: the write reads the radio first
     {
-        Radio first(radioMemory(kF1));
-        w.action("mnuReadFre")->trigger(); // the backup the broken write points to
+        Radio first(radioMemory(kF1, 14412500));
+        w.action("mnuReadFre")->trigger();
         ASSERT_EQ(s.panel(1), "Communication success");
+        for (const radiosim::Frame& f : first.sim.log())
+            readBlocks += !f.fromRadio && f.bytes.size() >= 4 && f.bytes[0] == 'R';
     }
     struct Case {
         int silentAfter;
         const char* says;
         bool partly;
     };
-    for (const Case c :
-         {Case{30, "\nThe write broke off at ", true}, Case{0, "\nThe radio on COM", false}}) {
+    for (const Case c : {Case{readBlocks + 30, "\nThe write broke off at ", true},
+                         Case{0, "\nThe radio on COM", false}}) {
         SCOPED_TRACE(c.silentAfter);
         s.boxes.texts.clear();
-        Radio radio(radioMemory(kF1), radiosim::Fault{radiosim::FaultKind::Silent, c.silentAfter});
+        Radio radio(radioMemory(kF1, 14412500),
+                    radiosim::Fault{radiosim::FaultKind::Silent, c.silentAfter});
         w.action("mnuWriteFre")->trigger();
         ASSERT_EQ(s.boxes.texts.size(), 1) << s.boxes.texts.join("|").toStdString();
         const QString box = s.boxes.texts[0];
