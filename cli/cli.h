@@ -53,12 +53,14 @@ const Command& dumpCommand();
 const Command& infoCommand();
 const Command& portsCommand();
 const Command& guiCommand();
+const Command& diffCommand();
 int runRead(const Invocation& inv);
 int runWrite(const Invocation& inv);
 int runDump(const Invocation& inv);
 int runInfo(const Invocation& inv);
 int runPorts(const Invocation& inv);
 int runGui(const Invocation& inv);
+int runDiff(const Invocation& inv);
 
 // ---- output ----
 
