@@ -1,10 +1,15 @@
 // Comparing two full images (16 used channels and 16 used test channels, every channel,
 // test channel and option different, so the list is as long as it gets) against one
 // decoding of one image, the work every open and read already does. Both in-process,
-// measured in the same run; the figure is the ratio.
+// measured in the same run; the figure is the ratio. And one append to the job log (lock,
+// append, flush to the disk) against the least time a radio job takes: the radio's 1024
+// bytes at 9600 baud (960 bytes per second) on the wire.
 
 #include "compare.h"
 #include "imagedecode.h"
+#include "joblog.h"
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -83,5 +88,26 @@ int main() {
     std::printf("one decode:                    %8.1f us\n", dec);
     std::printf("compare of two images (+text): %8.1f us = %.3f ms\n", cmp, cmp / 1000);
     std::printf("ratio compare / decode:        %8.1f\n", cmp / dec);
+
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QString::fromLatin1(joblog::kFileName));
+    std::vector<double> appendUs;
+    joblog::Entry e;
+    e.program = QStringLiteral("bench");
+    e.port = QStringLiteral("COM1");
+    e.kind = QStringLiteral("write");
+    e.result = joblog::kOk;
+    e.sha256 = joblog::sha256(a);
+    for (int r = 0; r < 200; ++r) {
+        const double t0 = nowUs();
+        if (!joblog::append(e, log))
+            return 1;
+        appendUs.push_back(nowUs() - t0);
+    }
+    const double app = median(appendUs);
+    const double wireUs = 1e6 * image::kRadioSize / 960.0;
+    std::printf("job log append (flushed):      %8.1f us\n", app);
+    std::printf("wire time of one image:        %8.1f us\n", wireUs);
+    std::printf("append / wire time:            %8.5f\n", app / wireUs);
     return 0;
 }

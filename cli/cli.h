@@ -54,6 +54,7 @@ const Command& infoCommand();
 const Command& portsCommand();
 const Command& guiCommand();
 const Command& diffCommand();
+const Command& logCommand();
 int runRead(const Invocation& inv);
 int runWrite(const Invocation& inv);
 int runDump(const Invocation& inv);
@@ -61,6 +62,7 @@ int runInfo(const Invocation& inv);
 int runPorts(const Invocation& inv);
 int runGui(const Invocation& inv);
 int runDiff(const Invocation& inv);
+int runLog(const Invocation& inv);
 
 // ---- output ----
 

@@ -24,7 +24,7 @@ const Entry kCommands[] = {
     {cli::readCommand, cli::runRead, true},    {cli::writeCommand, cli::runWrite, true},
     {cli::dumpCommand, cli::runDump, false},   {cli::infoCommand, cli::runInfo, true},
     {cli::portsCommand, cli::runPorts, false}, {cli::guiCommand, cli::runGui, false},
-    {cli::diffCommand, cli::runDiff, true},
+    {cli::diffCommand, cli::runDiff, true},    {cli::logCommand, cli::runLog, false},
 };
 
 const std::vector<cli::OptionSpec> kCommon = {

@@ -268,6 +268,7 @@ ChannelSet ChannelSet::fromImage(const QByteArray& img, const conv::Settings& st
     s.image = img;
     if (img.size() < image::kSize)
         return s;
+    s.tablesFromImage = true;
     const conv::Decoded d =
         conv::decode(std::span<const Byte, image::kSize>(
                          reinterpret_cast<const Byte*>(img.constData()), image::kSize),
@@ -312,6 +313,7 @@ Comparison compare(const ChannelSet& a, const ChannelSet& b) {
     Comparison c;
     auto& out = c.differences;
     const bool images = hasImage(a) && hasImage(b);
+    const bool blocks = images && a.tablesFromImage && b.tablesFromImage;
 
     for (int k = 1; k <= image::kModelParamCount; ++k)
         if (a.modelParams[size_t(k)] != b.modelParams[size_t(k)])
@@ -321,12 +323,12 @@ Comparison compare(const ChannelSet& a, const ChannelSet& b) {
     const int items = std::min(std::max(a.itemCount, b.itemCount), kMaxItems);
     for (int ch = 1; ch <= std::max(a.channelCount, b.channelCount); ++ch) {
         const bool any = compareRows(out, Place::Channel, ch, a.channel(ch), b.channel(ch), items);
-        if (!any && images && ch <= image::kChannelCount)
+        if (!any && blocks && ch <= image::kChannelCount)
             compareBlock(out, Place::Channel, ch, image::channelBlock(ch), a, b);
     }
     for (int t = 1; t <= std::max(a.testCount, b.testCount); ++t) {
         const bool any = compareRows(out, Place::TestChannel, t, a.test(t), b.test(t), 2);
-        if (!any && images && t <= image::kTestChannelCount)
+        if (!any && blocks && t <= image::kTestChannelCount)
             compareBlock(out, Place::TestChannel, t, image::testChannelBlock(t), a, b);
     }
     for (int n = 1; n <= image::kOptionDecoded; ++n)
@@ -376,19 +378,27 @@ QString mhz(qint64 f) {
 Terms Terms::fromConfiguration(const QString& conf, const QString& qtdqt, int language) {
     namespace s = config::setting;
     namespace slot = config::slot;
-    Terms t;
-    t.language = language == 1 || language == 2
-                     ? language
-                     : config::normalizeLanguage(config::readLong(s::Language, conf));
+    const int lang = language == 1 || language == 2
+                         ? language
+                         : config::normalizeLanguage(config::readLong(s::Language, conf));
     const int type =
         int(config::bounded(config::readLong(s::ModelType, conf), 0, config::kMaxModels - 1));
     const int range =
         int(config::bounded(config::readLong(s::ModelRange, conf), 0, config::kMaxRanges - 1));
-    const auto list = config::ModelList::read(t.language, conf);
+    const auto list = config::ModelList::read(lang, conf);
     const auto params = config::ModelParams::read(list.block(type, range), conf);
-    t.tones = codetable::loadDisplay(
+    const QStringList tones = codetable::loadDisplay(
         qtdqt, params.slot(slot::QtDqtList),
-        int(config::bounded(params.number(slot::CtcDcsMax), 0, codetable::kMainMax)), t.language);
+        int(config::bounded(params.number(slot::CtcDcsMax), 0, codetable::kMainMax)), lang);
+    return fromModel(list, params, type, tones, lang, conf);
+}
+
+Terms Terms::fromModel(const config::ModelList& list, const config::ModelParams& params, int type,
+                       const QStringList& tones, int language, const QString& conf) {
+    namespace slot = config::slot;
+    Terms t;
+    t.language = language == 1 ? 1 : 2;
+    t.tones = tones;
     const QStringList headings = gridformat::headingTexts(params.slot(slot::GridFormat));
     const int items = int(config::bounded(params.number(slot::ChItemMax), 0, kMaxItems));
     for (int k = 5; k <= items; ++k) {

@@ -10,6 +10,7 @@
 // them into the radio.
 
 #include "codetable.h"
+#include "config.h"
 #include "convtable.h"
 #include "image.h"
 
@@ -39,8 +40,11 @@ struct ChannelSet {
     std::array<int, image::kOptionDecoded + 1> options{};       // option values 1..9
     std::array<int, image::kModelParamCount + 1> modelParams{}; // model parameter bytes 1..8
     // The whole image when the set was read from one (at least image::kSize bytes), else
-    // empty.
+    // empty. A table being edited may carry the image it came from for the memory no
+    // table shows; its channel blocks are then stale, so only a set whose tables are the
+    // image's decoding (`tablesFromImage`) has its block bytes compared.
     QByteArray image;
+    bool tablesFromImage = false;
 
     // Every channel and test channel empty, options and parameters 0.
     static ChannelSet empty(int channels, int items, int tests);
@@ -119,6 +123,10 @@ struct Terms {
     // The selected model and range of CONF_6347.ini ([Setting] Language, ModelType,
     // ModelRange) in the interface language, or in `language` when it is 1 or 2.
     static Terms fromConfiguration(const QString& conf, const QString& qtdqt, int language = 0);
+    // Model `type` with its parameter block `params` already read (the main program's), the
+    // tone texts it shows, the option faces of `conf`.
+    static Terms fromModel(const config::ModelList& list, const config::ModelParams& params,
+                           int type, const QStringList& tones, int language, const QString& conf);
 };
 
 // One difference in words: "<place>: <item> <a> → <b><unit>".

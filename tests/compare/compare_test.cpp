@@ -226,14 +226,20 @@ TEST(Compare, ChineseWords) {
               "选项 静噪等级: 5 → 7");
 }
 
-TEST(Compare, ATableWithoutImageIsComparedByItsItemsOnly) {
-    // The current table has no bytes of its own: memory and block bytes are not compared,
-    // and a channel beyond the image's count still counts.
+TEST(Compare, ATableIsComparedByItsItemsAndTheMemoryOfItsImage) {
+    // The current table carries the image it came from: the memory no table shows is
+    // compared, its channel blocks (stale after edits) are not. Without an image only the
+    // items count; and a channel beyond the image's count still counts.
     compare::ChannelSet table = set(base());
-    table.image.clear();
+    table.tablesFromImage = false;
     Image b = base();
-    b[image::kLinkMiddle.first] = 0;
     b[image::channelBlock(1) + 15] = 0;
+    EXPECT_TRUE(compare::compare(table, set(b)).equal());
+    b[image::kLinkMiddle.first] = 0;
+    const compare::Comparison r0 = compare::compare(table, set(b));
+    ASSERT_EQ(r0.differences.size(), 1u);
+    EXPECT_EQ(r0.differences[0].place, Place::Memory);
+    table.image.clear();
     EXPECT_TRUE(compare::compare(table, set(b)).equal());
 
     compare::ChannelSet wider = compare::ChannelSet::empty(20, 5, 16);
