@@ -56,8 +56,10 @@ radio::Result sideImage(const Invocation& inv, const QString& arg, const Model& 
             return r;
         if (auto r = probePort(job.port); !r)
             return r;
-        if (auto r = runLinkJob(inv, job, radioImage); !r)
+        jobs::Outcome outcome;
+        if (auto r = runLinkJob(inv, job, &outcome); !r)
             return r;
+        *radioImage = outcome.image;
         *radioName = QStringLiteral("radio on COM%1 (%2)").arg(job.port.com).arg(job.port.device);
     }
     *out = *radioImage;
