@@ -2,6 +2,7 @@
 // radio6347, the command-line tool: shared pieces of its subcommands (arguments, the one
 // error line, the port and model of a job, the user's data folder).
 
+#include "joblog.h"
 #include "result.h"
 
 #include <QMap>
@@ -74,6 +75,13 @@ void note(const Invocation& inv, const QString& text);
 // A line of the traffic trace on standard error with --verbose.
 void trace(const Invocation& inv, const QString& line);
 void out(const QString& text); // standard output, as it is
+
+// ---- the job log ----
+
+// Appends the job's line to the job log of the data folder: `r` fills in the result and
+// the detail of a failure. A log that cannot be written is remarked on, never a failure
+// of the job.
+void logJob(const Invocation& inv, joblog::Entry e, const radio::Result& r);
 
 // ---- the port of a job ----
 

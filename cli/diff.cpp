@@ -57,8 +57,15 @@ radio::Result sideImage(const Invocation& inv, const QString& arg, const Model& 
         if (auto r = probePort(job.port); !r)
             return r;
         jobs::Outcome outcome;
-        if (auto r = runLinkJob(inv, job, &outcome); !r)
-            return r;
+        outcome.com = job.port.com;
+        outcome.device = job.port.device;
+        const radio::Result linked = runLinkJob(inv, job, &outcome);
+        logJob(inv,
+               joblog::fromOutcome(outcome, QString(), QStringLiteral("read"),
+                                   linked ? outcome.image : QByteArray()),
+               linked);
+        if (!linked)
+            return linked;
         *radioImage = outcome.image;
         *radioName = QStringLiteral("radio on COM%1 (%2)").arg(job.port.com).arg(job.port.device);
     }

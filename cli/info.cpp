@@ -53,14 +53,20 @@ int runInfo(const Invocation& inv) {
     loop.exec();
     window.hide();
 
-    if (link.exitCode() != 0 || !ocom::readResult(2))
-        return fail(inv, radio::Result::failure(
-                             QStringLiteral("The radio on COM%1 (%2) did not answer in command "
-                                            "mode.")
-                                 .arg(port.com)
-                                 .arg(port.device),
-                             QStringLiteral("Check the cable and that the radio is switched on, "
-                                            "then try again.")));
+    joblog::Entry entry;
+    entry.port = QStringLiteral("COM%1").arg(port.com);
+    entry.device = port.device;
+    entry.kind = QStringLiteral("version");
+    if (link.exitCode() != 0 || !ocom::readResult(2)) {
+        const radio::Result r = radio::Result::failure(
+            QStringLiteral("The radio on COM%1 (%2) did not answer in command "
+                           "mode.")
+                .arg(port.com)
+                .arg(port.device),
+            QStringLiteral("Check the cable and that the radio is switched on, then try again."));
+        logJob(inv, entry, r);
+        return fail(inv, r);
+    }
     bool ok = false;
     const QString transfer = ocom::callerTransferPath(25);
     const QByteArray bytes = ocom::readTransfer(transfer, &ok);
@@ -69,6 +75,8 @@ int runInfo(const Invocation& inv) {
                              QStringLiteral("Cannot read %1.").arg(transfer),
                              QStringLiteral("Check the permissions of the data folder.")));
     const mcut::Facts facts = mcut::decode(bytes, mcut::Texts::forLanguage(2));
+    entry.version = facts.version;
+    logJob(inv, entry, {});
     out(QStringLiteral("MCU version: %1\nMCU date: %2\nLast programming date: %3\n")
             .arg(facts.version, facts.mcuTime, facts.lastTime));
     return kOk;

@@ -69,6 +69,19 @@ QString json(const std::vector<joblog::Entry>& entries) {
 
 } // namespace
 
+void logJob(const Invocation& inv, joblog::Entry e, const radio::Result& r) {
+    e.program = QStringLiteral("radio6347");
+    if (!r) {
+        if (e.result.isEmpty() || e.result == QLatin1String(joblog::kOk))
+            e.result = QLatin1String(joblog::kFailed);
+        e.detail = r.what();
+    } else if (e.result.isEmpty()) {
+        e.result = QLatin1String(joblog::kOk);
+    }
+    if (auto w = joblog::append(e); !w)
+        note(inv, QStringLiteral("The job log was not written: %1").arg(w.text()));
+}
+
 int runLog(const Invocation& inv) {
     const QString format = inv.has("format") ? inv.value("format") : QStringLiteral("text");
     if (format != QLatin1String("text") && format != QLatin1String("csv") &&

@@ -3,6 +3,8 @@
 #include "cli.h"
 #include "linkjob.h"
 
+#include <QFileInfo>
+
 namespace cli {
 
 const Command& writeCommand() {
@@ -37,7 +39,16 @@ int runWrite(const Invocation& inv) {
     job.verify = !inv.has("no-verify");
     job.rangeChange = inv.has("force");
     // The link checks the range before it writes and reads the written blocks back.
-    if (auto r = runLinkJob(inv, job, nullptr); !r)
+    jobs::Outcome outcome;
+    outcome.read = false;
+    outcome.com = job.port.com;
+    outcome.device = job.port.device;
+    const radio::Result r = runLinkJob(inv, job, &outcome);
+    joblog::Entry entry =
+        joblog::fromOutcome(outcome, QString(), QStringLiteral("write"), job.image);
+    entry.backup = QFileInfo(inv.args[0]).absoluteFilePath();
+    logJob(inv, entry, r);
+    if (!r)
         return fail(inv, r);
     note(inv,
          QStringLiteral("Wrote %1 into the radio on COM%2.").arg(inv.args[0]).arg(job.port.com));

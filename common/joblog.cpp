@@ -1,6 +1,7 @@
 #include "joblog.h"
 
 #include "fileio.h"
+#include "image.h"
 #include "platform.h"
 
 #include <QCryptographicHash>
@@ -222,6 +223,29 @@ QByteArray toCsv(const std::vector<Entry>& entries) {
     for (const Entry& e : entries)
         out += line(e) + "\r\n";
     return out;
+}
+
+QString rangeOf(const QByteArray& image) {
+    if (image.size() <= image::kRangeCode)
+        return QString();
+    return QString::number(quint8(image[image::kRangeCode]), 16).toUpper();
+}
+
+Entry fromOutcome(const jobs::Outcome& o, const QString& program, const QString& kind,
+                  const QByteArray& image) {
+    Entry e;
+    e.time = QDateTime::currentDateTimeUtc();
+    e.program = program;
+    e.port = o.com > 0 ? QStringLiteral("COM%1").arg(o.com) : QString();
+    e.device = o.device;
+    e.kind = kind;
+    e.result = QLatin1String(o.ok ? kOk : (o.cancelled ? kCancelled : kFailed));
+    e.version = o.version;
+    if (!image.isEmpty()) {
+        e.range = rangeOf(image);
+        e.sha256 = sha256(image);
+    }
+    return e;
 }
 
 } // namespace joblog

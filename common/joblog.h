@@ -9,6 +9,7 @@
 // past its limit is first moved aside (JobLog_6347.1.csv, .2, …; the oldest beyond the
 // kept count is dropped), so the log never fills the disk.
 
+#include "joboutcome.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -72,5 +73,13 @@ std::vector<Entry> readAll(const QString& file = logPath(), const Options& o = O
 
 // Entries as CSV (with the header), for an export.
 QByteArray toCsv(const std::vector<Entry>& entries);
+
+// The range code of an image as the model list writes it ("F1"); empty when the image is
+// too short to hold one.
+QString rangeOf(const QByteArray& image);
+// The entry of a read or write from its outcome: port and device, result, the MCU
+// version, and range and hash of `image`, the data file read or written (empty: none).
+Entry fromOutcome(const jobs::Outcome& o, const QString& program, const QString& kind,
+                  const QByteArray& image);
 
 } // namespace joblog
