@@ -49,6 +49,15 @@ QString where(const Port& p) {
 } // namespace
 
 radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, QByteArray* image) {
+    // ComConfig.ini and ComData.dat are this job's alone from the first order to the last
+    // result: another job's orders, Cancel or image never reach this one.
+    joblock::Lock files;
+    if (radio::Result r = holdJobFiles(inv, joblock::Files::Link, &files); !r)
+        return r;
+    // A series of the main program that ended abnormally may have left AutoRw on; this job
+    // is no series.
+    if (radio::Result r = handshake::writeAutoRw(false); !r)
+        return r;
     if (!job.read) {
         // ComData.dat is written whole: the image followed by zeros up to the link's size,
         // so nothing of an earlier radio travels with this write.
