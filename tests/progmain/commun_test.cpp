@@ -227,7 +227,9 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         QString cause = QString(); // on the lines under the box's first line
     };
     const Case cases[] = {
-        {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79"},
+        // No cause outside the radio and the line: the job's outcome says what happened.
+        {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79",
+         "did not answer"},
         {"link ends without a result", [](JobFixture& f) { f.fake("Mode", "noresult"); }, "#79",
          "ended without a result (exit status 0, Status = 3865)"},
         {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79",
