@@ -58,7 +58,7 @@ radio::Result choosePort(const Invocation& inv, Port* port) {
     const QString given = inv.value("port");
     if (given.isEmpty()) {
         port->com = int(config::bounded(config::readLong(config::setting::COM), 1, 16));
-    } else if (const auto m = QRegularExpression(QStringLiteral("^COM(\\d+)$"),
+    } else if (const auto m = QRegularExpression(QStringLiteral("^(?:COM)?(\\d+)$"),
                                                  QRegularExpression::CaseInsensitiveOption)
                                   .match(given);
                m.hasMatch()) {
@@ -91,6 +91,23 @@ radio::Result choosePort(const Invocation& inv, Port* port) {
                         .arg(given),
                     QStringLiteral("Remove an entry from %1.")
                         .arg(platform::dataFile(QLatin1String(platform::kSerialPortsFile))));
+            // Only a device that opens as a serial port is entered: anything else would stay
+            // in the port list of every program.
+            QSerialPort probe;
+            probe.setPortName(wanted);
+            if (!probe.open(QIODevice::ReadWrite)) {
+                serial::OpenFailure why;
+                why.com = free;
+                why.device = given;
+                why.error = probe.error();
+                return radio::Result::failure(
+                    why.error == QSerialPort::NoError ||
+                            why.error == QSerialPort::UnsupportedOperationError
+                        ? QStringLiteral("%1 is not a serial port.").arg(given)
+                        : why.message(),
+                    QStringLiteral("Check the device; `radio6347 ports` lists the serial ports."));
+            }
+            probe.close();
             const QString file = platform::dataFile(QLatin1String(platform::kSerialPortsFile));
             if (!ini::write(file, "SerialPorts", QStringLiteral("COM%1").arg(free), given))
                 return radio::Result::failure(

@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "image.h"
 #include "ini.h"
+#include "platform.h"
 #include "process.h"
 #include "simradio.h"
 
@@ -227,6 +228,9 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         {{"read", "--port", "COM9", "-o", path("x.dat")}, "not connected to any serial device"},
         {{"read", "--port", "/dev/radio6347-none", "-o", path("x.dat")}, "does not exist"},
         {{"read", "--port", "COM4", "-o", path("x.dat")}, "did not answer"},
+        {{"read", "--port", "4", "-o", path("x.dat")}, "COM4 (/dev/"}, // a bare number is COMn
+        {{"read", "--port", "/dev/null", "-o", path("x.dat")}, "/dev/null is not a serial port"},
+        {{"read", "--port", "COM4", "-o", path("no-such-folder/x.dat")}, "does not exist"},
         {{"write", "--port", "COM4", path("whole.dat")}, "did not answer"},
         {{"write", "--port", "COM4", path("short.dat")}, "holds 100 bytes"},
         {{"write", "--port", "COM4", path("missing.dat")}, "Cannot read"},
@@ -246,6 +250,8 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path("x.dat"))) << "a failed read leaves no file";
+    EXPECT_FALSE(fileBytes(platform::dataFile("SerialPorts.ini")).contains("/dev/null"))
+        << "only a device that opened as a serial port is entered";
 }
 
 // Only a genuine data file of the model reaches a radio or a dump: random bytes with a
