@@ -38,6 +38,12 @@ int fail(const Invocation& inv, const radio::Result& r) {
     return kFailed;
 }
 
+int usage(const Invocation& inv, const QString& text) {
+    put(stderr, QStringLiteral("radio6347 %1: %2 (see radio6347 %1 --help)\n")
+                    .arg(inv.command, oneLine(text)));
+    return kUsage;
+}
+
 void note(const Invocation& inv, const QString& text) {
     if (!inv.quiet)
         put(stderr, QStringLiteral("radio6347: %1\n").arg(text));

@@ -235,8 +235,6 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         {{"write", "--port", "COM4", path("short.dat")}, "holds 100 bytes"},
         {{"write", "--port", "COM4", path("missing.dat")}, "Cannot read"},
         {{"dump", path("short.dat")}, "holds 100 bytes"},
-        {{"dump", path("whole.dat"), "--format", "xml"}, "Unknown format"},
-        {{"read", "--port", "COM4"}, "No output file"},
         {{"info", "--port", "COM4"}, "did not answer in command mode"},
         {{"info", "--port", "COM9"}, "not connected to any serial device"},
     };
@@ -327,7 +325,9 @@ TEST_F(CliTest, AFailedReadKeepsTheOldFile) {
 TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
     for (const QStringList& args :
          {QStringList{"frobnicate"}, QStringList{"read", "--bogus"}, QStringList{"write"},
-          QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{}}) {
+          QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{},
+          // Wrong values the parser cannot see are wrong command lines too.
+          QStringList{"read", "--port", "COM4"}, QStringList{"dump", "a.dat", "--format", "xml"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const testsupport::Run r = tool(args);
         EXPECT_EQ(r.exitCode, 2);
