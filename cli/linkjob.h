@@ -1,9 +1,9 @@
 #pragma once
-// One job of the read/write link, run in this process by the link's own library, the way
-// the main program runs COMM_6347: the job keys in ComConfig.ini, the image in
-// ComData.dat, the keys cleaned afterwards.
+// One read or write of a radio, run in this process by the link's transfer core on the
+// chosen port: no handshake file, no link window.
 
 #include "cli.h"
+#include "joboutcome.h"
 
 #include <QByteArray>
 
@@ -14,14 +14,14 @@ struct LinkJob {
     Port port;
     Model model;
     QByteArray image;         // write: the image to send (model.imageSize() bytes)
-    bool verify = true;       // write: the link reads the written blocks back and compares
+    bool verify = true;       // write: the written blocks are read back and compared
     bool rangeChange = false; // write: the radio may be moved to the file's range
 };
 
-// Runs the job. A read returns the image read in `image` (model.imageSize() bytes). A
+// Runs the job. A read's image is in `outcome->image` (model.imageSize() bytes). A
 // progress bar goes to standard error when it is a terminal (not with --quiet); with
-// --verbose every frame is traced there. A write that the link refused because the radio
-// holds another range, or whose read-back differed, fails saying so.
-radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, QByteArray* image = nullptr);
+// --verbose every frame is traced there. A failed job fails with the outcome's message
+// (jobs::explain), the same as the main program's job window gives.
+radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, jobs::Outcome* outcome);
 
 } // namespace cli

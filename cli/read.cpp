@@ -38,9 +38,10 @@ int runRead(const Invocation& inv) {
         return fail(inv, r);
     if (auto r = probePort(job.port); !r)
         return fail(inv, r);
-    QByteArray image;
-    if (auto r = runLinkJob(inv, job, &image); !r)
+    jobs::Outcome outcome;
+    if (auto r = runLinkJob(inv, job, &outcome); !r)
         return fail(inv, r);
+    const QByteArray& image = outcome.image;
     if (!ini::replaceFile(output, image))
         return fail(inv, radio::Result::failure(
                              QStringLiteral("Cannot write %1.").arg(output),

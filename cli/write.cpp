@@ -37,7 +37,7 @@ int runWrite(const Invocation& inv) {
     job.verify = !inv.has("no-verify");
     job.rangeChange = inv.has("force");
     // The link checks the range before it writes and reads the written blocks back.
-    if (auto r = runLinkJob(inv, job); !r)
+    if (auto r = runLinkJob(inv, job, nullptr); !r)
         return fail(inv, r);
     note(inv,
          QStringLiteral("Wrote %1 into the radio on COM%2.").arg(inv.args[0]).arg(job.port.com));

@@ -64,7 +64,7 @@ radio::Result SendParaExe(const JobParams& p) {
     b.write(kSection, "Verify", yesNo(p.verify));
     b.write(kSection, "RangeChange", yesNo(p.rangeChange));
     b.write(kSection, "Starter", QString::number(QCoreApplication::applicationPid()));
-    for (const char* key : {"RadioRange", "Verifying", "VerifyDiff", "Waiting"})
+    for (const char* key : {"RadioRange", "Verifying", "VerifyDiff", "Waiting", "Answered"})
         b.removeKey(kSection, QString::fromLatin1(key));
     return written(b.commit(), configPath());
 }
@@ -75,7 +75,7 @@ radio::Result DelFile() {
         b.removeKey(kSection, QString::fromLatin1(key));
     // The keys this system added go with the job too.
     for (const char* key : {"Cancel", "Verify", "RangeChange", "Starter", "RadioRange", "Verifying",
-                            "VerifyDiff", "Waiting"})
+                            "VerifyDiff", "Waiting", "Answered"})
         b.removeKey(kSection, QString::fromLatin1(key));
     b.write(kSection, "Status", QString::number(kPending));
     return written(b.commit(), configPath());
@@ -110,6 +110,10 @@ QList<int> readVerifyDiff() {
             out << n;
     }
     return out;
+}
+
+bool readAnswered() {
+    return ini::read(configPath(), kSection, "Answered", "no", 8) == QLatin1String("yes");
 }
 
 Waiting readWaiting() {
@@ -177,6 +181,10 @@ void writeVerifying() {
     (void)put("Verifying", yesNo(true));
 }
 
+void writeAnswered() {
+    (void)put("Answered", yesNo(true));
+}
+
 void writeWaiting(Waiting w) {
     (void)put("Waiting", w == Waiting::Radio    ? QStringLiteral("radio")
                          : w == Waiting::Window ? QStringLiteral("window")
@@ -192,6 +200,28 @@ void writeVerifyDiff(const QList<int>& blocks) {
 
 void writePercent(double percent) {
     (void)put("ComPercent", QString::number(percent, 'g', 8));
+}
+
+jobs::Outcome readOutcome(bool read, const QByteArray& sent) {
+    jobs::Outcome o;
+    o.read = read;
+    o.ok = readStatus() == kSuccess;
+    o.answered = readAnswered();
+    o.cancelled = !o.ok && readCancel();
+    o.percent = readPercent();
+    o.image = sent;
+    if (read)
+        return o;
+    if (image::kRangeCode < sent.size())
+        o.dataRange = quint8(sent[image::kRangeCode]);
+    o.radioRange = readRadioRange();
+    o.written = readVerifying();
+    o.verifyDiff = readVerifyDiff();
+    o.verified = !o.verifyDiff.isEmpty();
+    // A blank radio holds no range to lose: the link writes it.
+    o.refused = !o.ok && o.radioRange >= 0 && o.radioRange != image::kBlank &&
+                o.radioRange != o.dataRange && !o.written;
+    return o;
 }
 
 QByteArray readComData(int size, bool* ok) {

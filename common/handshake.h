@@ -9,6 +9,7 @@
 // case, so both spellings address the same section. Values are decimal text.
 
 #include "image.h"
+#include "joboutcome.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -48,11 +49,11 @@ struct JobParams {
 // Writes Type, Com, Status = 3865, ComPort, ReadSeq, WriteSeq, ComPercent = 0, DatNum and
 // ShowForm, in this order, right before the link is started; then the keys this system
 // added: Cancel = "no", Verify, RangeChange and Starter (this process), and removes the
-// results of an earlier job (RadioRange, Verifying, VerifyDiff, Waiting).
+// results of an earlier job (RadioRange, Verifying, VerifyDiff, Waiting, Answered).
 radio::Result SendParaExe(const JobParams& p);
 // The clean-up after a job: removes Type, Com, ComPort, ReadSeq, WriteSeq and DatNum (and
 // the keys this system added: Cancel, Verify, RangeChange, Starter, RadioRange, Verifying,
-// VerifyDiff, Waiting) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
+// VerifyDiff, Waiting, Answered) and writes Status = 3865. ComPercent, ShowForm and AutoRw stay.
 radio::Result DelFile();
 // Writes AutoRw = "yes" / "no" (the link re-reads it between handshake attempts).
 radio::Result writeAutoRw(bool on);
@@ -65,6 +66,8 @@ bool writeCancel(bool on);
 int readRadioRange();
 // Verifying = "yes": the write is done and the link is reading it back.
 bool readVerifying();
+// Answered = "yes": the radio answered the request to enter programming mode.
+bool readAnswered();
 // VerifyDiff: the blocks whose read-back differed from what was written.
 QList<int> readVerifyDiff();
 // What the running link waits for, so that its caller can tell the user (Waiting =
@@ -110,10 +113,18 @@ bool readCancel();
 bool writeStatus(int code);
 void writeRadioRange(int code);
 void writeVerifying();
+void writeAnswered();
 void writeVerifyDiff(const QList<int>& blocks);
 void writeWaiting(Waiting w);
 // Writes ComPercent as a decimal number with a fractional part where needed ("37.5").
 void writePercent(double percent);
+
+// ---- the outcome ----
+
+// The outcome of the job whose link has ended, as far as the file tells it (read before
+// the clean-up): Status, Answered, Cancel, ComPercent, RadioRange, Verifying and
+// VerifyDiff. `sent` is the image a write sent (for the data's range).
+jobs::Outcome readOutcome(bool read, const QByteArray& sent = QByteArray());
 
 // ---- ComData.dat ----
 

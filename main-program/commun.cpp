@@ -326,9 +326,10 @@ radio::Result frmCommun::writeWithChecks() {
         const radio::Result r = LaunchWaitExe(false);
         if (r || cancelled_)
             return r;
+        const jobs::Outcome& o = job_.outcome();
         // The link wrote nothing: the radio holds another range than the data.
-        if (const int radio = job_.refusedRange(host_.image()); radio >= 0 && !job_.rangeChange) {
-            if (!host_.ask(rangeQuestion(radio))) {
+        if (o.refused && !job_.rangeChange) {
+            if (!host_.ask(rangeQuestion())) {
                 declined_ = true;
                 return r;
             }
@@ -336,54 +337,42 @@ radio::Result frmCommun::writeWithChecks() {
             continue;
         }
         // Written, but the read-back differs: never reported as success.
-        const QList<int> diff = job_.verifyDiff();
-        if (diff.isEmpty())
+        if (!o.written || o.verifyDiff.isEmpty())
             return r;
-        const QString where = RadioJob::describeBlocks(diff, host_.language());
+        const radio::Result what = jobs::explain(o, outcomeContext());
         const bool zh = host_.language() == 1;
-        const QString what =
-            zh ? QStringLiteral("写入后校验失败: 电台中的数据与写入的数据不同: %1。").arg(where)
-               : QStringLiteral("The check after the write failed: the radio differs from the "
-                                "data written in %1.")
-                     .arg(where);
-        if (host_.ask(what + QLatin1Char('\n') +
+        if (host_.ask(what.what() + QLatin1Char('\n') +
                       (zh ? QStringLiteral("是否重新写入?") : QStringLiteral("Write again?"))))
             continue;
-        return radio::Result::failure(
-            what, zh ? QStringLiteral("请检查电台和连线,然后重新写入。")
-                     : QStringLiteral("Check the radio and the cable, then write again."));
+        return what;
     }
 }
 
-QString frmCommun::rangeQuestion(int radioRange) const {
-    const QByteArray img = host_.image();
-    const int data = image::kRangeCode < img.size() ? quint8(img[image::kRangeCode]) : 0xFF;
-    return host_.language() == 1
-               ? QStringLiteral("电台的频段是 %1,数据的频段是 %2。\n写入会把电台改为 %2。是否写入?")
-                     .arg(host_.rangeName(radioRange), host_.rangeName(data))
-               : QStringLiteral("The radio is set for the range %1; the data are for the range "
-                                "%2.\nWriting changes the radio to %2. Write?")
-                     .arg(host_.rangeName(radioRange), host_.rangeName(data));
+jobs::Context frmCommun::outcomeContext() const {
+    jobs::Context c;
+    c.language = host_.language();
+    c.backup = prewriteBackup_;
+    c.rangeName = [this](int code) { return host_.rangeName(code); };
+    c.restoreHow = host_.language() == 1 ? QStringLiteral("文件 > 恢复备份…")
+                                         : QStringLiteral("File > Restore Backup…");
+    return c;
 }
 
-QString frmCommun::cancelledWriteText() const {
-    const bool zh = host_.language() == 1;
-    QString t = zh ? QStringLiteral("写入已取消: 电台现在只写入了一部分。")
-                   : QStringLiteral("The write was cancelled: the radio is now partly written.");
-    t += QLatin1Char('\n');
-    if (!prewriteBackup_.isEmpty())
-        t += zh ? QStringLiteral(
-                      "写入前电台中的数据保存在 %1。可用 文件 > 恢复备份… 打开它并重新写入。")
-                      .arg(prewriteBackup_)
-                : QStringLiteral("What the radio held before the write is kept in %1: open it "
-                                 "with File > Restore Backup… and write it back, or write "
-                                 "again.")
-                      .arg(prewriteBackup_);
-    else
-        t += zh ? QStringLiteral("没有写入前的备份(本次运行没有读过电台)。请重新写入。")
-                : QStringLiteral("There is no backup of what the radio held (it was not read in "
-                                 "this run): write again.");
-    return t;
+QString frmCommun::rangeQuestion() const {
+    const jobs::Outcome& o = job_.outcome();
+    const QString data = host_.rangeName(o.dataRange);
+    return jobs::rangeStatement(o, outcomeContext()) + QLatin1Char('\n') +
+           (host_.language() == 1
+                ? QStringLiteral("写入会把电台改为 %1。是否写入?").arg(data)
+                : QStringLiteral("Writing changes the radio to %1. Write?").arg(data));
+}
+
+QString frmCommun::failureBox(const radio::Result& why) const {
+    // A cause found outside the radio and the line (the link program, the data folder,
+    // another program on the port) stands; otherwise the job's outcome says what happened.
+    if (!why.what().isEmpty())
+        return withCause(kFailedBox, why);
+    return withCause(kFailedBox, jobs::explain(job_.outcome(), outcomeContext()));
 }
 
 radio::Result frmCommun::LaunchWaitExe(bool read) {
@@ -471,7 +460,7 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
         return;
     }
     if (!linked) {
-        fail(withCause(kFailedBox, linked));
+        fail(failureBox(linked));
         return;
     }
     if (const radio::Result r = job_.applyRead(fresh); !r) {
@@ -494,15 +483,17 @@ void frmCommun::WriteDoneSolve(const radio::Result& r) {
     if (!r && cancelled_) {
         notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
         host_.setStatusNotice(cancelledText());
-        // Also in a series: the radio is partly written and the user must know.
-        host_.warn(cancelledWriteText());
+        // Also in a series: the radio may be partly written and the user must know.
+        host_.warn(jobs::explain(job_.outcome(), outcomeContext()).text());
         return;
     }
     if (!r) {
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         host_.setStatusNotice(host_.text(kFailedStatus));
-        if (!autoRepeat_ && !declined_)
-            host_.warn(withCause(kFailedBox, r));
+        // A write that broke off half-way is told also in a series, as a cancelled one.
+        const bool partly = r.what().isEmpty() && job_.outcome().partlyWritten();
+        if ((!autoRepeat_ || partly) && !declined_)
+            host_.warn(failureBox(r));
         return;
     }
     notice::showStatus(lblComStatus, successText(), notice::Tone::Success);

@@ -91,8 +91,13 @@ class frmCommun : public QDialog {
     radio::Result LaunchWaitExe(bool read);
     // The write, again after a range question or a failed verify when the user says yes.
     radio::Result writeWithChecks();
-    QString rangeQuestion(int radioRange) const;
-    QString cancelledWriteText() const;
+    // The range question after the link found another range in the radio.
+    QString rangeQuestion() const;
+    // What the texts of a job's outcome need of this window: language, backup, range names.
+    jobs::Context outcomeContext() const;
+    // The failure box: the window's first line, then the cause found outside the radio
+    // and the line, or else what the job's outcome tells.
+    QString failureBox(const radio::Result& why) const;
     // The box text of `entry` with the cause on the lines below, when there is one.
     QString withCause(int entry, const radio::Result& why) const;
     void ShowProgAmin();

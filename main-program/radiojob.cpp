@@ -42,9 +42,15 @@ radio::Result RadioJob::runLink(bool read, bool showForm) {
     p.showForm = showForm;
     p.verify = !read && verify;
     p.rangeChange = !read && rangeChange;
+    outcome_ = jobs::Outcome();
+    outcome_.read = read;
+    outcome_.com = p.port;
     if (radio::Result r = handshake::SendParaExe(p); !r)
         return r;
     const int rc = platform::LaunchWaitExe(host_.linkProgram());
+    outcome_ = handshake::readOutcome(read, read ? QByteArray() : host_.image());
+    outcome_.com = p.port;
+    outcome_.device = platform::serialPortDevice(p.port);
     // A link that could not start or crashed has failed whatever the file says.
     if (rc == -1 || handshake::readStatus() != handshake::kSuccess) {
         // A cancelled job needs no diagnosis (and the user waits for the window).
@@ -77,6 +83,7 @@ radio::Result RadioJob::collectRead(QByteArray* fresh) {
     const int size = int(host_.image().size());
     bool ok = false;
     *fresh = handshake::readComData(size, &ok);
+    outcome_.image = *fresh;
     if (!ok || QFileInfo(handshake::dataPath()).size() < size) {
         if (radio::Result r = diagnose::fileUsable(handshake::dataPath()); !r)
             return r;
@@ -94,65 +101,6 @@ radio::Result RadioJob::applyRead(const QByteArray& fresh) {
         (void)host_.storeImage();
     }
     return r;
-}
-
-int RadioJob::refusedRange(const QByteArray& image) const {
-    const int radio = handshake::readRadioRange();
-    if (radio < 0 || image::kRangeCode >= image.size())
-        return -1;
-    const int data = quint8(image[image::kRangeCode]);
-    // A blank radio holds no range to lose; the link writes it.
-    if (radio == data || radio == 0xFF)
-        return -1;
-    return radio;
-}
-
-QList<int> RadioJob::verifyDiff() const {
-    return handshake::readVerifyDiff();
-}
-
-QString RadioJob::describeBlocks(const QList<int>& blocks, int language) {
-    const bool zh = language == 1;
-    QList<int> channels, tests;
-    bool other = false;
-    for (int b : blocks) {
-        bool hit = false;
-        for (int i = image::linkBlock(b); i < image::linkBlock(b) + image::kLinkBlockSize; ++i) {
-            if (image::kChannels.contains(i)) {
-                const int c = (i - image::kChannels.first) / image::kBlockSize + 1;
-                if (!channels.contains(c))
-                    channels << c;
-                hit = true;
-            } else if (image::kTestChannels.contains(i)) {
-                const int t = (i - image::kTestChannels.first) / image::kBlockSize + 1;
-                if (!tests.contains(t))
-                    tests << t;
-                hit = true;
-            }
-        }
-        other = other || !hit;
-    }
-    auto numbers = [](const QList<int>& v) {
-        QStringList s;
-        for (int n : v)
-            s << QString::number(n);
-        return s.join(QStringLiteral(", "));
-    };
-    QStringList parts;
-    if (!channels.isEmpty())
-        parts << (zh ? QStringLiteral("信道 ") : QStringLiteral("channel ")) + numbers(channels);
-    if (!tests.isEmpty())
-        parts << (zh ? QStringLiteral("测试信道 ") : QStringLiteral("test channel ")) +
-                     numbers(tests);
-    if (other) {
-        QStringList nums;
-        for (int b : blocks)
-            nums << QString::number(b);
-        parts << (zh ? QStringLiteral("其他设置 (数据块 %1)")
-                     : QStringLiteral("other settings (block %1)"))
-                     .arg(nums.join(QStringLiteral(", ")));
-    }
-    return parts.join(QStringLiteral("; "));
 }
 
 void RadioJob::clearStaleJob() {

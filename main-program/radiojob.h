@@ -5,6 +5,7 @@
 // drive them directly.
 
 #include "communhost.h"
+#include "joboutcome.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -20,13 +21,10 @@ class RadioJob {
     bool verify = true;
     bool rangeChange = false;
 
-    // What a failed write found out, read before the job keys are cleaned: the range the
-    // radio holds when it differs from the data's (the link then wrote nothing; -1 when it
-    // does not differ or is unknown), and the blocks whose read-back differed.
-    int refusedRange(const QByteArray& image) const;
-    QList<int> verifyDiff() const;
-    // The channels, test channels and other parts that `blocks` hold, for people.
-    static QString describeBlocks(const QList<int>& blocks, int language);
+    // What the last runLink came to, read from the handshake file before the job keys
+    // are cleaned (the port filled in); shown through jobs::explain like the
+    // command-line tool's.
+    const jobs::Outcome& outcome() const { return outcome_; }
 
     // Clears the job keys a program left that no longer runs (killed during a job), so
     // its AutoRw or Status never stand for a new job. Runs nothing and ends nothing.
@@ -53,6 +51,7 @@ class RadioJob {
     radio::Result whyFailed(int exitStatus) const;
 
     CommunHost& host_;
+    jobs::Outcome outcome_;
 };
 
 } // namespace progmain

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <unistd.h>
 
 namespace radiolink {
@@ -54,8 +55,61 @@ void frmMain::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-Link::Link(frmMain* window)
-    : w_(window), starter_(long(::getppid())), image_(handshake::kLinkImageSize, '\0') {
+// The serial port of the job: once the program is ending (its window closed) nothing more
+// goes out and no wait goes on.
+class Link::PortLine : public SerialLine {
+  public:
+    PortLine(QSerialPort& port, bool alive, const bool& ended)
+        : SerialLine(port, alive), ended_(ended) {}
+    void send(const QByteArray& bytes) override {
+        if (!ended_)
+            SerialLine::send(bytes);
+    }
+    bool waitFor(int count, int polls, int justSent) override {
+        return !ended_ && SerialLine::waitFor(count, polls, justSent) && !ended_;
+    }
+    bool failed() const override { return ended_ || SerialLine::failed(); }
+
+  private:
+    const bool& ended_;
+};
+
+// What the core tells goes into the handshake file and the window; Cancel and AutoRw come
+// from the handshake file.
+class Link::FileObserver : public Observer {
+  public:
+    explicit FileObserver(Link& link) : l_(link) {}
+    void progress(double percent) override { l_.writePercent(percent); }
+    void trace(bool received, const QByteArray& bytes) override { l_.ComDataShow(received, bytes); }
+    void answered() override { handshake::writeAnswered(); }
+    void waitingForRadio(bool waiting) override {
+        // The caller tells the user that the series waits for a radio.
+        handshake::writeWaiting(waiting ? handshake::Waiting::Radio : handshake::Waiting::Nothing);
+    }
+    Stop stop() override {
+        if (l_.ended_)
+            return Stop::Abort;
+        // The timer fires only while an event loop runs, which a hidden link's waits do
+        // not serve; the deadline bounds a hidden run at its block boundaries.
+        if (!l_.visible_ && l_.watchdog_.hasExpired()) {
+            l_.ended_ = true;
+            return Stop::Abort;
+        }
+        return handshake::readCancel() ? Stop::Cancel : Stop::Go;
+    }
+    bool keepTrying() override {
+        // Go on while the main program keeps AutoRw at "yes" and still runs (a killed one
+        // never switches it off).
+        return handshake::readAutoRw() && !l_.starterGone();
+    }
+    void radioRange(int code) override { handshake::writeRadioRange(code); }
+    void verifying() override { handshake::writeVerifying(); }
+
+  private:
+    Link& l_;
+};
+
+Link::Link(frmMain* window) : w_(window), starter_(long(::getppid())) {
     tmrLanuchCom_.setSingleShot(true);
     tmrUnloadMe_.setSingleShot(true);
     connect(&tmrLanuchCom_, &QTimer::timeout, this, &Link::tmrLanuchCom);
@@ -63,16 +117,16 @@ Link::Link(frmMain* window)
     // Closing the window ends the program at once, at any time.
     connect(w_, &frmMain::closing, this, [this] {
         ended_ = true;
-        failed_ = true;
+        succeeded_ = false;
         emit finished();
     });
 }
 
+Link::~Link() = default;
+
 void Link::start() {
     traceCount_ = 0;
     tmrUnloadMe_.start(watchdogMs_);
-    // The timer fires only while an event loop runs, which a hidden link's waits do not
-    // serve; the deadline bounds a hidden run at its block boundaries.
     watchdog_ = QDeadlineTimer(watchdogMs_);
     w_->move(0, 0);
     tmrLanuchCom_.start(1);
@@ -96,11 +150,8 @@ void Link::tmrLanuchCom() {
     } else {
         w_->hide();
     }
-    autoRw_ = orders_.autoRw;
-    if (autoRw_) {
+    if (orders_.autoRw)
         w_->chkAutoClose->setChecked(true);
-        replyPolls_ = kReplyPollsAuto;
-    }
     // Without a pending Status an earlier job's success code would stand for this one.
     if (!handshake::writeStatus(handshake::kPending)) {
         ended_ = true;
@@ -140,37 +191,30 @@ bool Link::OpenCom() {
 }
 
 void Link::ProgressCom() {
-    failed_ = false;
-    if (orders_.com == handshake::kRead) {
-        SetSendSeq(true);
-        InitMatrixCode(false);
-        SendLeadCode();
-        if (!failed_)
-            ReadFreCom(int(orders_.readSeq), image_);
-        if (!failed_)
-            WriteFreDat();
-        if (!failed_ && !ended_)
-            succeeded_ = handshake::writeStatus(handshake::kSuccess);
-    } else if (orders_.com == handshake::kWrite) {
-        SetSendSeq(false);
-        ReadFreDat();
-        if (!failed_)
-            InitMatrixCode(true);
-        if (!failed_)
-            SendLeadCode();
-        if (!failed_)
-            CheckRange();
-        if (!failed_)
-            SendRece06H();
-        if (!failed_)
-            WriteFreCom();
-        if (!failed_ && orders_.verify)
-            VerifyWrite();
-        if (!failed_ && !ended_)
-            succeeded_ = handshake::writeStatus(handshake::kSuccess);
-    } else {
+    const bool read = orders_.com == handshake::kRead;
+    if (!read && orders_.com != handshake::kWrite) {
         ended_ = true; // any other direction: the program ends at once
+        return;
     }
+    Orders o;
+    o.read = read;
+    o.modelCode = ini::toLong(orders_.type);
+    o.seq = int(read ? orders_.readSeq : orders_.writeSeq);
+    o.verify = !read && orders_.verify;
+    o.rangeChange = !read && orders_.rangeChange;
+    o.autoRepeat = orders_.autoRw;
+    if (!read && !ReadFreDat(&o.image))
+        return;
+    PortLine line(comCommun_, visible_, ended_);
+    FileObserver observer(*this);
+    const jobs::Outcome out = transfer(o, line, observer);
+    if (!out.verifyDiff.isEmpty())
+        handshake::writeVerifyDiff(out.verifyDiff);
+    if (!out.ok || ended_)
+        return;
+    if (read && !WriteFreDat(out.image))
+        return;
+    succeeded_ = handshake::writeStatus(handshake::kSuccess);
 }
 
 void Link::AutoCloseForm() {
@@ -193,228 +237,8 @@ void Link::AutoCloseForm() {
 void Link::tmrUnloadMe() {
     // The watchdog: a job still running now is cut off without the success code.
     AutoCloseForm();
-    failed_ = true;
     if (ended_)
         emit finished();
-}
-
-// ---------------------------------------------------------------- protocol
-
-void Link::SetSendSeq(bool read) {
-    const int seq = int(read ? orders_.readSeq : orders_.writeSeq);
-    total_ = seq - profile_.totalOffset;
-    // A total of zero or below would divide by zero or give negative percentages: count
-    // the blocks the job really transfers instead.
-    if (total_ <= 0)
-        total_ = transferredBlocks(profile_, seq);
-    counter_ = 0;
-}
-
-void Link::InitMatrixCode(bool write) {
-    static const char kId1[] = "RAZ55O";
-    static const char kId2[] = "V0100";
-    image_.replace(0, 6, QByteArray(kId1, 6));
-    image_.replace(10, 5, QByteArray(kId2, 5));
-    if (write && profile_.dateIndex >= 0) {
-        const QDate d = QDate::currentDate();
-        image_[profile_.dateIndex + 0] = char(d.year() % 100);
-        image_[profile_.dateIndex + 1] = char(d.month() % 100);
-        image_[profile_.dateIndex + 2] = char(d.day() % 100);
-    }
-}
-
-void Link::SendLeadCode() {
-    for (int attempt = 1;; ++attempt) {
-        if (stopHere(End::Read))
-            return;
-        if (SolveLeadCode()) {
-            if (waitingForRadio_) {
-                handshake::writeWaiting(handshake::Waiting::Nothing);
-                waitingForRadio_ = false;
-            }
-            return;
-        }
-        // A port error does not go away by trying again: retrying would spin for ever.
-        if (ended_ || serial::lineFailed(comCommun_))
-            break;
-        if (autoRw_) {
-            // Auto-repeat: go on while the main program keeps AutoRw at "yes" and still
-            // runs (a killed one never switches it off).
-            if (handshake::readAutoRw() && !starterGone()) {
-                // The caller tells the user that the series waits for a radio.
-                if (!waitingForRadio_) {
-                    handshake::writeWaiting(handshake::Waiting::Radio);
-                    waitingForRadio_ = true;
-                }
-                continue;
-            }
-            break;
-        }
-        if (attempt >= 4)
-            break;
-    }
-    failed_ = true;
-}
-
-bool Link::SolveLeadCode() {
-    failed_ = false;
-    const QByteArray& entry = profile_.entry;
-    // Stale input is dropped before the entry goes out rather than after it: cleared
-    // after, the answer of a radio that is quicker than the link would be thrown away.
-    comCommun_.clear(QSerialPort::Input);
-    if (profile_.oneBytePerPoll) {
-        for (char c : entry) {
-            comCommun_.clear(QSerialPort::Output);
-            send(QByteArray(1, c));
-            DelayNms(1);
-        }
-    } else {
-        comCommun_.clear(QSerialPort::Output);
-        send(entry);
-    }
-    if (!waitFor(1, kLeadPolls))
-        return false;
-    if (!frames::isAck(receive()))
-        return false;
-    entered_ = true;
-    comCommun_.clear(QSerialPort::AllDirections);
-    send(QByteArray(1, '\x02'));
-    // The 8 identification bytes are not examined; the next send clears them away.
-    return waitFor(8, kLeadPolls, 1);
-}
-
-void Link::SendRece06H() {
-    comCommun_.clear(QSerialPort::AllDirections);
-    send(QByteArray(1, frames::kAck));
-    if (!waitFor(1, replyPolls_)) {
-        failed_ = true;
-        return;
-    }
-    failed_ = !frames::isAck(receive());
-}
-
-int Link::InitSendData(int n, QByteArray* frame) {
-    if (profile_.skipFirst >= 0 && n == profile_.skipFirst)
-        n = profile_.skipLast + 1;
-    counter_ = std::min(counter_ + 1, total_);
-    percent_ = double(counter_) / double(total_) * 100.0;
-    *frame = frames::writeFrame(frames::blockAddress(n),
-                                image_.mid(image::linkBlock(n), image::kLinkBlockSize));
-    return n;
-}
-
-// Reads blocks 0..seq into `into` (image indexes), then sends the read end sequence.
-void Link::ReadFreCom(int seq, QByteArray& into) {
-    for (int n = 0; n <= seq; ++n) {
-        if (stopHere(End::Read))
-            return;
-        QByteArray frame;
-        n = InitSendData(n, &frame);
-        QByteArray data;
-        if (!ReadBlock(n, &data))
-            return;
-        into.replace(image::linkBlock(n), image::kLinkBlockSize, data);
-    }
-    DelayNms(10);
-    SendReadEnd();
-}
-
-// One block: the acknowledge exchange, the "R" request and the 8 data bytes of its answer.
-bool Link::ReadBlock(int n, QByteArray* data) {
-    SendRece06H();
-    if (failed_)
-        return false;
-    const QByteArray cmd = frames::readRequest(frames::blockAddress(n));
-    comCommun_.clear(QSerialPort::AllDirections);
-    send(cmd);
-    writePercent();
-    if (!waitFor(frames::kWriteSize, replyPolls_, int(cmd.size()))) {
-        failed_ = true;
-        return false;
-    }
-    // The block goes where it was asked for; the answer's own address is not examined.
-    const auto block = frames::parseWriteFrame(receive());
-    if (!block) {
-        failed_ = true;
-        return false;
-    }
-    *data = block->payload;
-    return true;
-}
-
-void Link::SendReadEnd() {
-    entered_ = false;
-    switch (profile_.readEnd) {
-    case ReadEnd::AckThenE:
-        SendRece06H();
-        if (failed_)
-            return;
-        comCommun_.clear(QSerialPort::Output);
-        send(QByteArray(1, 0x45));
-        break;
-    case ReadEnd::Do:
-        comCommun_.clear(QSerialPort::Output);
-        send(QByteArray("do", 2));
-        break;
-    case ReadEnd::None:
-        break;
-    }
-    DelayNms(2);
-}
-
-void Link::SendWriteEnd() {
-    entered_ = false;
-    comCommun_.clear(QSerialPort::Output);
-    send(profile_.writeEnd);
-    DelayNms(2);
-}
-
-void Link::WriteFreCom() {
-    const int seq = int(orders_.writeSeq);
-    for (int n = 0; n <= seq; ++n) {
-        if (stopHere(End::Write))
-            return;
-        QByteArray frame;
-        n = InitSendData(n, &frame);
-        comCommun_.clear(QSerialPort::AllDirections);
-        send(frame);
-        writePercent();
-        if (!waitFor(1, replyPolls_)) {
-            failed_ = true;
-            return;
-        }
-        if (!frames::isAck(receive())) {
-            failed_ = true;
-            return;
-        }
-    }
-    SendWriteEnd();
-}
-
-// ---------------------------------------------------------------- safety
-
-// Checked at every block boundary and before every handshake attempt. Stops the job on
-// the caller's Cancel (after taking the radio out of programming mode with the end
-// sequence of the session under way) and, in a hidden run, at the watchdog's time.
-bool Link::stopHere(End end) {
-    if (ended_)
-        return true;
-    if (!visible_ && watchdog_.hasExpired()) {
-        failed_ = true;
-        ended_ = true;
-        return true;
-    }
-    if (!handshake::readCancel())
-        return false;
-    cancelled_ = true;
-    if (entered_) {
-        if (end == End::Read)
-            SendReadEnd();
-        else
-            SendWriteEnd();
-    }
-    failed_ = true;
-    return true;
 }
 
 // The starting program has ended when this process was handed to another parent.
@@ -422,57 +246,9 @@ bool Link::starterGone() const {
     return long(::getppid()) != starter_;
 }
 
-// Before the first write frame: the block with the radio's range code is read and the
-// code reported (RadioRange). Data of another range are written only when the caller
-// allowed it (RangeChange); otherwise the session ends with nothing written. A blank
-// radio (range byte FF) is written.
-void Link::CheckRange() {
-    const int block = image::linkBlockOf(image::kRangeCode);
-    const auto blocks = transferBlocks(profile_, int(orders_.writeSeq));
-    if (orders_.rangeChange || std::find(blocks.begin(), blocks.end(), block) == blocks.end())
-        return; // a write that does not reach the range code cannot change the range
-    if (stopHere(End::Read))
-        return;
-    QByteArray data;
-    if (!ReadBlock(block, &data))
-        return;
-    const auto radio = quint8(data[image::kRangeCodeAddress % image::kLinkBlockSize]);
-    handshake::writeRadioRange(radio);
-    // A blank radio (erased memory) holds no range that a write could move it away from.
-    if (radio != image::kBlank && radio != quint8(image_[image::kRangeCode])) {
-        SendReadEnd();
-        failed_ = true;
-    }
-}
-
-// After the write session has ended, a new session reads every written block back and
-// compares it with what was sent (the programming date included, so the date stamp is
-// never a difference). The blocks that differ are reported (VerifyDiff) and fail the job.
-void Link::VerifyWrite() {
-    handshake::writeVerifying();
-    DelayNms(kSettleMs); // the end sequence's answer and the radio's own wrap-up
-    SetSendSeq(false);
-    SendLeadCode();
-    if (failed_)
-        return;
-    QByteArray back = image_;
-    ReadFreCom(int(orders_.writeSeq), back);
-    if (failed_)
-        return;
-    QList<int> diff;
-    for (int n : transferBlocks(profile_, int(orders_.writeSeq)))
-        if (back.mid(image::linkBlock(n), image::kLinkBlockSize) !=
-            image_.mid(image::linkBlock(n), image::kLinkBlockSize))
-            diff << n;
-    if (!diff.isEmpty()) {
-        handshake::writeVerifyDiff(diff);
-        failed_ = true;
-    }
-}
-
 // ---------------------------------------------------------------- image file
 
-void Link::ReadFreDat() {
+bool Link::ReadFreDat(QByteArray* image) {
     bool ok = false;
     const QByteArray bytes = handshake::readComData(handshake::kLinkImageSize, &ok);
     // Without the file, or with a file that ends before the last block written, the radio
@@ -480,43 +256,19 @@ void Link::ReadFreDat() {
     const int last = transferBlocks(profile_, int(orders_.writeSeq)).back();
     const qint64 need = image::linkBlock(last) + image::kLinkBlockSize;
     if (!ok || QFileInfo(handshake::dataPath()).size() < need) {
-        failed_ = true;
         AutoCloseForm();
-        return;
-    }
-    image_ = bytes;
-}
-
-void Link::WriteFreDat() {
-    if (!handshake::writeComData(image_)) {
-        failed_ = true;
-        AutoCloseForm();
-    }
-}
-
-// ---------------------------------------------------------------- line
-
-void Link::send(const QByteArray& bytes) {
-    if (ended_ || !comCommun_.isOpen())
-        return;
-    comCommun_.write(bytes);
-    comCommun_.flush();
-    if (comCommun_.bytesToWrite() > 0)
-        comCommun_.waitForBytesWritten(100);
-    ComDataShow(false, bytes);
-}
-
-bool Link::waitFor(int count, int polls, int justSent) {
-    if (ended_)
         return false;
-    const bool ok = serial::waitForBytes(comCommun_, count, polls, visible_, justSent);
-    return ok && !ended_;
+    }
+    *image = bytes;
+    return true;
 }
 
-QByteArray Link::receive() {
-    const QByteArray r = comCommun_.readAll();
-    ComDataShow(true, r);
-    return r;
+bool Link::WriteFreDat(const QByteArray& image) {
+    if (!handshake::writeComData(image)) {
+        AutoCloseForm();
+        return false;
+    }
+    return true;
 }
 
 void Link::ComDataShow(bool received, const QByteArray& bytes) {
@@ -527,27 +279,18 @@ void Link::ComDataShow(bool received, const QByteArray& bytes) {
     ++traceCount_;
 }
 
-// The progress of a block is written while its frame and the radio's answer are on the
-// line: replacing the handshake file takes about a millisecond of file-system time, which
-// then overlaps the wire time instead of adding to it.
-void Link::writePercent() {
-    if (percent_ < 0)
+// Callers read ComPercent as a whole number: the file is replaced only when that number
+// changes (and for the first block, which tells them the radio is being read or written),
+// not after every block. Called while the block's frame and the radio's answer are on the
+// line, so the file-system time overlaps the wire time.
+void Link::writePercent(double percent) {
+    const long whole = std::lround(percent);
+    if (whole == shownPercent_ && shownPercent_ >= 0)
         return;
-    if (percent_ != written_) {
-        handshake::writePercent(percent_); // unchanged once capped
-        if (visible_)
-            w_->lblComProgress->setText(
-                QStringLiteral("Communicate Progress: %1 %").arg(qRound(percent_)));
-    }
-    written_ = percent_;
-    percent_ = -1;
-}
-
-void Link::DelayNms(int ms) {
+    handshake::writePercent(percent);
+    shownPercent_ = whole;
     if (visible_)
-        platform::DelayNms(ms);
-    else
-        platform::DelayNmsSleep(ms);
+        w_->lblComProgress->setText(QStringLiteral("Communicate Progress: %1 %").arg(whole));
 }
 
 } // namespace radiolink

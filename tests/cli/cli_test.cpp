@@ -177,7 +177,8 @@ TEST_F(CliTest, WriteRefusesAnotherRangeUnlessForcedAndNamesABadBlock) {
     startRadio(radiosim::Fault{radiosim::FaultKind::Corrupt, 3});
     r = tool({"write", "--port", "COM3", path("radio.dat"), "--force"});
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_TRUE(r.err.contains("holds other data than was written, in block(s)"))
+    EXPECT_TRUE(r.err.contains("completed, but the check after it read back other data than was "
+                               "written, in"))
         << r.err.toStdString();
 }
 

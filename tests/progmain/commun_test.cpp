@@ -200,7 +200,9 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         QString cause = QString(); // on the lines under the box's first line
     };
     const Case cases[] = {
-        {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79"},
+        // No cause outside the radio and the line: the job's outcome says what happened.
+        {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79",
+         "did not answer"},
         {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79",
          "did not end normally"},
         {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); },

@@ -77,7 +77,8 @@ TEST(JobCauses, TheSecondLineNamesTheRealCause) {
              ASSERT_TRUE(other.waitForStarted(5000));
              QThread::msleep(200);
          },
-         {}},
+         // No rival found: the outcome's own text (the radio did not answer).
+         {"did not answer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

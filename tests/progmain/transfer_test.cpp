@@ -203,7 +203,8 @@ TEST(Transfer, VerifyAfterWriteNamesWhatDiffers) {
         w.channelWindow()->editor().afterEdit(1, 1, "145.5");
         w.action("mnuWriteFre")->trigger();
         ASSERT_GE(s.boxes.texts.size(), 1);
-        EXPECT_TRUE(s.boxes.texts[0].contains("differs from the data written in"))
+        EXPECT_TRUE(s.boxes.texts[0].contains("completed, but the check after it read back other "
+                                              "data than was written, in"))
             << s.boxes.texts[0].toStdString();
         EXPECT_TRUE(s.boxes.texts[0].contains("Write again?"));
         if (again) {
@@ -211,7 +212,7 @@ TEST(Transfer, VerifyAfterWriteNamesWhatDiffers) {
             EXPECT_EQ(s.panel(1), "Communication success");
         } else {
             ASSERT_EQ(s.boxes.texts.size(), 2);
-            EXPECT_TRUE(s.boxes.texts[1].startsWith(kFailed + "\nThe check after the write failed"))
+            EXPECT_TRUE(s.boxes.texts[1].startsWith(kFailed + "\nThe write on COM"))
                 << s.boxes.texts[1].toStdString();
             EXPECT_EQ(s.panel(1), "Communication failed");
         }
@@ -288,6 +289,39 @@ TEST(Transfer, CancelStopsSafely) {
         s.p().history().saved();
         w.action("mnuReadFre")->trigger();
         EXPECT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    }
+}
+
+// What a failed write says comes from its outcome: one that broke off half-way says that
+// the radio may be partly written and names the backup (as a cancelled write does); one
+// that reached no radio says that it did not answer and nothing of a partly written radio.
+TEST(Transfer, AFailedWriteSaysWhatReallyHappened) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    {
+        Radio first(radioMemory(kF1));
+        w.action("mnuReadFre")->trigger(); // the backup the broken write points to
+        ASSERT_EQ(s.panel(1), "Communication success");
+    }
+    struct Case {
+        int silentAfter;
+        const char* says;
+        bool partly;
+    };
+    for (const Case c :
+         {Case{30, "\nThe write broke off at ", true}, Case{0, "\nThe radio on COM", false}}) {
+        SCOPED_TRACE(c.silentAfter);
+        s.boxes.texts.clear();
+        Radio radio(radioMemory(kF1), radiosim::Fault{radiosim::FaultKind::Silent, c.silentAfter});
+        w.action("mnuWriteFre")->trigger();
+        ASSERT_EQ(s.boxes.texts.size(), 1) << s.boxes.texts.join("|").toStdString();
+        const QString box = s.boxes.texts[0];
+        EXPECT_TRUE(box.startsWith(kFailed + c.says)) << box.toStdString();
+        EXPECT_EQ(box.contains("the radio may be partly written"), c.partly) << box.toStdString();
+        EXPECT_EQ(box.contains("_write_F1"), c.partly) << box.toStdString();
+        if (!c.partly) {
+            EXPECT_TRUE(box.contains("did not answer")) << box.toStdString();
+        }
     }
 }
 
