@@ -63,12 +63,26 @@ int runInfo(const Invocation& inv) {
                                             "then try again.")));
     bool ok = false;
     const QString transfer = ocom::callerTransferPath(25);
+    if (transfer.isEmpty())
+        return fail(inv, radio::Result::failure(
+                             QStringLiteral("The transfer file named in %1 lies outside the data "
+                                            "folder.")
+                                 .arg(ocom::iniPath()),
+                             QStringLiteral("Set [Config] TransferData to a file name such as "
+                                            "OCOM_COMM.dat.")));
     const QByteArray bytes = ocom::readTransfer(transfer, &ok);
     if (!ok)
         return fail(inv, radio::Result::failure(
                              QStringLiteral("Cannot read %1.").arg(transfer),
                              QStringLiteral("Check the permissions of the data folder.")));
     const mcut::Facts facts = mcut::decode(bytes, mcut::Texts::forLanguage(2));
+    // The command-mode link may have found the radio on another port than the chosen one.
+    const int used = ocom::readUsedPort();
+    out(QStringLiteral("Port: COM%1%2\n")
+            .arg(used > 0 ? used : port.com)
+            .arg(used > 0 && used != port.com
+                     ? QStringLiteral(" (no radio answered on the chosen COM%1)").arg(port.com)
+                     : QString()));
     out(QStringLiteral("MCU version: %1\nMCU date: %2\nLast programming date: %3\n")
             .arg(facts.version, facts.mcuTime, facts.lastTime));
     return kOk;

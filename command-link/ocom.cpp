@@ -13,11 +13,6 @@
 
 namespace ocom {
 
-namespace {
-const QString kConfig = QStringLiteral("Config");
-const QString kProtocol = QStringLiteral("Protocol");
-} // namespace
-
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName("frmMain");
     setWindowTitle("Communicate");
@@ -65,22 +60,26 @@ CommandLink::CommandLink(frmMain* window) : w_(window) {
 }
 
 void CommandLink::start() {
-    const QString file = iniPath();
+    const LinkOrders orders = readLinkOrders();
     // A caller that finds "0" after the end knows the run failed, whatever an earlier run
     // left here.
-    ini::write(file, kConfig, QStringLiteral("ComResult"), QStringLiteral("0"));
-    // Room for two digits: COM1 to COM16.
-    port_ = int(ini::readLong(file, kConfig, QStringLiteral("COM"), 1, 3));
+    resetResult();
+    port_ = orders.com;
+    program_ = script::compile(orders.script);
+    // Data go only into the radio on the port the caller chose: a script that writes
+    // blocks never moves on to another port.
+    for (const script::Command& c : program_.commands)
+        writes_ = writes_ || c.kind == script::Kind::Wf;
+    // A script whose text ends in half a byte is not what its author wrote: it is not
+    // run (the interpreter would send the half byte as a whole one).
+    const std::vector<QString> tokens = script::tokens(orders.script);
+    refused_ = !tokens.empty() && tokens.back().size() == 1;
+    // A transfer file outside the data folder is never read or written.
+    transferPath_ = orders.transferPath;
+    refused_ = refused_ || transferPath_.isEmpty();
     firstAttempt_ = true;
     SelectComPort();
-
-    const long mode = ini::readLong(file, kConfig, QStringLiteral("NowComMode"), 1, 30);
-    transferPath_ =
-        platform::dataFile(ini::read(file, kConfig, QStringLiteral("TransferData"), QString(), 30));
-    visible_ = ini::read(file, kConfig, QStringLiteral("ShowForm"), QStringLiteral("0"), 30) ==
-               QLatin1String("1");
-    program_ = script::compile(
-        ini::read(file, kProtocol, QString::number(mode), QStringLiteral("1"), 200));
+    visible_ = orders.showForm;
 
     w_->move(0, 0);
     if (visible_) {
@@ -106,6 +105,8 @@ void CommandLink::SelectComPort() {
 }
 
 bool CommandLink::AutoSetPort() {
+    if (writes_)
+        return false;
     for (int n = 1; n <= ports::kPortCount; ++n) {
         if (probe_.usable[size_t(n)] == 0)
             probe_.VerdictCom(n);
@@ -120,7 +121,7 @@ bool CommandLink::AutoSetPort() {
 
 void CommandLink::tmrLaunchDatSol() {
     tmrLaunchDatSol_.stop();
-    if (noPort_ || program_.end == script::End::TooLong || !ReadFreDat()) {
+    if (noPort_ || refused_ || program_.end == script::End::TooLong || !ReadFreDat()) {
         AutoCloseForm();
         return;
     }
@@ -171,8 +172,7 @@ bool CommandLink::TestComMode() {
     if (o.completed()) {
         // The bytes first, then the result: a caller must never see success with the
         // bytes of an earlier run.
-        if (WriteFreDat() &&
-            ini::write(iniPath(), kConfig, QStringLiteral("ComResult"), QStringLiteral("1")))
+        if (WriteFreDat() && writeSuccess(port_))
             succeeded_ = true;
         stop_ = true;
         return true;

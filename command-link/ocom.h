@@ -1,9 +1,10 @@
 #pragma once
 // OCOM_6347, the command-mode link: runs one command script against the radio for
 // another program and reports through OCOM_6347.ini and the transfer file (ocomfiles.h).
-// It finds the radio's port by itself when the configured one does not answer: four runs
-// on the configured port, then one run on each further usable port while no answer at
-// all came.
+// A script that only reads finds the radio's port by itself when the configured one does
+// not answer: four runs on the configured port, then one run on each further usable port
+// while no answer at all came; the port used is reported (UsedCOM). A script that writes
+// blocks runs only on the configured port.
 //
 // Names follow the program's description (frmMain, SelectComPort, AutoSetPort,
 // tmrLaunchDatSol, ...), so a reader can go from the description to the code.
@@ -89,6 +90,8 @@ class CommandLink : public QObject {
     script::Program program_;
     QByteArray transfer_;
     bool stop_ = false;
+    bool writes_ = false;   // the script writes blocks: only the chosen port
+    bool refused_ = false;  // half a byte at the end, or a transfer file outside the folder
     bool answered_ = false; // an awaited answer came during the last run
     bool succeeded_ = false;
     bool ended_ = false;

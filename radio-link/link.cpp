@@ -115,11 +115,12 @@ Link::Link(frmMain* window) : w_(window), starter_(long(::getppid())) {
     connect(&tmrLanuchCom_, &QTimer::timeout, this, &Link::tmrLanuchCom);
     connect(&tmrUnloadMe_, &QTimer::timeout, this, &Link::tmrUnloadMe);
     // Closing the window ends the program at once, at any time.
-    connect(w_, &frmMain::closing, this, [this] {
-        ended_ = true;
-        succeeded_ = false;
-        emit finished();
-    });
+    if (w_)
+        connect(w_, &frmMain::closing, this, [this] {
+            ended_ = true;
+            succeeded_ = false;
+            emit finished();
+        });
 }
 
 Link::~Link() = default;
@@ -128,7 +129,8 @@ void Link::start() {
     traceCount_ = 0;
     tmrUnloadMe_.start(watchdogMs_);
     watchdog_ = QDeadlineTimer(watchdogMs_);
-    w_->move(0, 0);
+    if (w_)
+        w_->move(0, 0);
     tmrLanuchCom_.start(1);
 }
 
@@ -137,7 +139,7 @@ void Link::start() {
 void Link::tmrLanuchCom() {
     tmrLanuchCom_.stop();
     orders_ = handshake::readLinkOrders();
-    visible_ = orders_.showForm;
+    visible_ = orders_.showForm && w_;
     if (visible_) {
         w_->show();
         platform::bringToFront(w_, true);
@@ -147,10 +149,10 @@ void Link::tmrLanuchCom() {
         delete w_->listRtData->takeItem(0);
         (void)w_->listRtData->fontMetrics().height();
         QCoreApplication::processEvents();
-    } else {
+    } else if (w_) {
         w_->hide();
     }
-    if (orders_.autoRw)
+    if (orders_.autoRw && w_)
         w_->chkAutoClose->setChecked(true);
     // Without a pending Status an earlier job's success code would stand for this one.
     if (!handshake::writeStatus(handshake::kPending)) {
@@ -180,7 +182,8 @@ void Link::tmrLanuchCom() {
 
 bool Link::OpenCom() {
     port_ = int(orders_.comPort - handshake::kPortOffset);
-    w_->lblNowPort->setText(QStringLiteral("COM%1").arg(port_));
+    if (w_)
+        w_->lblNowPort->setText(QStringLiteral("COM%1").arg(port_));
     if (port_ < 1 || port_ > 16)
         return false;
     if (!serial::openCom(comCommun_, port_)) {

@@ -45,6 +45,7 @@ class Link : public QObject {
   public:
     static constexpr int kWatchdogMs = 35000;
 
+    // `window` may be null: a hidden job needs no window (and then no window system).
     explicit Link(frmMain* window);
     ~Link() override;
 

@@ -159,7 +159,12 @@ void frmMain::cmdReadVer_Click() {
         status(texts_.reading, notice::Tone::Busy);
         platform::LaunchWaitExe(ocom::programPath());
         if (ocom::readResult(2)) {
-            status(texts_.success, notice::Tone::Success);
+            // A radio found on another port than the chosen one is named with its port.
+            const int used = ocom::readUsedPort();
+            status(used > 0 && used != com_
+                       ? QStringLiteral("%1 (COM%2)").arg(texts_.success).arg(used)
+                       : texts_.success,
+                   notice::Tone::Success);
             ok = ShowMcuVer();
         } else {
             status(texts_.fail, notice::Tone::Failure);

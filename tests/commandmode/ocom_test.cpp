@@ -2,8 +2,12 @@
 // file, the real program against simulated radios on pseudo-terminals.
 
 #include "fixture.h"
+#include "ocomfiles.h"
 
+#include <QDir>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,68 @@ TEST_F(Ocom, PortScanFindsTheRadioOnALaterPort) {
     EXPECT_EQ(comResult(), "1");
     EXPECT_EQ(entries(silent), 1) << "one run on each further port";
     EXPECT_EQ(entries(good), 1);
+    EXPECT_EQ(ocom::readUsedPort(), 2) << "the result names the port the radio was found on";
+}
+
+// Data go only into the radio on the chosen port: a script that writes blocks is never
+// run on another port, whether the chosen one is silent or cannot be opened.
+TEST_F(Ocom, WriteGoesOnlyToTheChosenPort) {
+    for (int chosen : {1, 3}) {
+        SCOPED_TRACE(chosen);
+        auto& silent = radio(1, Fault{FaultKind::Silent, 0});
+        auto& other = radio(2);
+        const QByteArray before = memoryBytes(other, 0, image::kRadioSize);
+        putFile(transferPath(), pattern());
+        call(2, chosen);
+        const auto run = this->run("OCOM_6347");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(comResult(), "0");
+        EXPECT_EQ(entries(silent), chosen == 1 ? 4 : 0);
+        EXPECT_EQ(entries(other), 0);
+        EXPECT_EQ(memoryBytes(other, 0, image::kRadioSize), before);
+        EXPECT_EQ(ocom::readUsedPort(), 0);
+        for (auto& [com, r] : radios)
+            r->stop();
+        radios.clear();
+    }
+}
+
+// Orders the link refuses before any traffic: a transfer file outside the data folder
+// (it is neither read nor written) and a script that ends in half a byte (the
+// interpreter would send the half byte as a whole one).
+TEST_F(Ocom, RefusedOrdersSendNothing) {
+    const QString outside = QDir::tempPath() + "/ocom-outside-" + QString::number(getpid());
+    putFile(outside, pattern());
+    QFile::link(outside, platform::dataFile("link.dat"));
+    const QString script100 = ini::read(ocomIni(), "Protocol", "100", "", 200);
+    ASSERT_TRUE(script100.endsWith("EN"));
+    ini::write(ocomIni(), "Protocol", "77", script100.chopped(1));       // "...E"
+    ini::write(ocomIni(), "Protocol", "78", script100.chopped(2) + "0"); // "...0"
+    const struct {
+        const char* name;
+        int mode;
+        QString transfer;
+    } rows[] = {
+        {"a path up and out", 100, "../../ocom-outside.dat"},
+        {"an absolute path", 100, outside},
+        {"a link in the data folder leading out", 100, "link.dat"},
+        {"a script ending in half a byte (E)", 77, "OCOM_COMM.dat"},
+        {"a script ending in half a byte (0)", 78, "OCOM_COMM.dat"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto& r = radio(1);
+        call(row.mode, 1);
+        setOcom("TransferData", row.transfer);
+        const auto run = this->run("OCOM_6347");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(comResult(), "0");
+        EXPECT_EQ(entries(r), 0);
+        EXPECT_EQ(fileBytes(outside), pattern()) << "the file outside is left alone";
+        r.stop();
+        radios.clear();
+    }
+    QFile::remove(outside);
 }
 
 // A radio that answers wrongly is on this port: no other port is tried.
