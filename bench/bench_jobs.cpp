@@ -1,6 +1,7 @@
 // Radio jobs of the main program against the simulated radio paced at 9600 baud (8N1):
 // from the Read command to the grid filled, and from the Write command to the success text
-// after the check that reads the written blocks back, with the real link and converters.
+// after the check that reads the written blocks back, with the real link and converters;
+// the write once with the read of the radio that gives its backup and once without it.
 // The figure is compared with the wire time of the bytes the link and the radio exchanged
 // (10 bits per byte at 9600 baud), measured in the same run: a read must take at most
 // 1.15 x wire time + 0.3 s, a write with its check 1.10 x wire time + 0.3 s. Then Cancel
@@ -75,11 +76,18 @@ int main(int argc, char** argv) {
         return 1;
     bool ok = true;
     double blockMs = 0;
-    for (const char* entry : {"mnuReadFre", "mnuWriteFre"}) {
+    // The write reads the radio first for its backup; the third row leaves that read out
+    // (ReadBeforeWrite = "no") to show what the backup costs.
+    double writeMs = 0, writeWithoutReadMs = 0;
+    for (const char* entry : {"mnuReadFre", "mnuWriteFre", "mnuWriteFre-"}) {
         const bool write = entry[3] == 'W';
+        const bool withoutRead = QByteArray(entry).endsWith('-');
+        ini::write(platform::confPath(), "Setting", "ReadBeforeWrite",
+                   withoutRead ? QStringLiteral("no") : QStringLiteral("yes"));
+        const QByteArray name = QByteArray(entry).chopped(withoutRead ? 1 : 0);
         std::vector<double> job, wire;
         for (int i = 0; i < runs; ++i) {
-            const Run r = measure(s, sim, entry);
+            const Run r = measure(s, sim, name.constData());
             if (r.jobMs < 0 || !s.boxes.texts.isEmpty()) {
                 std::fprintf(stderr, "%s failed: %s\n", entry,
                              qPrintable(s.boxes.texts.join(" | ")));
@@ -87,7 +95,7 @@ int main(int argc, char** argv) {
             }
             job.push_back(r.jobMs);
             wire.push_back(r.wireMs);
-            if (write && r.blocks > 0)
+            if (write && withoutRead && r.blocks > 0)
                 blockMs = r.wireMs / r.blocks;
         }
         const double j = median(job), w = median(wire);
@@ -95,12 +103,18 @@ int main(int argc, char** argv) {
         const double limit = factor * w + 300;
         const bool pass = j <= limit;
         ok = ok && pass;
-        std::printf("%-5s  job %7.0f ms  wire %7.0f ms  ratio %.3f  limit %7.0f ms  (%.2f x wire + "
-                    "300 ms)  %s\n",
-                    write ? "write" : "read", j, w, j / w, limit, factor, pass ? "ok" : "TOO SLOW");
+        std::printf("%-19s  job %7.0f ms  wire %7.0f ms  ratio %.3f  limit %7.0f ms  (%.2f x wire "
+                    "+ 300 ms)  %s\n",
+                    !write        ? "read"
+                    : withoutRead ? "write without read"
+                                  : "write, read first",
+                    j, w, j / w, limit, factor, pass ? "ok" : "TOO SLOW");
+        (withoutRead ? writeWithoutReadMs : writeMs) = write ? j : 0;
     }
+    std::printf("backup read before a write  costs %5.0f ms  write time x %.2f\n",
+                writeMs - writeWithoutReadMs, writeMs / writeWithoutReadMs);
+    ini::write(platform::confPath(), "Setting", "ReadBeforeWrite", QStringLiteral("yes"));
     // A write with its check: the read-back doubles the traffic; the limit holds it.
-    s.w->action(QStringLiteral("mnuReadFre"))->trigger(); // a backup for the cancelled write
     const double c = installed::cancelAt(s, QStringLiteral("mnuWriteFre"), 50).ms;
     const double goal = blockMs + 100;
     std::printf("cancel  click to cancelled text %5.0f ms  one block %4.1f ms  ratio to goal %.2f  "

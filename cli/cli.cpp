@@ -37,6 +37,12 @@ int fail(const Invocation& inv, const radio::Result& r) {
     return kFailed;
 }
 
+int usage(const Invocation& inv, const QString& text) {
+    put(stderr, QStringLiteral("radio6347 %1: %2 (see radio6347 %1 --help)\n")
+                    .arg(inv.command, oneLine(text)));
+    return kUsage;
+}
+
 void note(const Invocation& inv, const QString& text) {
     if (!inv.quiet)
         put(stderr, QStringLiteral("radio6347: %1\n").arg(text));
@@ -57,7 +63,7 @@ radio::Result choosePort(const Invocation& inv, Port* port) {
     const QString given = inv.value("port");
     if (given.isEmpty()) {
         port->com = int(config::bounded(config::readLong(config::setting::COM), 1, 16));
-    } else if (const auto m = QRegularExpression(QStringLiteral("^COM(\\d+)$"),
+    } else if (const auto m = QRegularExpression(QStringLiteral("^(?:COM)?(\\d+)$"),
                                                  QRegularExpression::CaseInsensitiveOption)
                                   .match(given);
                m.hasMatch()) {
@@ -90,6 +96,23 @@ radio::Result choosePort(const Invocation& inv, Port* port) {
                         .arg(given),
                     QStringLiteral("Remove an entry from %1.")
                         .arg(platform::dataFile(QLatin1String(platform::kSerialPortsFile))));
+            // Only a device that opens as a serial port is entered: anything else would stay
+            // in the port list of every program.
+            QSerialPort probe;
+            probe.setPortName(wanted);
+            if (!probe.open(QIODevice::ReadWrite)) {
+                serial::OpenFailure why;
+                why.com = free;
+                why.device = given;
+                why.error = probe.error();
+                return radio::Result::failure(
+                    why.error == QSerialPort::NoError ||
+                            why.error == QSerialPort::UnsupportedOperationError
+                        ? QStringLiteral("%1 is not a serial port.").arg(given)
+                        : why.message(),
+                    QStringLiteral("Check the device; `radio6347 ports` lists the serial ports."));
+            }
+            probe.close();
             const QString file = platform::dataFile(QLatin1String(platform::kSerialPortsFile));
             if (!ini::write(file, "SerialPorts", QStringLiteral("COM%1").arg(free), given))
                 return radio::Result::failure(

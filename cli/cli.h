@@ -65,6 +65,9 @@ int runGui(const Invocation& inv);
 // The one line on standard error that a failure ends with: "radio6347 <command>: what
 // fix", line breaks of the texts folded into blanks. Returns kFailed.
 int fail(const Invocation& inv, const radio::Result& r);
+// The one line of a wrong command line (a missing or wrong argument the parser cannot
+// see): "radio6347 <command>: text (see radio6347 <command> --help)". Returns kUsage.
+int usage(const Invocation& inv, const QString& text);
 // A remark on standard error unless --quiet ("radio6347: text").
 void note(const Invocation& inv, const QString& text);
 // A line of the traffic trace on standard error with --verbose.

@@ -170,9 +170,9 @@ int runDump(const Invocation& inv) {
     const QString format = inv.has("format") ? inv.value("format") : QStringLiteral("text");
     if (format != QLatin1String("text") && format != QLatin1String("csv") &&
         format != QLatin1String("json"))
-        return fail(inv,
-                    radio::Result::failure(QStringLiteral("Unknown format \"%1\".").arg(format),
-                                           QStringLiteral("Use --format text, csv or json.")));
+        return usage(
+            inv,
+            QStringLiteral("Unknown format \"%1\": use --format text, csv or json.").arg(format));
     Model model;
     if (auto r = selectedModel(&model); !r)
         return fail(inv, r);

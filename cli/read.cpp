@@ -28,8 +28,17 @@ const Command& readCommand() {
 int runRead(const Invocation& inv) {
     const QString output = inv.value("output");
     if (output.isEmpty())
-        return fail(inv, radio::Result::failure(QStringLiteral("No output file."),
-                                                QStringLiteral("Name it with -o FILE.dat.")));
+        return usage(inv, QStringLiteral("No output file: name it with -o FILE.dat."));
+    // The folder of the output is checked before the radio is read: a read that cannot be
+    // kept would cost the user the whole read.
+    const QFileInfo folder(QFileInfo(output).absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return fail(
+            inv, radio::Result::failure(QStringLiteral("Cannot write %1: the folder %2 %3.")
+                                            .arg(output, folder.absoluteFilePath(),
+                                                 folder.isDir() ? QStringLiteral("is not writable")
+                                                                : QStringLiteral("does not exist")),
+                                        QStringLiteral("Choose another output file with -o.")));
     LinkJob job;
     job.read = true;
     if (auto r = selectedModel(&job.model); !r)

@@ -4,9 +4,11 @@
 #include "config.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace csvexchange {
 
@@ -598,14 +600,47 @@ std::vector<Record> splitRecords(const QString& text, QChar separator) {
     return out;
 }
 
-Import importCsv(const QByteArray& bytes, const Model& model) {
+namespace {
+// UTF-16 without a byte-order mark: the zero high bytes of Latin text on one side.
+std::optional<QStringConverter::Encoding> utf16Without(const QByteArray& b) {
+    const qsizetype n = std::min<qsizetype>(b.size(), 4096) & ~qsizetype(1);
+    if (n < 4)
+        return std::nullopt;
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        even += b[i] == 0;
+        odd += b[i + 1] == 0;
+    }
+    if (odd * 4 >= n && even == 0)
+        return QStringConverter::Utf16LE;
+    if (even * 4 >= n && odd == 0)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+} // namespace
+
+Import importCsv(const QByteArray& bytes, const Model& model, int firstChannel) {
     QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    return importCsv(QString::fromUtf8(b), model);
+    std::optional<QStringConverter::Encoding> enc;
+    if (b.startsWith("\xFF\xFE"))
+        enc = QStringConverter::Utf16LE, b.remove(0, 2);
+    else if (b.startsWith("\xFE\xFF"))
+        enc = QStringConverter::Utf16BE, b.remove(0, 2);
+    else if (b.startsWith("\xEF\xBB\xBF"))
+        enc = QStringConverter::Utf8, b.remove(0, 3);
+    else
+        enc = utf16Without(b);
+    QStringDecoder decode(enc.value_or(QStringConverter::Utf8));
+    const QString text = decode(b);
+    if (decode.hasError()) {
+        Import im;
+        im.notUtf8 = true;
+        return im;
+    }
+    return importCsv(text, model, firstChannel);
 }
 
-Import importCsv(const QString& textIn, const Model& model) {
+Import importCsv(const QString& textIn, const Model& model, int firstChannel) {
     Import im;
     QString text = textIn;
     if (text.startsWith(QChar(0xFEFF)))
@@ -635,12 +670,15 @@ Import importCsv(const QString& textIn, const Model& model) {
 
     const ToneIndex tones(model.codes);
     const RowReader reader(model, tones, at);
-    int next = 1;
+    int next = firstChannel > 0 ? firstChannel : 1;
     for (size_t i = 1; i < records.size(); ++i) {
         const Record& r = records[i];
         LineReport rep;
         rep.line = r.line;
-        const QString loc = reader.cell(r, Location);
+        for (Col c : {Name, Power, Comment})
+            if (!reader.cell(r, c).isEmpty() && !im.notKept.contains(columns()[c]))
+                im.notKept << columns()[c];
+        const QString loc = firstChannel > 0 ? QString() : reader.cell(r, Location);
         int ch = next;
         bool usable = true;
         if (!loc.isEmpty()) {
@@ -657,6 +695,7 @@ Import importCsv(const QString& textIn, const Model& model) {
                 rep.remarks.push_back({Note::ChannelOutside, columns()[Location],
                                        QString::number(ch), QString::number(model.channelCount)});
                 usable = false;
+                ++im.beyondChannels;
             } else if (takenOn[size_t(ch)] > 0) {
                 rep.remarks.push_back({Note::ChannelRepeated, columns()[Location],
                                        QString::number(ch), QString::number(takenOn[size_t(ch)])});
@@ -675,6 +714,8 @@ Import importCsv(const QString& textIn, const Model& model) {
             if (usable) {
                 im.channels[size_t(ch - 1)].items = items;
                 takenOn[size_t(ch)] = r.line;
+                if (items[1] != kNone)
+                    ++(chanrules::outsideBand(items[1], model.limits) ? im.outOfBand : im.inBand);
             }
         }
         bool changed = false;

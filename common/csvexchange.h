@@ -118,19 +118,32 @@ struct LineReport {
     std::vector<Remark> remarks;
 };
 
+// A channel list of any tool is a few kilobytes (a thousand rows stay under 200 kB): a file
+// far larger is something else and is refused before it is read.
+inline constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024;
+
 struct Import {
     bool noFrequencyColumn = false; // the header names no Frequency column: nothing taken
+    bool notUtf8 = false;           // bytes that are neither UTF-8 nor UTF-16 text: nothing taken
     std::vector<Channel> channels;  // channels 1..channel count, those not taken empty
     std::vector<LineReport> lines;  // one per data row, in file order
     int taken = 0, changed = 0, refused = 0;
-    bool ok() const { return !noFrequencyColumn; }
+    // Receive frequencies of the rows taken inside and outside the model's range.
+    int inBand = 0, outOfBand = 0;
+    // Rows whose Location lies beyond the model's channels (they are refused).
+    int beyondChannels = 0;
+    // Columns of the file with values this radio has no place for (Name, Power, Comment).
+    QStringList notKept;
+    bool ok() const { return !noFrequencyColumn && !notUtf8; }
 };
 
-// UTF-8 text, a byte-order mark allowed; comma, semicolon or tab separated (the header
-// line decides); quoted fields as spreadsheets write them. A semicolon file may write
-// decimal commas.
-Import importCsv(const QByteArray& bytes, const Model& model);
-Import importCsv(const QString& text, const Model& model);
+// UTF-8 text (a byte-order mark allowed) or UTF-16 (with its byte-order mark, or without
+// one when every other byte is zero); comma, semicolon or tab separated (the header line
+// decides); quoted fields as spreadsheets write them. A semicolon file may write decimal
+// commas. `firstChannel` > 0 numbers the rows from that channel on, whatever their
+// Location says (a list numbered for another radio).
+Import importCsv(const QByteArray& bytes, const Model& model, int firstChannel = 0);
+Import importCsv(const QString& text, const Model& model, int firstChannel = 0);
 
 // "16 taken, 1 changed, 2 refused" in the chosen language.
 QString summaryText(const Import& im, bool chinese);

@@ -1,6 +1,10 @@
 #include "frmftod.h"
 
+#include "fileio.h"
 #include "notice.h"
+#include "window.h"
+
+#include <QMessageBox>
 
 FrmFtod::FrmFtod(conv::Files files) : job_(std::move(files)) {
     setWindowTitle(QStringLiteral("FTOD_6347"));
@@ -17,8 +21,19 @@ void FrmFtod::tmrReadConvSave_Timer() {
     if (outcome == ftod::Outcome::Ok) {
         // Damaged frequencies were replaced by defaults: one box names every channel
         // concerned (a file that is no radio image would otherwise bring a box per channel).
-        if (const QString summary = job_.warningSummary(); !summary.isEmpty())
-            notice::warn(this, summary);
+        if (const QString summary = job_.warningSummary(); !summary.isEmpty()) {
+            // Over the main program's window, in its language.
+            QWidget* over = nullptr;
+            if (const QRect owner = platform::ownerGeometry(); owner.isValid()) {
+                setGeometry(owner);
+                over = this;
+            }
+            QMessageBox box(
+                QMessageBox::Warning,
+                fileio::pick(QStringLiteral("提示"), QString::fromLatin1(notice::kTitle)), summary,
+                QMessageBox::Ok, over);
+            notice::exec(box);
+        }
         outcome = job_.saveTables();
     }
     unload_.SetUnloadMe(outcome != ftod::Outcome::Ok, notice::occurError(job_.problem()),

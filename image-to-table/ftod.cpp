@@ -1,5 +1,6 @@
 #include "ftod.h"
 
+#include "fileio.h"
 #include "ini.h"
 
 namespace ftod {
@@ -79,17 +80,19 @@ Result decode(std::span<const Byte, image::kSize> img, const conv::Settings& s,
 
 QString warningSummary(const Result& r) {
     QStringList lines;
-    auto line = [&lines](const char* text, const QList<int>& channels) {
+    auto line = [&lines](const QString& text, const QString& channel, const QList<int>& channels) {
         if (channels.isEmpty())
             return;
         QStringList numbers;
         for (int c : channels)
             numbers << QString::number(c);
-        lines << QString::fromLatin1(text) + QStringLiteral(" (channel ") + numbers.join(", ") +
-                     QLatin1Char(')');
+        lines << text + QStringLiteral(" (") + channel + numbers.join(", ") + QLatin1Char(')');
     };
-    line(kRxWarning, r.rxReplaced);
-    line(kTxWarning, r.txReplaced);
+    const QString channel = fileio::pick(QStringLiteral("信道 "), QStringLiteral("channel "));
+    line(fileio::pick(QStringLiteral("接收频率有误,已设为默认值"), QString::fromLatin1(kRxWarning)),
+         channel, r.rxReplaced);
+    line(fileio::pick(QStringLiteral("发射频率有误,已设为默认值"), QString::fromLatin1(kTxWarning)),
+         channel, r.txReplaced);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -28,6 +28,8 @@ QString Backups::rangeText(const QByteArray& image) {
 
 radio::Result Backups::store(const QByteArray& image, const QString& kind, int keep, QString* path,
                              const QDateTime& when) const {
+    if (const QFileInfo at(folder_); at.exists() && !at.isDir())
+        return notAFolder();
     if (!QDir().mkpath(folder_))
         return fileio::writeFailure(folder_, EACCES);
     const QString stem = when.toString(QStringLiteral("yyyy-MM-dd_HHmmss_")) + kind +
@@ -45,7 +47,7 @@ radio::Result Backups::store(const QByteArray& image, const QString& kind, int k
         return r;
     if (path)
         *path = file;
-    prune(keep < 1 ? kDefaultKeep : keep);
+    prune(keep < 1 ? kDefaultKeep : keep, file);
     return {};
 }
 
@@ -59,9 +61,20 @@ QStringList Backups::list() const {
     return out;
 }
 
-void Backups::prune(int keep) const {
-    // The names sort by time; a "-2" of the same second sorts after its first.
+void Backups::prune(int keep, const QString& justStored) const {
+    // The names sort by time; a "-2" of the same second sorts after its first. A name says
+    // the time of the clock that wrote it: after a clock change or a move to another time
+    // zone an older file can carry a later name, so the backup just stored and the one
+    // written last (by the file system's time) are never removed, whatever the names say.
     QStringList all = list();
+    QString newest;
+    QDateTime newestTime;
+    for (const QString& f : all)
+        if (const QDateTime t = QFileInfo(f).lastModified(); newest.isEmpty() || t > newestTime)
+            newest = f, newestTime = t;
+    all.removeAll(justStored);
+    all.removeAll(newest);
+    keep -= int(QFileInfo::exists(justStored)) + int(newest != justStored && !newest.isEmpty());
     std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
         const QString fa = QFileInfo(a).fileName(), fb = QFileInfo(b).fileName();
         const QString ta = fa.left(17), tb = fb.left(17);
@@ -69,8 +82,19 @@ void Backups::prune(int keep) const {
             return ta < tb;
         return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
     });
-    for (int i = 0; i + keep < all.size(); ++i)
+    for (int i = 0; i + std::max(keep, 0) < all.size(); ++i)
         QFile::remove(all[i]);
+}
+
+radio::Result Backups::notAFolder() const {
+    return radio::Result::failure(
+        fileio::pick(QStringLiteral("无法保存备份: %1 是一个文件,不是备份文件夹。").arg(folder_),
+                     QStringLiteral("The backup cannot be stored: %1 is a file, not the backup "
+                                    "folder.")
+                         .arg(folder_)),
+        fileio::pick(QStringLiteral("请移走或改名这个文件,程序会重新建立备份文件夹。"),
+                     QStringLiteral("Move or rename that file; the program then creates the "
+                                    "backup folder.")));
 }
 
 } // namespace progmain

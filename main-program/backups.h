@@ -23,7 +23,8 @@ class Backups {
 
     QString folder() const { return folder_; }
     // Stores `image` as a new backup of `kind` ("read", "write") and then removes the
-    // oldest backups beyond `keep`. The path of the new file goes to `path`.
+    // oldest backups beyond `keep` (never the one just stored nor the newest file). The path of the
+    // new file goes to `path`.
     radio::Result store(const QByteArray& image, const QString& kind, int keep,
                         QString* path = nullptr,
                         const QDateTime& when = QDateTime::currentDateTime()) const;
@@ -33,7 +34,8 @@ class Backups {
     static QString rangeText(const QByteArray& image);
 
   private:
-    void prune(int keep) const;
+    void prune(int keep, const QString& justStored) const;
+    radio::Result notAFolder() const;
 
     QString folder_;
 };

@@ -336,7 +336,7 @@ void ChannelGridView::followWithPointer() {
 }
 
 bool ChannelGridView::event(QEvent* e) {
-    // F2 edits the cell here; elsewhere it stays the menu's shortcut.
+    // F2 edits the cell here, also where a window shortcut might claim it.
     if (e->type() == QEvent::ShortcutOverride && state() != EditingState) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMimeData>
 
 namespace progmain {
@@ -129,24 +130,61 @@ bool ChannelEdit::importCsv(const QString& path) {
     if (p_.session().locked())
         return false;
     const int lang = p_.session().language();
+    const QString name = QFileInfo(path).fileName();
+    // Something far larger than any channel list would hold the window and the memory.
+    if (const qint64 size = QFileInfo(path).size(); size > csvexchange::kMaxFileBytes) {
+        const QLocale l = lang == kLangChinese ? QLocale(QLocale::Chinese) : QLocale::c();
+        p_.ui().warn(editText(lang, EditText::FileTooLarge)
+                         .arg(name, l.formattedDataSize(size),
+                              l.formattedDataSize(csvexchange::kMaxFileBytes)));
+        return false;
+    }
     QFile f(path);
     QByteArray bytes;
     if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
+        bytes = f.read(csvexchange::kMaxFileBytes + 1);
     if (!f.isOpen() || f.error() != QFileDevice::NoError) {
         p_.ui().warn(p_.text(lang::OpenFailed) + QLatin1Char('\n') + path + QStringLiteral(": ") +
                      f.errorString() + QLatin1Char('\n') + editText(lang, EditText::ReadFailedFix));
         return false;
     }
-    const csvexchange::Import im = csvexchange::importCsv(bytes, exchangeModel(p_));
+    const csvexchange::Model model = exchangeModel(p_);
+    csvexchange::Import im = csvexchange::importCsv(bytes, model);
+    if (im.notUtf8) {
+        p_.ui().warn(editText(lang, EditText::NotUtf8).arg(name));
+        return false;
+    }
     if (!im.ok()) {
         p_.ui().warn(editText(lang, EditText::NoFrequencyColumn));
         return false;
     }
-    EditReport r(lang, editText(lang, EditText::ImportTitle),
-                 QFileInfo(path).fileName() + QLatin1Char('\n') +
-                     editText(lang, EditText::ImportReplaces),
-                 im.lines, im.taken, im.changed, im.refused, parent_);
+    // A list numbered for a radio with more channels: its rows can still be taken in order.
+    const int rows = int(im.lines.size());
+    if (im.beyondChannels > 0 && rows <= model.channelCount) {
+        int highest = 0;
+        for (const csvexchange::LineReport& l : im.lines)
+            for (const csvexchange::Remark& m : l.remarks)
+                if (m.note == csvexchange::Note::ChannelOutside)
+                    highest = std::max(highest, m.value.toInt());
+        const int current = p_.channels().grid().row();
+        const int first = current >= 1 && current + rows - 1 <= model.channelCount ? current : 1;
+        if (p_.ui().askYesNo(
+                editText(lang, EditText::Renumber).arg(highest).arg(model.channelCount).arg(first)))
+            im = csvexchange::importCsv(bytes, model, first);
+    }
+    // A list for another band would be taken whole and shown in red.
+    if (im.inBand == 0 && im.outOfBand > 0) {
+        const QString range = freqText(qint32(model.limits.freLow)) + QStringLiteral(" – ") +
+                              freqText(qint32(model.limits.freHigh)) + QStringLiteral(" MHz");
+        if (!p_.ui().askYesNo(editText(lang, EditText::NoneInBand).arg(im.outOfBand).arg(range)))
+            return false;
+    }
+    QString head = name + QLatin1Char('\n') + editText(lang, EditText::ImportReplaces);
+    if (!im.notKept.isEmpty())
+        head += QLatin1Char('\n') +
+                editText(lang, EditText::NotKept).arg(im.notKept.join(QStringLiteral(", ")));
+    EditReport r(lang, editText(lang, EditText::ImportTitle), head, im.lines, im.taken, im.changed,
+                 im.refused, parent_);
     if (!ask(r))
         return false;
     apply(im.channels, {EditWhat::Import, 0, 0, 0});

@@ -1,5 +1,6 @@
 #include "channelpresenter.h"
 
+#include "fileio.h"
 #include "ini.h"
 #include "platform.h"
 #include "session.h"
@@ -52,8 +53,12 @@ radio::Result ChannelPresenter::SaveChTable() const {
     if (failed.isEmpty())
         return {};
     return radio::Result::failure(
-        QStringLiteral("The channel table could not be written to %1.").arg(failed),
-        QStringLiteral("Check that the data folder exists, is writable and has free space."));
+        fileio::pick(QStringLiteral("无法把信道表写入 %1。"),
+                     QStringLiteral("The channel table could not be written to %1."))
+            .arg(failed),
+        fileio::pick(QStringLiteral("请检查数据文件夹是否存在、可写并有足够空间。"),
+                     QStringLiteral("Check that the data folder exists, is writable and has "
+                                    "free space.")));
 }
 
 QColor ChannelPresenter::freqColor(qint32 f) const {
@@ -149,6 +154,17 @@ bool ChannelPresenter::hasUsedTestChannel() const {
         if (testTable_.at(ch, 1) != kNone)
             return true;
     return false;
+}
+
+QList<int> ChannelPresenter::channelsOutsideRange() const {
+    QList<int> out;
+    for (int ch = 1; ch <= s_.chNum(); ++ch) {
+        const qint32 rx = table_.at(ch, 1), tx = table_.at(ch, 2);
+        auto outside = [this](qint32 f) { return f < s_.freLow() || f > s_.freHigh(); };
+        if (rx != kNone && (outside(rx) || (tx != kNone && outside(tx))))
+            out << ch;
+    }
+    return out;
 }
 
 bool ChannelPresenter::isChannel(int r) const {

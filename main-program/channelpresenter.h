@@ -40,6 +40,9 @@ class ChannelPresenter {
     void ChModifyFlag(int flag);
     QString itemText(int ch, int item) const;
     QColor freqColor(qint32 f) const; // out-of-band or normal colour
+    // Used channels whose receive or transmit frequency lies outside the range (the ones
+    // shown in the out-of-band colour).
+    QList<int> channelsOutsideRange() const;
 
     void InitTestTable();
     // The test table from the test slots of the range, written to [TestChTable].

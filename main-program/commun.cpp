@@ -231,6 +231,10 @@ QString frmCommun::waitingWindowText() const {
                : QStringLiteral("Waiting for the Communication window: tick Auto Close there "
                                 "or close it");
 }
+QString frmCommun::notWrittenText(int language) {
+    return language == 1 ? QStringLiteral("未写入(您选择了不写入)")
+                         : QStringLiteral("Not written, as you chose");
+}
 QString frmCommun::stoppedText() const {
     return host_.language() == 1 ? QStringLiteral("自动读写已停止")
                                  : QStringLiteral("Auto read/write stopped");
@@ -298,9 +302,11 @@ void frmCommun::WriteFre() {
     }
     host_.releasePort();
     prewriteBackup_.clear();
-    // The radio's image before the write, kept as a backup before any write frame: read
-    // now when the user asked for it, else the last read of this run.
-    QByteArray before = host_.lastReadImage();
+    writeStarted_ = false;
+    // The backup of a write is what this radio holds, read from it in this job before any
+    // write frame: in a series every radio is another one, and an image read earlier
+    // would be kept under a name that says it is this radio's.
+    QByteArray before;
     radio::Result r;
     if (host_.readBeforeWrite()) {
         r = LaunchWaitExe(true);
@@ -323,6 +329,7 @@ radio::Result frmCommun::writeWithChecks() {
     job_.verify = host_.verifyAfterWrite();
     job_.rangeChange = false;
     for (;;) {
+        writeStarted_ = true;
         const radio::Result r = LaunchWaitExe(false);
         if (r || cancelled_)
             return r;
@@ -484,7 +491,15 @@ void frmCommun::WriteDoneSolve(const radio::Result& r) {
         notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
         host_.setStatusNotice(cancelledText());
         // Also in a series: the radio may be partly written and the user must know.
-        host_.warn(jobs::explain(job_.outcome(), outcomeContext()).text());
+        // Cancelled while the radio was still being read, nothing was written.
+        if (writeStarted_)
+            host_.warn(jobs::explain(job_.outcome(), outcomeContext()).text());
+        return;
+    }
+    if (!r && declined_) {
+        // Nothing failed: the user chose not to write.
+        notice::showStatus(lblComStatus, notWrittenText(host_.language()), notice::Tone::Neutral);
+        host_.setStatusNotice(notWrittenText(host_.language()));
         return;
     }
     if (!r) {

@@ -43,6 +43,8 @@ class frmCommun : public QDialog {
     bool autoRepeat() const { return autoRepeat_; }
     bool readDirection() const { return read_; }
     bool linkRunning() const { return linkRunning_; }
+    // The write frames are under way (not the read of the radio that comes before them).
+    bool writeStarted() const { return writeStarted_; }
     bool inInterval() const { return inInterval_; }
     bool jobDone() const { return done_; }
     bool jobError() const { return error_; }
@@ -72,6 +74,8 @@ class frmCommun : public QDialog {
     QString waitingRadioText() const;
     QString waitingWindowText() const;
     QString stoppedText() const;
+    // The user declined a question before the write.
+    static QString notWrittenText(int language);
 
   signals:
     // One job has ended (done and error flags are set).
@@ -125,8 +129,9 @@ class frmCommun : public QDialog {
     bool done_ = false;
     bool error_ = false;
     bool closedForPort_ = false;
-    bool cancelled_ = false; // Cancel was asked for during this job
-    bool declined_ = false;  // the user said no to a question: no failure box
+    bool cancelled_ = false;    // Cancel was asked for during this job
+    bool declined_ = false;     // the user said no to a question: no failure box
+    bool writeStarted_ = false; // a write frame may have gone out (the read before it ended)
     handshake::Waiting waited_ = handshake::Waiting::Nothing; // as the last link ended
     QString prewriteBackup_;
     bool editing_ = false; // guards the text-field rules against their own changes

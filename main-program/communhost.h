@@ -67,7 +67,8 @@ class CommunHost {
     // ---- safe transfers ----
     // [Setting] VerifyWrite: a write reads its blocks back (on unless "no").
     virtual bool verifyAfterWrite() const { return true; }
-    // [Setting] ReadBeforeWrite = "yes": a write reads the radio first for its backup.
+    // [Setting] ReadBeforeWrite (on unless "no"): a write reads the radio first, in the
+    // same job, for its backup; without it a write keeps no backup.
     virtual bool readBeforeWrite() const { return false; }
     // The range of range code `code` as the model list names it, with the code.
     virtual QString rangeName(int code) const { return QString::number(code, 16).toUpper(); }
@@ -75,8 +76,6 @@ class CommunHost {
     virtual radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) {
         return (void)image, (void)kind, (void)path, radio::Result();
     }
-    // The image of the last read of this run (empty when nothing was read).
-    virtual QByteArray lastReadImage() const { return QByteArray(); }
 };
 
 } // namespace progmain

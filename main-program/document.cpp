@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include "diagnose.h"
+#include "fileio.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -15,8 +16,11 @@ namespace slot = config::slot;
 namespace {
 radio::Result cannotWrite(const QString& path) {
     return radio::Result::failure(
-        QStringLiteral("The file %1 could not be written.").arg(path),
-        QStringLiteral("Check that its folder exists, is writable and has free space."));
+        fileio::pick(QStringLiteral("无法写入文件 %1。").arg(path),
+                     QStringLiteral("The file %1 could not be written.").arg(path)),
+        fileio::pick(QStringLiteral("请检查它的文件夹是否存在、可写并有足够空间。"),
+                     QStringLiteral("Check that its folder exists, is writable and has free "
+                                    "space.")));
 }
 
 radio::Result runConverter(const QString& program) {
@@ -29,7 +33,10 @@ radio::Result runConverter(const QString& program) {
     if (radio::Result r = diagnose::folderWritable(platform::dataFolder()); !r)
         return r;
     return radio::Result::failure(
-        QStringLiteral("The converter %1 ended with status %2.").arg(program).arg(rc));
+        fileio::pick(QStringLiteral("转换程序 %1 以状态 %2 结束。"),
+                     QStringLiteral("The converter %1 ended with status %2."))
+            .arg(program)
+            .arg(rc));
 }
 } // namespace
 
@@ -81,7 +88,8 @@ radio::Result Document::convertFromTables() {
         bytes = img.read(image_.size());
     if (bytes.size() != image_.size())
         return radio::Result::failure(
-            QStringLiteral("The converted image %1 is missing or incomplete.")
+            fileio::pick(QStringLiteral("转换后的数据文件 %1 不存在或不完整。"),
+                         QStringLiteral("The converted image %1 is missing or incomplete."))
                 .arg(imageFilePath()));
     image_ = bytes;
     return {};

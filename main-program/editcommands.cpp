@@ -34,6 +34,10 @@ bool isDat(const QString& path) {
 
 EditCommands::EditCommands(MainWindow& w) : QObject(&w), w_(w), edit_(w.program(), &w) {
     recent_.load(platform::confPath());
+    // A backup is never a file worked on (an earlier version listed restored ones).
+    for (const QString& f : QStringList(recent_.files()))
+        if (w.program().isBackup(f))
+            recent_.remove(platform::confPath(), f);
     QUndoStack& stack = w.program().history().stack();
     connect(&w.program().history(), &EditHistory::textsChanged, this,
             &EditCommands::undoStateChanged);
@@ -88,7 +92,8 @@ void EditCommands::importCsv() {
 
 void EditCommands::exportCsv() {
     const int lang = w_.program().session().language();
-    QFileDialog dlg(&w_, QString(), QFileInfo(w_.program().document().currentFile()).absolutePath(),
+    QFileDialog dlg(&w_, editText(lang, EditText::ExportTitle),
+                    QFileInfo(w_.program().document().currentFile()).absolutePath(),
                     editText(lang, EditText::CsvFilter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("csv"));

@@ -17,7 +17,7 @@ using csvexchange::Outcome;
 EditReport::EditReport(int language, const QString& title, const QString& note,
                        const std::vector<csvexchange::LineReport>& lines, int taken, int changed,
                        int refused, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), note_(note) {
     setWindowTitle(title);
     const bool zh = language == kLangChinese;
     auto* layout = new QVBoxLayout(this);

@@ -22,8 +22,10 @@ class EditReport : public QDialog {
                int refused, QWidget* parent = nullptr);
     QTableWidget* table() const { return table_; }
     QString summary() const { return summary_; }
+    QString note() const { return note_; }
 
   private:
+    QString note_;
     QTableWidget* table_ = nullptr;
     QString summary_;
 };

@@ -18,6 +18,7 @@ enum class EditText {
     ClearRecent,
     CsvFilter,
     ImportTitle,
+    ExportTitle,
     PasteTitle,
     ColLine,
     ColChannel,
@@ -33,6 +34,11 @@ enum class EditText {
     ReadFailedFix,
     WriteFailedFix,
     DropUnknown,
+    FileTooLarge, // %1 file, %2 its size, %3 the limit
+    NotUtf8,      // %1 file
+    Renumber,     // %1 highest channel number of the file, %2 channel count, %3 first channel
+    NoneInBand,   // %1 frequencies, %2 range
+    NotKept,      // %1 column names
 };
 
 // `language` 1 is Chinese, any other English.

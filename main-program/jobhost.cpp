@@ -28,10 +28,46 @@ void JobHost::runJob(bool autoRepeat, bool read) {
     // are offered for saving first.
     if (read && !autoRepeat && !sameAsRadio() && !p_.saveChangesFirst())
         return;
+    // Channels the radio's range does not hold reach it only when the user says so (a
+    // list for another band, taken whole and shown in red, would otherwise be written).
+    if (!read && !outsideRangeConfirmed())
+        return;
     frmCommun dlg(*this, autoRepeat, read, &w_);
     job_ = &dlg;
     dlg.exec();
     job_ = nullptr;
+}
+
+bool JobHost::outsideRangeConfirmed() {
+    const QList<int> outside = p_.channels().channelsOutsideRange();
+    if (outside.isEmpty())
+        return true;
+    constexpr int kNamed = 20;
+    QStringList names;
+    for (int ch : outside.mid(0, kNamed))
+        names << QString::number(ch);
+    QString list = names.join(QStringLiteral(", "));
+    if (outside.size() > kNamed)
+        list += QStringLiteral(", …");
+    const Session& s = p_.session();
+    const QString range = freqText(qint32(s.freLow())) + QStringLiteral(" – ") +
+                          freqText(qint32(s.freHigh())) + QStringLiteral(" MHz");
+    const bool zh = s.chinese();
+    const QString q =
+        zh ? QStringLiteral(
+                 "%1 个信道的频率不在电台的频段 %2 内(信道 %3)。\n电台无法在这些频率上正常"
+                 "工作。仍然写入?")
+                 .arg(outside.size())
+                 .arg(range, list)
+           : QStringLiteral("%1 channels have frequencies outside the radio's range %2 "
+                            "(channels %3).\nThe radio will not work properly on them. Write "
+                            "anyway?")
+                 .arg(outside.size())
+                 .arg(range, list);
+    if (w_.askYesNo(q))
+        return true;
+    w_.statusNote().show(frmCommun::notWrittenText(s.language()));
+    return false;
 }
 
 bool JobHost::sameAsRadio() const {
@@ -181,7 +217,7 @@ bool JobHost::verifyAfterWrite() const {
 }
 
 bool JobHost::readBeforeWrite() const {
-    return setting("ReadBeforeWrite", "no") == QLatin1String("yes");
+    return setting("ReadBeforeWrite", "yes") != QLatin1String("no");
 }
 
 QString JobHost::rangeName(int code) const {
@@ -197,8 +233,6 @@ QString JobHost::rangeName(int code) const {
 }
 
 radio::Result JobHost::keepBackup(const QByteArray& image, const QString& kind, QString* path) {
-    if (kind == QLatin1String("read"))
-        lastRead_ = image;
     bool ok = false;
     const int keep = setting("BackupKeep", "200").toInt(&ok);
     return Backups(p_.session().mainFolder())

@@ -58,7 +58,6 @@ class JobHost : public QObject, public CommunHost {
     bool readBeforeWrite() const override;
     QString rangeName(int code) const override;
     radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) override;
-    QByteArray lastReadImage() const override { return lastRead_; }
 
   private:
     MainWindow& w_;
@@ -73,7 +72,9 @@ class JobHost : public QObject, public CommunHost {
     bool radioOutside_ = false;
     bool sameAsRadio() const;
     void markSameAsRadio();
-    QByteArray lastRead_; // the image of the last read of this run (the pre-write backup)
+    // Names the channels outside the radio's range and asks; true when there are none
+    // or the user wants them written.
+    bool outsideRangeConfirmed();
 };
 
 } // namespace progmain

@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace progmain {
@@ -88,6 +89,10 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     jobs_ = new JobHost(*this);
     edit_ = new EditCommands(*this);
     program_.document().onFlagChanged = [this] { updateTitle(); };
+    // Every edit shows the state again, not only a change of the flag: a caption the window
+    // system took the "*" from comes back with the next edit at the latest.
+    connect(&program_.history().stack(), &QUndoStack::indexChanged, this,
+            [this] { updateTitle(); });
     panels_[2]->installEventFilter(this);
     setAcceptDrops(true);
     wireCommands();
@@ -169,7 +174,8 @@ void MainWindow::buildMenus() {
     addEntry(prog, "mnuReadFre", QKeySequence(Qt::CTRL | Qt::Key_R));
     addEntry(prog, "mnuWriteFre", QKeySequence(Qt::CTRL | Qt::Key_W));
     addSeparator(prog, "sepBatchRw");
-    addEntry(prog, "mnuReadWriteFre", QKeySequence(Qt::Key_F2));
+    // Not F2: the grid keeps F2 for editing, so it would not work where it is used most.
+    addEntry(prog, "mnuReadWriteFre", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     addSeparator(prog, "sepAddFre");
     addEntry(prog, "mnuAddFre", QKeySequence(Qt::Key_F7));
     addSeparator(prog, "sepTestMode");
@@ -287,13 +293,36 @@ void MainWindow::warn(const QString& text) {
     notice::exec(box);
 }
 
+QString MainWindow::fileDialogText(FileText t) const {
+    const bool zh = program_.session().chinese();
+    switch (t) {
+    case FileText::Filter:
+        return zh ? QStringLiteral("数据文件 (*.dat);;所有文件 (*)")
+                  : QStringLiteral("Data Files (*.dat);;All Files (*)");
+    case FileText::Open:
+        return zh ? QStringLiteral("打开数据文件") : QStringLiteral("Open Data File");
+    case FileText::SaveAs:
+        return zh ? QStringLiteral("数据文件另存为") : QStringLiteral("Save Data File As");
+    case FileText::Backup:
+        return zh ? QStringLiteral("恢复备份: 选择要打开的备份")
+                  : QStringLiteral("Restore Backup: Choose a Backup to Open");
+    }
+    return QString();
+}
+
 QString MainWindow::chooseOpenFile(const QString& initialDir) {
-    return QFileDialog::getOpenFileName(this, QString(), initialDir,
-                                        QStringLiteral("Data File(*.dat)"));
+    return QFileDialog::getOpenFileName(this, fileDialogText(FileText::Open), initialDir,
+                                        fileDialogText(FileText::Filter));
+}
+
+QString MainWindow::chooseBackupFile(const QString& folder) {
+    return QFileDialog::getOpenFileName(this, fileDialogText(FileText::Backup), folder,
+                                        fileDialogText(FileText::Filter));
 }
 
 QString MainWindow::chooseSaveFile(const QString& initialDir) {
-    QFileDialog dlg(this, QString(), initialDir, QStringLiteral("Data File(*.dat)"));
+    QFileDialog dlg(this, fileDialogText(FileText::SaveAs), initialDir,
+                    fileDialogText(FileText::Filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("dat"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -371,12 +400,8 @@ void MainWindow::setMainWh() {
 }
 
 void MainWindow::forbidMaxForm() {
-    if (windowFlags() & Qt::WindowMaximizeButtonHint) {
-        const bool visible = isVisible();
-        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        if (visible)
-            show();
-    }
+    // The window may be maximised: the channel window fills the area it gets, and a larger
+    // window shows more of the grid. Nothing is taken away here.
 }
 
 void MainWindow::showChannelWindow() {
@@ -520,9 +545,19 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    // The window keeps the size the model gives it.
-    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    // After a minimise and restore the caption still says whether the data are saved.
+    if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::ActivationChange)
+        updateTitle();
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    platform::publishOwner(this); // the boxes of the programs started from here open over it
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    platform::publishOwner(this);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {

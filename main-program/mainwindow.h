@@ -64,6 +64,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void warn(const QString& text) override;
     QString chooseOpenFile(const QString& initialDir) override;
     QString chooseSaveFile(const QString& initialDir) override;
+    QString chooseBackupFile(const QString& folder) override;
     void setSoftFace() override;
     void setMainWh() override;
     void forbidMaxForm() override;
@@ -80,11 +81,15 @@ class MainWindow : public QMainWindow, public ProgramUi {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
   private:
+    enum class FileText { Filter, Open, SaveAs, Backup };
+    QString fileDialogText(FileText t) const; // in the interface language
     QMenu* addMenu(const char* name);
     QAction* addEntry(QMenu* m, const char* name, const QKeySequence& key = {});
     QAction* addSeparator(QMenu* m, const char* name);

@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "backups.h"
 #include "channeledit.h"
 
 #include "diagnose.h"
@@ -128,14 +129,35 @@ Program::Start Program::checkStorage() {
     // table or the test file it works, but shows tones and test channels wrongly.
     const radio::Result r = diagnose::deliveredFiles(
         {platform::confPath(), platform::qtdqtPath(), platform::testPath()});
-    if (r.ok())
-        return Start::Run;
     if (!diagnose::deliveredFiles({platform::confPath()}).ok()) {
         SetUnloadMe(true, r.text());
         return Start::Refused;
     }
-    ui_.warn(r.text());
+    if (const radio::Result usable = settingsUsable(); !usable) {
+        SetUnloadMe(true, usable.text());
+        return Start::Refused;
+    }
+    if (!r.ok())
+        ui_.warn(r.text());
     return Start::Run;
+}
+
+radio::Result Program::settingsUsable() {
+    // An empty or cut settings file reads as one without a model: the program would
+    // write a few keys into it and end. It is named and left as it is.
+    const QString conf = platform::confPath();
+    if (!ini::read(conf, config::kModel, QStringLiteral("ModelListNum"), QString(), 20).isEmpty())
+        return {};
+    const QString size = QString::number(QFileInfo(conf).size());
+    return radio::Result::failure(
+        fileio::pick(QStringLiteral("设置文件 %1 没有型号表(%2 字节,文件是空的或已损坏)。")
+                         .arg(QDir::toNativeSeparators(conf), size),
+                     QStringLiteral("The settings file %1 holds no model list (%2 bytes: it is "
+                                    "empty or damaged).")
+                         .arg(QDir::toNativeSeparators(conf), size)),
+        fileio::pick(QStringLiteral("请把它移走后重新运行安装,安装会放回随附的设置文件。"),
+                     QStringLiteral("Move it away and run the installation again: it puts the "
+                                    "delivered settings file back.")));
 }
 
 void Program::ReadModeInfo() {
@@ -194,7 +216,7 @@ void Program::ExitSoft() {
     if (exit && document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
         // Only a save that happened ends the program: a cancelled dialog or a failed save
         // keeps it running so that the changes are not lost.
-        if (SaveAsFile() != SaveResult::Saved)
+        if (SaveFile() != SaveResult::Saved)
             exit = false;
     }
     if (!exit)
@@ -347,7 +369,7 @@ void Program::NewFile() {
 bool Program::saveChangesFirst() {
     // Yes and then a cancelled save dialog keeps the data: the user wanted them saved.
     if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged)))
-        return SaveAsFile() == SaveResult::Saved;
+        return SaveFile() == SaveResult::Saved;
     return true;
 }
 
@@ -383,11 +405,19 @@ bool Program::openDataFile(const QString& path) {
         tell(lang::ConvertFailed, r);
         return false;
     }
-    document_.setModified(false);
     document_.setRadioContacted(false);
-    history_.reset(false);
-    showCurrentFile(path);
-    emit dataFileUsed(path);
+    if (isBackup(path)) {
+        // A backup stays as it was taken: the editor works on the model's TempData.dat,
+        // and the backup enters no list of files worked on.
+        document_.setModified(true);
+        history_.reset(true);
+        showCurrentFile(session_.tempDataPath());
+    } else {
+        document_.setModified(false);
+        history_.reset(false);
+        showCurrentFile(path);
+        emit dataFileUsed(path);
+    }
     (void)session_.SavePara();
     if (shortFile)
         ui_.warn(text(lang::FileShort));
@@ -395,24 +425,29 @@ bool Program::openDataFile(const QString& path) {
 }
 
 void Program::restoreBackup(const QString& folder) {
-    if (document_.modified() && ui_.askYesNo(text(lang::AskSaveChanged))) {
-        if (SaveAsFile() == SaveResult::Failed)
-            return;
-    }
-    QDir().mkpath(folder);
-    const QString path = ui_.chooseOpenFile(folder);
-    if (path.isEmpty() || !openDataFile(path))
+    if (!saveChangesFirst())
         return;
-    showCurrentFile(session_.tempDataPath());
-    document_.setModified(true);
+    QDir().mkpath(folder);
+    const QString path = ui_.chooseBackupFile(folder);
+    if (!path.isEmpty())
+        openDataFile(path);
+}
+
+bool Program::isBackup(const QString& path) const {
+    const QString folder = Backups(session_.mainFolder()).folder();
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() ==
+           QFileInfo(folder).canonicalFilePath();
+}
+
+bool Program::hasOwnFile() const {
+    const QString f = document_.currentFile();
+    return !f.isEmpty() && f != session_.tempDataPath() && !isBackup(f);
 }
 
 Program::SaveResult Program::SaveFile() {
-    if (document_.modified()) {
-        if (!ui_.askYesNo(text(lang::AskSaveChanged)))
-            return SaveResult::Cancelled;
+    // Save writes the file being worked on; only the working file has no name to keep.
+    if (!hasOwnFile())
         return SaveAsFile();
-    }
     if (!SaveDatFile())
         return SaveResult::Failed;
     channels_.ChModifyFlag(-1);

@@ -86,12 +86,18 @@ class Program : public QObject {
     void NewFile();
     void OpenFile();
     // Before data are replaced: with unsaved changes asks whether to save them (Yes runs
-    // Save As). False when that save was cancelled or failed.
+    // Save). False when that save was cancelled or failed.
     bool saveChangesFirst();
+    // A data file into the grid. A backup (a file of the backup folder) is shown the same
+    // way, but the editor then works on the model's TempData.dat (marked modified), so the
+    // backup stays as it was taken and never enters the recent files.
     bool openDataFile(const QString& path);
-    // A backup of `folder` into the grid like Open; the editor then works on the model's
-    // TempData.dat (marked modified), so the backup itself stays as it was taken.
+    // The file dialog in `folder` (the backup folder), then openDataFile.
     void restoreBackup(const QString& folder);
+    bool isBackup(const QString& path) const;
+    // The current file is the user's own (not the working TempData.dat, not a backup).
+    bool hasOwnFile() const;
+    // Save writes the user's own file; without one it is Save As.
     SaveResult SaveFile();
     SaveResult SaveAsFile();
     bool SaveDatFile();
@@ -133,6 +139,7 @@ class Program : public QObject {
     Start holdInstanceLock();
     // The data folder takes files and the delivered files can be read; Run or Refused.
     Start checkStorage();
+    static radio::Result settingsUsable();
     // Tells the user that a step failed: `entry` of the language table, then the cause.
     void tell(int entry, const radio::Result& why);
     void showCurrentFile(const QString& path);

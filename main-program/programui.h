@@ -16,9 +16,12 @@ class ProgramUi {
     virtual bool askYesNo(const QString& text) = 0;
     // Message box with the exclamation icon and an OK button.
     virtual void warn(const QString& text) = 0;
-    // Open and save dialogs ("Data File(*.dat)|*.dat"); empty when cancelled.
+    // Open and save dialogs for data files (*.dat), titled and filtered in the interface
+    // language; empty when cancelled.
     virtual QString chooseOpenFile(const QString& initialDir) = 0;
     virtual QString chooseSaveFile(const QString& initialDir) = 0;
+    // The Open dialog for a backup of `folder` (Restore Backup).
+    virtual QString chooseBackupFile(const QString& folder) { return chooseOpenFile(folder); }
 
     // Refreshes of the windows, in the order the configuration reload calls them.
     virtual void setSoftFace() {}

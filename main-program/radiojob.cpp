@@ -26,7 +26,8 @@ radio::Result RadioJob::prepareWrite() {
         img = f.read(size);
     if (img.size() != size)
         return radio::Result::failure(
-            QStringLiteral("The converted image %1 is missing or incomplete.")
+            fileio::pick(QStringLiteral("转换后的数据文件 %1 不存在或不完整。"),
+                         QStringLiteral("The converted image %1 is missing or incomplete."))
                 .arg(host_.imageFilePath()));
     host_.setImage(img);
     // Nothing of an earlier radio's read travels with this write.

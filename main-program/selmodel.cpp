@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,6 +18,9 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     lblModel = new QLabel(this);
     lblFreRange = new QLabel(this);
     cmdOK = new QPushButton(this);
+    // Leaving the dialog without a change is a choice of its own, not only the window's X.
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cboModel->setObjectName(QStringLiteral("cboModel"));
     cboFreRange->setObjectName(QStringLiteral("cboFreRange"));
     lblShowRange->setObjectName(QStringLiteral("lblShowRange"));
@@ -31,12 +35,18 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     grid->addWidget(lblFreRange, 1, 0);
     grid->addWidget(cboFreRange, 1, 1);
     grid->addWidget(lblShowRange, 2, 0, 1, 2);
-    grid->addWidget(cmdOK, 3, 1, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
 
     setWindowTitle(p.text(lang::ModelCaption));
     lblModel->setText(p.text(lang::ModelType));
     lblFreRange->setText(p.text(lang::Frequency));
     cmdOK->setText(p.text(lang::ModelOk));
+    cmdOK->setDefault(true);
+    cmdCancel->setText(p.session().chinese() ? QStringLiteral("取消") : QStringLiteral("Cancel"));
     const QFont f(p.session().font());
     setFont(f);
 
@@ -48,6 +58,7 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
         lblShowRange->setText(p_.session().modelList().entry(cboModel->currentIndex(), r, 2));
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmSelModel::FetchModelInfo() {

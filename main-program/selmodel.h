@@ -27,6 +27,7 @@ class frmSelModel : public QDialog {
     QLabel* lblShowRange;
     QLabel* lblModel;
     QLabel* lblFreRange;
+    QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK;
 
   private:

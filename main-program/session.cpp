@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "fileio.h"
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
@@ -21,8 +22,12 @@ radio::Result commitSettings(ini::Batch& b) {
     if (b.commit())
         return {};
     return radio::Result::failure(
-        QStringLiteral("The settings file %1 could not be written.").arg(platform::confPath()),
-        QStringLiteral("Check that the data folder exists, is writable and has free space."));
+        fileio::pick(QStringLiteral("无法写入设置文件 %1。"),
+                     QStringLiteral("The settings file %1 could not be written."))
+            .arg(platform::confPath()),
+        fileio::pick(QStringLiteral("请检查数据文件夹是否存在、可写并有足够空间。"),
+                     QStringLiteral("Check that the data folder exists, is writable and has "
+                                    "free space.")));
 }
 } // namespace
 

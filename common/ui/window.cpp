@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -46,6 +47,32 @@ void bringToFront(QWidget* w, bool stayOnTop) {
     }
     w->raise();
     w->activateWindow();
+}
+
+void publishOwner(const QWidget* w) {
+    if (!w)
+        return;
+    const QRect g = w->frameGeometry();
+    qputenv(kOwnerGeometryEnv, QStringLiteral("%1,%2,%3,%4")
+                                   .arg(g.x())
+                                   .arg(g.y())
+                                   .arg(g.width())
+                                   .arg(g.height())
+                                   .toLatin1());
+}
+
+QRect ownerGeometry() {
+    const QList<QByteArray> v = qgetenv(kOwnerGeometryEnv).split(',');
+    if (v.size() != 4)
+        return {};
+    int n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = v[i].toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return n[2] > 0 && n[3] > 0 ? QRect(n[0], n[1], n[2], n[3]) : QRect();
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "image.h"
 #include "ini.h"
+#include "platform.h"
 #include "process.h"
 #include "simradio.h"
 
@@ -222,12 +223,13 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         {{"read", "--port", "COM9", "-o", path("x.dat")}, "not connected to any serial device"},
         {{"read", "--port", "/dev/radio6347-none", "-o", path("x.dat")}, "does not exist"},
         {{"read", "--port", "COM4", "-o", path("x.dat")}, "did not answer"},
+        {{"read", "--port", "4", "-o", path("x.dat")}, "COM4 (/dev/"}, // a bare number is COMn
+        {{"read", "--port", "/dev/null", "-o", path("x.dat")}, "/dev/null is not a serial port"},
+        {{"read", "--port", "COM4", "-o", path("no-such-folder/x.dat")}, "does not exist"},
         {{"write", "--port", "COM4", path("whole.dat")}, "did not answer"},
         {{"write", "--port", "COM4", path("short.dat")}, "holds 100 bytes"},
         {{"write", "--port", "COM4", path("missing.dat")}, "Cannot read"},
         {{"dump", path("short.dat")}, "holds 100 bytes"},
-        {{"dump", path("whole.dat"), "--format", "xml"}, "Unknown format"},
-        {{"read", "--port", "COM4"}, "No output file"},
         {{"info", "--port", "COM4"}, "did not answer in command mode"},
         {{"info", "--port", "COM9"}, "not connected to any serial device"},
     };
@@ -241,6 +243,8 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path("x.dat"))) << "a failed read leaves no file";
+    EXPECT_FALSE(fileBytes(platform::dataFile("SerialPorts.ini")).contains("/dev/null"))
+        << "only a device that opened as a serial port is entered";
 }
 
 TEST_F(CliTest, AFailedReadKeepsTheOldFile) {
@@ -255,7 +259,9 @@ TEST_F(CliTest, AFailedReadKeepsTheOldFile) {
 TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
     for (const QStringList& args :
          {QStringList{"frobnicate"}, QStringList{"read", "--bogus"}, QStringList{"write"},
-          QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{}}) {
+          QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{},
+          // Wrong values the parser cannot see are wrong command lines too.
+          QStringList{"read", "--port", "COM4"}, QStringList{"dump", "a.dat", "--format", "xml"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const testsupport::Run r = tool(args);
         EXPECT_EQ(r.exitCode, 2);

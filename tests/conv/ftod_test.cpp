@@ -1,4 +1,5 @@
 // Image-to-table conversion: decoding rules, warnings, and what is written to the files.
+#include "fileio.h"
 #include "fixture.h"
 #include "ftod.h"
 #include "ini.h"
@@ -105,6 +106,12 @@ TEST(FtodDecode, OneSummaryNamesTheReplacedChannels) {
               "Rx frequency occur error and set a default value (channel 1, 2, 7, 9)\n"
               "Tx frequency occur error and set a default value (channel 1, 2, 7)");
     EXPECT_EQ(ftod::warningSummary(decoded(image::blankImage())), "");
+    // In a Chinese interface the box is Chinese too.
+    fileio::setMessageLanguage(1);
+    const QString zh = ftod::warningSummary(r);
+    fileio::setMessageLanguage(2);
+    EXPECT_EQ(zh, QStringLiteral("接收频率有误,已设为默认值 (信道 1, 2, 7, 9)\n"
+                                 "发射频率有误,已设为默认值 (信道 1, 2, 7)"));
 }
 
 TEST(FtodDecode, DuplicateCodeTextsGiveTheLowerIndex) {

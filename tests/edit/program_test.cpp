@@ -224,6 +224,70 @@ TEST(ChannelEditing, CancelledImportAndRefusedPasteChangeNothing) {
     EXPECT_EQ(e.stack.count(), steps + 1);
 }
 
+// What an import says before its report: a file far too large is refused unread with its
+// size, another encoding is named, a list numbered for a larger radio is offered numbered
+// from the current channel, a list for another band asks, and the report names the
+// columns that are not kept. Nothing changes before the report is accepted.
+TEST(ChannelEditing, ImportSaysWhatTheFileIsBeforeItsReport) {
+    Editing e;
+    const ChannelTable before = e.p.channels().table();
+    const QString csv = e.s.windir + "/list.csv";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool yes;            // the answer to a question
+        QString box;         // a text of the first box ("" for none)
+        bool report;         // the report comes
+        QList<int> channels; // channels with a receive frequency after the import
+    };
+    const QByteArray weather = "Location,Name,Frequency\n121,WX1,162.4\n122,WX2,162.425\n";
+    const QByteArray uhf = "Location,Frequency\n1,438.5\n2,439\n";
+    const Case cases[] = {
+        {"far too large",
+         QByteArray(csvexchange::kMaxFileBytes * 3 / 2, ','),
+         true,
+         "3.00 MiB large; a channel list is at most 2.00 MiB",
+         false,
+         {}},
+        {"Latin-1", "Location,Name,Frequency\n1,Z\xFCrich,145.5\n", true, "UTF-8", false, {}},
+        {"numbered beyond, renumbered", weather, true, "from channel 1", true, {1, 2}},
+        {"numbered beyond, kept", weather, false, "from channel 1", true, {}},
+        {"another band, declined", uhf, false, "None of the file's 2 frequencies", false, {}},
+        {"another band, taken", uhf, true, "None of the file's 2 frequencies", true, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(csv, c.bytes);
+        e.s.boxes.texts.clear();
+        e.s.boxes.sayYes = [&c](const QString&) { return c.yes; };
+        QString note;
+        bool reported = false;
+        e.edit.confirm = [&](EditReport& r) {
+            reported = true;
+            note = r.note();
+            return true;
+        };
+        e.edit.importCsv(csv);
+        EXPECT_EQ(reported, c.report);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(e.s.boxes.texts.isEmpty()) << e.s.boxes.texts.join("|").toStdString();
+        } else {
+            ASSERT_FALSE(e.s.boxes.texts.isEmpty());
+            EXPECT_TRUE(e.s.boxes.texts[0].contains(c.box)) << e.s.boxes.texts[0].toStdString();
+        }
+        if (c.bytes == weather && c.yes)
+            EXPECT_TRUE(note.contains("Name are not kept")) << note.toStdString();
+        QList<int> used;
+        for (int ch = 1; ch <= 16; ++ch)
+            if (e.p.channels().table().at(ch, 1) != kNone)
+                used << ch;
+        EXPECT_EQ(used, c.channels);
+        while (e.stack.canUndo())
+            e.stack.undo();
+        EXPECT_EQ(e.p.channels().table(), before);
+    }
+}
+
 TEST(ChannelEditing, MenuEntriesAndShortcutsInBothLanguages) {
     Editing e;
     MainWindow& w = e.w;

@@ -4,6 +4,8 @@
 #include "codetable.h"
 #include "csvexchange.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -223,6 +225,65 @@ TEST(CsvExchange, FileWithoutFrequencyColumnTakesNothing) {
         EXPECT_FALSE(im.ok()) << text;
         EXPECT_TRUE(im.channels.empty());
     }
+}
+
+// The same list in the encodings spreadsheets save: UTF-16 with and without its mark is
+// read as the UTF-8 file is; bytes of another encoding are named, not read as garbage.
+TEST(CsvExchange, EncodingsOfTheFile) {
+    const QString text = QStringLiteral("Location,Name,Frequency\r\n1,Zürich,145.5\r\n");
+    const Import utf8 = importCsv(text.toUtf8(), model());
+    ASSERT_TRUE(utf8.ok());
+    ASSERT_EQ(utf8.taken, 1);
+    auto utf16 = [&](QStringConverter::Encoding e, bool mark) {
+        QStringEncoder enc(e, mark ? QStringConverter::Flag::WriteBom
+                                   : QStringConverter::Flag::Default);
+        return QByteArray(enc(text));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } read[] = {
+        {"UTF-16LE with mark", utf16(QStringConverter::Utf16LE, true)},
+        {"UTF-16BE with mark", utf16(QStringConverter::Utf16BE, true)},
+        {"UTF-16LE without mark", utf16(QStringConverter::Utf16LE, false)},
+    };
+    for (const auto& c : read) {
+        const Import im = importCsv(c.bytes, model());
+        EXPECT_TRUE(im.ok()) << c.what;
+        EXPECT_EQ(im.channels[0].items, utf8.channels[0].items) << c.what;
+    }
+    const Import latin1 = importCsv(text.toLatin1(), model());
+    EXPECT_FALSE(latin1.ok());
+    EXPECT_TRUE(latin1.notUtf8);
+    EXPECT_FALSE(latin1.noFrequencyColumn) << "not called a file without a Frequency column";
+}
+
+// A list numbered for a radio with more channels is refused row by row, counted, and can
+// be numbered from a chosen channel instead; what lies outside the range is counted, and
+// the columns the radio has no place for are named.
+TEST(CsvExchange, NumbersBandAndColumnsNotKept) {
+    const QString weather = QStringLiteral("Location,Name,Frequency,Power\r\n"
+                                           "121,WX1,162.4,High\r\n"
+                                           "122,WX2,162.425,\r\n"
+                                           "123,,162.45,\r\n");
+    const Import asNumbered = importCsv(weather, model());
+    EXPECT_EQ(asNumbered.beyondChannels, 3);
+    EXPECT_EQ(asNumbered.refused, 3);
+    const Import fromFive = importCsv(weather, model(), 5);
+    EXPECT_EQ(fromFive.beyondChannels, 0);
+    EXPECT_EQ(fromFive.taken, 3);
+    EXPECT_EQ(fromFive.channels[4].items[1], 16240000);
+    EXPECT_EQ(fromFive.channels[6].items[1], 16245000);
+    EXPECT_EQ(fromFive.channels[0].items[1], kNone);
+    EXPECT_EQ(fromFive.inBand, 3);
+    EXPECT_EQ(fromFive.notKept, QStringList({"Name", "Power"}));
+
+    // A 70 cm list for this 2 m radio: taken (inside FreMin..FreMax), none in the range.
+    const Import uhf =
+        importCsv(csv(QStringLiteral("1,,438.5,,,,,,,,,,,,\r\n2,,439.0,,,,,,,,,,,,\r\n")), model());
+    EXPECT_EQ(uhf.inBand, 0);
+    EXPECT_EQ(uhf.outOfBand, 2);
+    EXPECT_TRUE(uhf.notKept.isEmpty());
 }
 
 TEST(CsvExchange, ExportNamesToneIndexesWithoutExchangeForm) {

@@ -218,7 +218,7 @@ TEST(EndToEnd, FailedJobsLeaveTheGridAndTellTheUser) {
         bool portMissing;
         QString box;
     };
-    const QString failed = "Communication failed,please check communication port!";
+    const QString failed = "Communication failed, please check communication port!";
     const Case cases[] = {
         {"no radio", radiosim::FaultKind::Silent, 0, false, failed},
         {"radio silent at a block", radiosim::FaultKind::Silent, 20, false, failed},

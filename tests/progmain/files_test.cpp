@@ -129,7 +129,8 @@ TEST(Files, OpenWithUnsavedChangesAsksFirst) {
     s.ui.answers = {false};
     s.ui.openPath = s.file("radio.dat");
     s.p->OpenFile();
-    EXPECT_EQ(s.ui.questions, QStringList({"TempData has changed,Do you want to save it now?"}));
+    EXPECT_EQ(s.ui.questions,
+              QStringList({"The data have changed. Do you want to save them now?"}));
     EXPECT_EQ(s.p->document().currentFile(), s.file("radio.dat"));
 }
 
@@ -198,15 +199,55 @@ TEST(Files, SaveAsReplacesTheFileWholeAtTheImageLength) {
     // The tables went to the file before the conversion.
     EXPECT_EQ(ini::read(s.folder.conf(), kChannelSection, "101001", "", 20), "14500000");
 
-    // Not modified: Save writes the current file without a question.
-    EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
+    // Save writes the current file, modified or not: no question, no dialog.
+    for (bool modified : {false, true}) {
+        s.p->document().setModified(modified);
+        EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
+        EXPECT_FALSE(s.p->document().modified());
+    }
     EXPECT_TRUE(s.ui.questions.isEmpty());
-    // Modified: Save asks and goes through Save As.
+    EXPECT_EQ(s.ui.saveDialogs, 1) << "only the Save As above";
+    EXPECT_EQ(s.p->document().currentFile(), s.file("old.dat"));
+}
+
+// The working file (after New, a read, a restored backup) has no name to keep: Save asks
+// for one, as Save As does, and the file chosen becomes the current file.
+TEST(Files, SaveOfTheWorkingFileAsksForAName) {
+    Files s;
+    writeProgram("DTOF_6347", "exit 0");
+    ASSERT_EQ(s.p->document().currentFile(), s.p->session().tempDataPath());
     s.p->document().setModified(true);
-    s.ui.answers = {true};
     s.ui.savePath = s.file("new");
     EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
-    EXPECT_TRUE(QFile::exists(s.file("new.dat")));
+    EXPECT_EQ(s.ui.saveDialogs, 1);
+    EXPECT_TRUE(s.ui.questions.isEmpty());
+    EXPECT_EQ(s.p->document().currentFile(), s.file("new.dat"));
+}
+
+// A backup opened any way (Restore Backup, Open, Recent Files) is shown but never becomes
+// the current file, enters no recent list, and a later Save asks for a name.
+TEST(Files, BackupNeverBecomesTheCurrentFile) {
+    Files s;
+    writeProgram("FTOD_6347", kFtodChannel1);
+    writeProgram("DTOF_6347", "exit 0");
+    const QString folder = s.folder.mainFolder + "/Backup";
+    QDir().mkpath(folder);
+    const QString backup = folder + "/2026-01-01_000000_read_F1.dat";
+    fixture::writeFile(backup, QByteArray(1074, 0));
+    QStringList used;
+    QObject::connect(s.p.get(), &Program::dataFileUsed, [&](const QString& f) { used << f; });
+    s.ui.openPath = backup;
+    s.p->restoreBackup(folder);
+    EXPECT_EQ(s.p->channels().table().at(1, 1), 14512500);
+    EXPECT_EQ(s.p->document().currentFile(), s.p->session().tempDataPath());
+    EXPECT_TRUE(s.p->document().modified());
+    ASSERT_TRUE(s.p->openDataFile(backup)); // Open or a recent entry
+    EXPECT_EQ(s.p->document().currentFile(), s.p->session().tempDataPath());
+    EXPECT_TRUE(used.isEmpty()) << used.join(", ").toStdString();
+    s.ui.savePath = s.file("mine");
+    EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
+    EXPECT_EQ(s.ui.saveDialogs, 1);
+    EXPECT_EQ(readAll(backup), QByteArray(1074, 0)) << "the backup stays as it was taken";
 }
 
 TEST(Files, FailedSaveKeepsTheOldFileAndTheChanges) {
@@ -412,9 +453,8 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
 
     // One edit changes the bytes of that channel only.
     ed.afterEdit(2, 1, "147.5");
-    ui.answers = {true};
     ui.savePath = d.f.windir + "/second.dat";
-    ASSERT_EQ(p.SaveFile(), Program::SaveResult::Saved);
+    ASSERT_EQ(p.SaveAsFile(), Program::SaveResult::Saved);
     const QByteArray second = readAll(d.f.windir + "/second.dat");
     ASSERT_EQ(second.size(), image::kSize);
     for (int i = 0; i < image::kSize; ++i) {

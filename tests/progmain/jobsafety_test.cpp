@@ -17,7 +17,7 @@ using namespace installed;
 
 namespace {
 
-const QString kFailed = "Communication failed,please check communication port!";
+const QString kFailed = "Communication failed, please check communication port!";
 
 radiosim::Memory blankRadio(int rangeCode = 0xF1) {
     radiosim::Memory m;

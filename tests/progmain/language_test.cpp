@@ -34,6 +34,8 @@ bool hasChinese(const QString& s) {
 // The button texts of every dialog that shows; a file dialog is closed at once.
 struct ButtonSpy : QObject {
     QStringList last;
+    QString fileTitle;      // the last file dialog's title
+    QStringList fileFilter; // and its file-type filters
     ButtonSpy() { qApp->installEventFilter(this); }
     ~ButtonSpy() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -45,8 +47,11 @@ struct ButtonSpy : QObject {
             for (QAbstractButton* b : box->buttons())
                 last << b->text();
         }
-        if (qobject_cast<QFileDialog*>(d))
+        if (auto* fd = qobject_cast<QFileDialog*>(d)) {
+            fileTitle = fd->windowTitle();
+            fileFilter = fd->nameFilters();
             QTimer::singleShot(0, d, &QDialog::reject);
+        }
         return false;
     }
 };
@@ -95,6 +100,33 @@ TEST(QtTranslations, FollowTheInterfaceLanguage) {
     }
     System s(System::Settings{{"Language", "2"}});
     expectEnglish(buttons(s.start()), "started in English");
+}
+
+// The program's own file dialogs say what they are for, and their title and file-type
+// filter are in the interface language (whether or not Qt's translation is installed).
+TEST(QtTranslations, FileDialogTitlesAndFilters) {
+    System s(System::Settings{{"Language", "1"}});
+    progmain::MainWindow& w = s.start();
+    for (int lang : {progmain::kLangChinese, progmain::kLangEnglish}) {
+        SCOPED_TRACE(lang);
+        w.mnuLangSel(lang);
+        ButtonSpy spy;
+        QStringList titles;
+        w.chooseOpenFile(QDir::tempPath());
+        titles << spy.fileTitle;
+        const QStringList filter = spy.fileFilter;
+        w.chooseSaveFile(QDir::tempPath());
+        titles << spy.fileTitle;
+        w.chooseBackupFile(QDir::tempPath());
+        titles << spy.fileTitle;
+        ASSERT_FALSE(filter.isEmpty());
+        EXPECT_TRUE(filter[0].endsWith("(*.dat)")) << filter[0].toStdString();
+        EXPECT_EQ(titles.removeDuplicates(), 0) << "each dialog says what it is for";
+        for (const QString& t : titles + QStringList{filter[0]}) {
+            EXPECT_FALSE(t.isEmpty());
+            EXPECT_EQ(hasChinese(t), lang == progmain::kLangChinese) << t.toStdString();
+        }
+    }
 }
 
 // The helper programs take the language from CONF_6347.ini; a translation that cannot be

@@ -40,13 +40,20 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
     System s;
     progmain::MainWindow& w = s.start();
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"mnuFileNew", QKeySequence("Ctrl+N")},  {"mnuFileOpen", QKeySequence("Ctrl+O")},
-        {"mnuFileSave", QKeySequence("Ctrl+S")}, {"mnuPrintFile", QKeySequence("Ctrl+P")},
-        {"mnuReadFre", QKeySequence("Ctrl+R")},  {"mnuWriteFre", QKeySequence("Ctrl+W")},
-        {"mnuReadWriteFre", QKeySequence("F2")}, {"mnuAddFre", QKeySequence("F7")},
-        {"mnuTestMode", QKeySequence("Ctrl+T")}, {"mnuBatchTestVal", QKeySequence("Ctrl+B")},
-        {"mnuModel", QKeySequence("Ctrl+M")},    {"mnuFunc", QKeySequence("Ctrl+F")},
-        {"mnuChLock", QKeySequence("Ctrl+L")},   {"mnuHelpTopic", QKeySequence("F1")},
+        {"mnuFileNew", QKeySequence("Ctrl+N")},
+        {"mnuFileOpen", QKeySequence("Ctrl+O")},
+        {"mnuFileSave", QKeySequence("Ctrl+S")},
+        {"mnuPrintFile", QKeySequence("Ctrl+P")},
+        {"mnuReadFre", QKeySequence("Ctrl+R")},
+        {"mnuWriteFre", QKeySequence("Ctrl+W")},
+        {"mnuReadWriteFre", QKeySequence("Ctrl+Shift+A")},
+        {"mnuAddFre", QKeySequence("F7")},
+        {"mnuTestMode", QKeySequence("Ctrl+T")},
+        {"mnuBatchTestVal", QKeySequence("Ctrl+B")},
+        {"mnuModel", QKeySequence("Ctrl+M")},
+        {"mnuFunc", QKeySequence("Ctrl+F")},
+        {"mnuChLock", QKeySequence("Ctrl+L")},
+        {"mnuHelpTopic", QKeySequence("F1")},
     };
     for (auto& [name, key] : keys)
         EXPECT_EQ(w.action(name)->shortcut(), key) << name;

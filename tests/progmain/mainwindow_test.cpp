@@ -15,9 +15,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace progmain;
@@ -125,7 +127,7 @@ TEST(MainWindow, ReadWithUnsavedChangesAsksFirst) {
     });
     look.start(20);
     w.action("mnuReadFre")->trigger();
-    EXPECT_EQ(boxes.texts, QStringList{"TempData has changed,Do you want to save it now?"});
+    EXPECT_EQ(boxes.texts, QStringList{"The data have changed. Do you want to save them now?"});
     EXPECT_TRUE(saveDialog);
     EXPECT_FALSE(jobWindow);
     EXPECT_TRUE(w.program().document().modified());
@@ -201,6 +203,15 @@ TEST(ModelDialog, ListsModelsAndRangesUpToTheFirstNone) {
     dlg.cmdOK_Click();
     EXPECT_FALSE(dlg.modelChanged());
     EXPECT_TRUE(ui.questions.isEmpty());
+    // Cancel after choosing another model leaves everything as it was.
+    frmSelModel other(p);
+    other.cboModel->setCurrentIndex(2);
+    other.GetFreRange();
+    ASSERT_NE(other.cmdCancel, nullptr);
+    other.cmdCancel->click();
+    EXPECT_FALSE(other.modelChanged());
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_EQ(p.session().modelType(), 0);
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST(Startup, ExitQuestions) {
         EXPECT_TRUE(s.p->queryUnload());
         EXPECT_EQ(s.ui.questions,
                   QStringList({"Are you sure you want to exit?",
-                               "TempData has changed,Do you want to save it now?"}));
+                               "The data have changed. Do you want to save them now?"}));
         EXPECT_EQ(s.folder.model(20000034), "6000");
         EXPECT_EQ(s.folder.model(20000035), "8000");
         EXPECT_EQ(s.folder.model(20000060), "150");

@@ -202,6 +202,12 @@ TEST(StartupStorage, FaultsAreNamedAndNothingIsLost) {
          },
          Program::Start::Refused,
          {conf}},
+        {"settings empty",
+         false,
+         false,
+         [&](auto&) { fixture::writeFile(platform::confPath(), ""); },
+         Program::Start::Refused,
+         {conf, "empty"}},
         {"settings unreadable",
          false,
          true,
@@ -247,8 +253,10 @@ TEST(StartupStorage, FaultsAreNamedAndNothingIsLost) {
         }
         Folder f;
         std::unique_ptr<SmallDataFolder> small;
-        const QByteArray confBefore = slurp(platform::confPath());
+        QByteArray confBefore = slurp(platform::confPath());
         c.setUp(small);
+        if (QFileInfo(platform::confPath()).isReadable())
+            confBefore = slurp(platform::confPath());
         if (small && !small->mounted) {
             std::cout << "[ SKIPPED  ] " << c.what << ": cannot mount a file system here\n";
             continue;

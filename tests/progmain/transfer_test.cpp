@@ -29,7 +29,7 @@ using namespace installed;
 namespace {
 
 constexpr int kF1 = 0xF1, kF3 = 0xF3, kF8 = 0xF8;
-const QString kFailed = "Communication failed,please check communication port!";
+const QString kFailed = "Communication failed, please check communication port!";
 
 radiosim::Memory radioMemory(int rangeCode, long rx1 = 41001250) {
     radiosim::Memory m;
@@ -148,7 +148,7 @@ TEST(Transfer, BackupsAndRestore) {
 
     // Restore the read backup and write it: the radio holds it again, the backup file
     // stays as it was taken.
-    s.boxes.sayYes = [](const QString& q) { return !q.contains("save it now"); };
+    s.boxes.sayYes = [](const QString& q) { return !q.contains("save them now"); };
     chooseInNextFileDialog(readBackup);
     w.action("mnuRestoreBackup")->trigger();
     EXPECT_EQ(p.channels().table().at(1, 1), 41001250);
@@ -161,10 +161,137 @@ TEST(Transfer, BackupsAndRestore) {
     EXPECT_EQ(readAll(readBackup), readImage);
 }
 
-// ReadBeforeWrite = "yes": a write with no read before it in this run reads the radio
-// first, and that image is its backup. VerifyWrite = "no": no read-back after the write.
+// A write's backup is what that radio held, read from it in the same job: after a read of
+// one radio, a write into another (the next radio of a series) keeps the second one's
+// image, never a copy of the earlier read. With ReadBeforeWrite = "no" no file is kept or
+// named as the radio's backup.
+TEST(Transfer, WriteBackupIsWhatThatRadioHeld) {
+    System s;
+    progmain::MainWindow& w = s.start();
+    {
+        Radio first(radioMemory(kF1, 14412500));
+        w.action("mnuReadFre")->trigger();
+        ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+    }
+    for (long rx : {14612500L, 14712500L}) {
+        SCOPED_TRACE(rx);
+        const radiosim::Memory held = radioMemory(kF1, rx);
+        Radio next(held);
+        w.action("mnuWriteFre")->trigger();
+        ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+        const QString kept = backups(s).last();
+        ASSERT_TRUE(kept.contains("_write_F1")) << kept.toStdString();
+        const QByteArray b = readAll(kept);
+        for (int i = image::kChannels.first; i < image::kChannels.end(); ++i)
+            ASSERT_EQ(quint8(b[i]), held[image::addressOf(i)]) << "image index " << i;
+    }
+
+    ini::write(platform::confPath(), "Setting", "ReadBeforeWrite", "no");
+    const int before = int(backups(s).size());
+    Radio last(radioMemory(kF1, 14812500), {}, 9600);
+    s.boxes.texts.clear();
+    const Cancelled c = cancelAt(s, "mnuWriteFre", 50);
+    ASSERT_TRUE(c.clicked);
+    EXPECT_EQ(backups(s).size(), before) << "no image of this radio, no backup";
+    ASSERT_EQ(s.boxes.texts.size(), 1);
+    EXPECT_TRUE(s.boxes.texts[0].contains("There is no backup")) << s.boxes.texts[0].toStdString();
+    EXPECT_FALSE(s.boxes.texts[0].contains("_write_")) << s.boxes.texts[0].toStdString();
+}
+
+// Channels outside the radio's range (a list for another band, shown in red) are named
+// before a write; No writes nothing and says so, Yes writes them.
+TEST(Transfer, ChannelsOutsideTheRangeAreAskedAbout) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        System s;
+        progmain::MainWindow& w = s.start();
+        const radiosim::Memory held = radioMemory(kF1);
+        Radio radio(held);
+        w.channelWindow()->editor().afterEdit(1, 1, "145.5");
+        w.channelWindow()->editor().afterEdit(3, 1, "438.5");
+        s.boxes.sayYes = [yes](const QString&) { return yes; };
+        w.action("mnuWriteFre")->trigger();
+        ASSERT_GE(s.boxes.texts.size(), 1);
+        const QString q = s.boxes.texts[0];
+        EXPECT_TRUE(q.startsWith("1 channels have frequencies outside the radio's range 136 – "
+                                 "174 MHz (channels 3)"))
+            << q.toStdString();
+        if (yes) {
+            EXPECT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
+        } else {
+            EXPECT_EQ(s.boxes.texts.size(), 1);
+            EXPECT_EQ(s.panel(1), "Not written, as you chose");
+            EXPECT_TRUE(radio.sim.log().empty()) << "the radio was not even contacted";
+            EXPECT_EQ(radio.sim.memory(), held);
+        }
+    }
+}
+
+// Cancelled while the radio is still being read for the backup, a write has written
+// nothing: it says cancelled and warns of no partly written radio.
+TEST(Transfer, CancelDuringTheReadBeforeAWrite) {
+    System s;
+    s.start();
+    const radiosim::Memory held = radioMemory(kF1);
+    Radio radio(held, {}, 9600);
+    s.w->channelWindow()->editor().afterEdit(1, 1, "145.5");
+    QTimer driver;
+    bool clicked = false;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        if (job && !clicked && job->linkRunning() && !job->writeStarted() &&
+            handshake::readPercent() >= 50) {
+            clicked = true;
+            job->cmdCancel->click();
+        }
+    });
+    driver.start(1);
+    s.w->action("mnuWriteFre")->trigger();
+    driver.stop();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(s.panel(1), "Communication cancelled");
+    EXPECT_TRUE(s.boxes.texts.isEmpty()) << s.boxes.texts.join("|").toStdString();
+    EXPECT_EQ(radio.sim.memory(), held) << "nothing written";
+}
+
+// The pruning keeps the backup just stored and the newest file, whatever their names say:
+// after the clock went back (or a move to a time zone west), older files carry later names.
+TEST(Transfer, PruningNeverRemovesTheNewestBackup) {
+    QTemporaryDir dir;
+    const progmain::Backups b(dir.path());
+    QDir().mkpath(b.folder());
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-30);
+    for (const char* n : {"2031-01-01_000000_read_F1.dat", "2031-01-02_000000_read_F1.dat",
+                          "2031-01-03_000000_write_F1.dat"}) {
+        const QString path = b.folder() + "/" + n;
+        putFile(path, "older, with a later name");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    QString stored;
+    ASSERT_TRUE(b.store(QByteArray(8, 'x'), "write", 2, &stored).ok());
+    const QStringList left = b.list();
+    EXPECT_EQ(left.size(), 2) << left.join(", ").toStdString();
+    EXPECT_TRUE(left.contains(stored)) << "the backup just stored stays";
+    EXPECT_TRUE(left.contains(b.folder() + "/2031-01-03_000000_write_F1.dat"));
+}
+
+// A file named Backup where the folder belongs is named as such, and nothing is stored.
+TEST(Transfer, FileInPlaceOfTheBackupFolder) {
+    QTemporaryDir dir;
+    const progmain::Backups b(dir.path());
+    putFile(b.folder(), "not a folder");
+    const radio::Result r = b.store(QByteArray(8, 'x'), "write", 2);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.text().contains(b.folder() + " is a file")) << r.text().toStdString();
+    EXPECT_FALSE(r.text().contains("chattr")) << r.text().toStdString();
+}
+
+// Every write reads the radio first (ReadBeforeWrite is on unless "no"), and that image is
+// its backup. VerifyWrite = "no": no read-back after the write.
 TEST(Transfer, WriteSettings) {
-    System s(System::Settings{{"ReadBeforeWrite", "yes"}, {"VerifyWrite", "no"}});
+    System s(System::Settings{{"VerifyWrite", "no"}});
     progmain::MainWindow& w = s.start();
     const radiosim::Memory before = radioMemory(kF1, 14412500);
     Radio radio(before);
@@ -240,7 +367,7 @@ TEST(Transfer, RangeChangeIsAskedFirst) {
         } else {
             EXPECT_EQ(s.boxes.texts.size(), 1) << "no failure box after a No";
             EXPECT_EQ(radio.sim.memory(), before) << "nothing written";
-            EXPECT_EQ(s.panel(1), "Communication failed");
+            EXPECT_EQ(s.panel(1), "Not written, as you chose");
         }
     }
 }
@@ -253,7 +380,7 @@ TEST(Transfer, CancelStopsSafely) {
         System s;
         progmain::MainWindow& w = s.start();
         progmain::Program& p = s.p();
-        Radio radio(radioMemory(kF1), {}, 9600);
+        Radio radio(radioMemory(kF1, 14412500), {}, 9600);
         if (!read) {
             w.action("mnuReadFre")->trigger(); // the backup a cancelled write points to
             ASSERT_EQ(s.panel(1), "Communication success");
@@ -298,21 +425,25 @@ TEST(Transfer, CancelStopsSafely) {
 TEST(Transfer, AFailedWriteSaysWhatReallyHappened) {
     System s;
     progmain::MainWindow& w = s.start();
+    int readBlocks = 0; // block frames of a whole read: the write reads the radio first
     {
-        Radio first(radioMemory(kF1));
-        w.action("mnuReadFre")->trigger(); // the backup the broken write points to
+        Radio first(radioMemory(kF1, 14412500));
+        w.action("mnuReadFre")->trigger();
         ASSERT_EQ(s.panel(1), "Communication success");
+        for (const radiosim::Frame& f : first.sim.log())
+            readBlocks += !f.fromRadio && f.bytes.size() >= 4 && f.bytes[0] == 'R';
     }
     struct Case {
         int silentAfter;
         const char* says;
         bool partly;
     };
-    for (const Case c :
-         {Case{30, "\nThe write broke off at ", true}, Case{0, "\nThe radio on COM", false}}) {
+    for (const Case c : {Case{readBlocks + 30, "\nThe write broke off at ", true},
+                         Case{0, "\nThe radio on COM", false}}) {
         SCOPED_TRACE(c.silentAfter);
         s.boxes.texts.clear();
-        Radio radio(radioMemory(kF1), radiosim::Fault{radiosim::FaultKind::Silent, c.silentAfter});
+        Radio radio(radioMemory(kF1, 14412500),
+                    radiosim::Fault{radiosim::FaultKind::Silent, c.silentAfter});
         w.action("mnuWriteFre")->trigger();
         ASSERT_EQ(s.boxes.texts.size(), 1) << s.boxes.texts.join("|").toStdString();
         const QString box = s.boxes.texts[0];

@@ -90,7 +90,9 @@ inline Cancelled cancelAt(System& s, const QString& entry, int percent) {
         progmain::frmCommun* job = s.w->jobs().jobWindow();
         if (!job)
             return;
-        if (!clicked.isValid() && job->linkRunning() && !handshake::readVerifying() &&
+        // A write's own frames, not the read of the radio before them.
+        const bool writing = !entry.contains(QLatin1String("Write")) || job->writeStarted();
+        if (!clicked.isValid() && job->linkRunning() && writing && !handshake::readVerifying() &&
             handshake::readPercent() >= percent) {
             clicked.start();
             out.clicked = true;
