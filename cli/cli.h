@@ -2,6 +2,7 @@
 // radio6347, the command-line tool: shared pieces of its subcommands (arguments, the one
 // error line, the port and model of a job, the user's data folder).
 
+#include "joblock.h"
 #include "joblog.h"
 #include "result.h"
 
@@ -96,9 +97,17 @@ struct Port {
 // COM). A device that no COMn names yet is entered in SerialPorts.ini under the first
 // free COMn, so the link (which knows ports only by number) can use it.
 radio::Result choosePort(const Invocation& inv, Port* port);
-// Opens and closes the port: the cause (no device, no permission and the group to join,
-// in use) before any job starts.
+// Takes the port's job lock for the rest of the run (refused while another job of any
+// program holds it, naming that program), then opens and closes the port: the cause (no
+// device, no permission and the group to join, in use) before any job starts.
 radio::Result probePort(const Port& port);
+
+// Holds the shared files `files` of the data folder for one job in `lock`: waits while
+// another job uses them (saying so on standard error unless --quiet) and is refused,
+// naming that job, when it does not finish within `limitMs`.
+inline constexpr int kJobFilesWaitMs = 120000;
+radio::Result holdJobFiles(const Invocation& inv, joblock::Files files, joblock::Lock* lock,
+                           int limitMs = kJobFilesWaitMs);
 
 // ---- the selected model ----
 

@@ -33,6 +33,10 @@ int runInfo(const Invocation& inv) {
         return fail(inv, r);
     if (auto r = probePort(port); !r)
         return fail(inv, r);
+    // OCOM_6347.ini and the transfer file are this job's alone until its result is read.
+    joblock::Lock files;
+    if (auto r = holdJobFiles(inv, joblock::Files::CommandLink, &files); !r)
+        return fail(inv, r);
     if (auto r = ocom::prepareCall(ocom::kModeVersion, port.com, inv.verbose); !r)
         return fail(inv, r);
 

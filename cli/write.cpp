@@ -1,6 +1,7 @@
 // radio6347 write: a data file into a radio.
 
 #include "cli.h"
+#include "datafile.h"
 #include "linkjob.h"
 
 #include <QFileInfo>
@@ -31,6 +32,9 @@ int runWrite(const Invocation& inv) {
     if (auto r = selectedModel(&job.model); !r)
         return fail(inv, r);
     if (auto r = readDataFile(inv.args[0], job.model.imageSize(), &job.image); !r)
+        return fail(inv, r);
+    // Only a genuine data file of the model reaches the radio; --force changes nothing here.
+    if (auto r = datafile::check(job.image, datafile::ModelMarks::read(), inv.args[0]); !r)
         return fail(inv, r);
     if (auto r = choosePort(inv, &job.port); !r)
         return fail(inv, r);
