@@ -4,6 +4,7 @@
 #include "gridformat.h"
 #include "image.h"
 #include "ini.h"
+#include "joblock.h"
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
@@ -203,6 +204,20 @@ void frmMain::cmdOK_Click() {
     const auto values = checkValues(setup_.valueTexts, &bad);
     if (!values) {
         fail(texts_.badValue(bad, setup_.valueTexts.value(bad - 1), image::alignmentMax(bad)));
+        return;
+    }
+    // OCOM_6347.ini, the transfer file and the port are this job's until its result is
+    // read: another program's job waits, or is refused, meanwhile.
+    joblock::Lock files, port;
+    if (const radio::Result r = joblock::holdJob(
+            joblock::Files::CommandLink, setup_.com, &files, &port,
+            [this](const joblock::Holder& h) {
+                notice::showStatus(lblComStatus, joblock::waitingText(h), notice::Tone::Busy);
+                lblComStatus->setVisible(true);
+            },
+            joblock::kCommandJobWaitMs, QStringLiteral("BATC_6347"));
+        !r) {
+        fail(r.text());
         return;
     }
     const QString transfer = ocom::callerTransferPath(25);

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "ini.h"
+#include "joblock.h"
 #include "platform.h"
 #include "serialline.h"
 
@@ -128,6 +129,12 @@ radio::Result choosePort(const Invocation& inv, Port* port) {
 }
 
 radio::Result probePort(const Port& port) {
+    // The port is this job's until the tool ends: a second job on it, from any program,
+    // is refused naming this one, and this one is refused while another holds it.
+    static joblock::Lock portLock;
+    const QString device = platform::serialPortDevice(port.com);
+    if (!portLock.tryTake(joblock::portLockPath(device), QStringLiteral("radio6347")))
+        return joblock::portBusy(port.com, device, portLock.holder());
     QSerialPort p;
     serial::OpenFailure why;
     if (serial::openCom(p, port.com, &why)) {
@@ -140,6 +147,15 @@ radio::Result probePort(const Port& port) {
                   .arg(port.com)
                   .arg(platform::dataFile(QLatin1String(platform::kSerialPortsFile)));
     return radio::Result::failure(why.message(), fix);
+}
+
+radio::Result holdJobFiles(const Invocation& inv, joblock::Files files, joblock::Lock* lock,
+                           int limitMs) {
+    const bool taken = lock->take(
+        joblock::lockPath(files),
+        [&](const joblock::Holder& h) { note(inv, joblock::waitingText(h)); }, nullptr, limitMs, 50,
+        QStringLiteral("radio6347"));
+    return taken ? radio::Result() : joblock::filesBusy(files, lock->holder());
 }
 
 // ---------------------------------------------------------------- model

@@ -2,6 +2,8 @@
 // radio6347, the command-line tool: shared pieces of its subcommands (arguments, the one
 // error line, the port and model of a job, the user's data folder).
 
+#include "joblock.h"
+#include "joblog.h"
 #include "result.h"
 
 #include <QMap>
@@ -54,6 +56,8 @@ const Command& infoCommand();
 const Command& portsCommand();
 const Command& guiCommand();
 const Command& factoryCodeCommand();
+const Command& diffCommand();
+const Command& logCommand();
 int runRead(const Invocation& inv);
 int runWrite(const Invocation& inv);
 int runDump(const Invocation& inv);
@@ -61,6 +65,8 @@ int runInfo(const Invocation& inv);
 int runPorts(const Invocation& inv);
 int runGui(const Invocation& inv);
 int runFactoryCode(const Invocation& inv);
+int runDiff(const Invocation& inv);
+int runLog(const Invocation& inv);
 
 // ---- output ----
 
@@ -76,6 +82,13 @@ void note(const Invocation& inv, const QString& text);
 void trace(const Invocation& inv, const QString& line);
 void out(const QString& text); // standard output, as it is
 
+// ---- the job log ----
+
+// Appends the job's line to the job log of the data folder: `r` fills in the result and
+// the detail of a failure. A log that cannot be written is remarked on, never a failure
+// of the job.
+void logJob(const Invocation& inv, joblog::Entry e, const radio::Result& r);
+
 // ---- the port of a job ----
 
 struct Port {
@@ -86,9 +99,17 @@ struct Port {
 // COM). A device that no COMn names yet is entered in SerialPorts.ini under the first
 // free COMn, so the link (which knows ports only by number) can use it.
 radio::Result choosePort(const Invocation& inv, Port* port);
-// Opens and closes the port: the cause (no device, no permission and the group to join,
-// in use) before any job starts.
+// Takes the port's job lock for the rest of the run (refused while another job of any
+// program holds it, naming that program), then opens and closes the port: the cause (no
+// device, no permission and the group to join, in use) before any job starts.
 radio::Result probePort(const Port& port);
+
+// Holds the shared files `files` of the data folder for one job in `lock`: waits while
+// another job uses them (saying so on standard error unless --quiet) and is refused,
+// naming that job, when it does not finish within `limitMs`.
+inline constexpr int kJobFilesWaitMs = 120000;
+radio::Result holdJobFiles(const Invocation& inv, joblock::Files files, joblock::Lock* lock,
+                           int limitMs = kJobFilesWaitMs);
 
 // ---- the selected model ----
 

@@ -5,6 +5,7 @@
 #include "config.h"
 #include "convtable.h"
 #include "csvexchange.h"
+#include "datafile.h"
 #include "ftod.h"
 #include "platform.h"
 
@@ -178,6 +179,9 @@ int runDump(const Invocation& inv) {
         return fail(inv, r);
     Decoded d;
     if (auto r = readDataFile(inv.args[0], std::max(model.imageSize(), image::kSize), &d.image); !r)
+        return fail(inv, r);
+    // Anything else would be shown as invented channels.
+    if (auto r = datafile::check(d.image, datafile::ModelMarks::read(), inv.args[0]); !r)
         return fail(inv, r);
     const QString conf = platform::confPath();
     d.settings = conv::Settings::read(conf);

@@ -33,6 +33,10 @@ int runInfo(const Invocation& inv) {
         return fail(inv, r);
     if (auto r = probePort(port); !r)
         return fail(inv, r);
+    // OCOM_6347.ini and the transfer file are this job's alone until its result is read.
+    joblock::Lock files;
+    if (auto r = holdJobFiles(inv, joblock::Files::CommandLink, &files); !r)
+        return fail(inv, r);
     if (auto r = ocom::prepareCall(ocom::kModeVersion, port.com, inv.verbose); !r)
         return fail(inv, r);
 
@@ -53,14 +57,20 @@ int runInfo(const Invocation& inv) {
     loop.exec();
     window.hide();
 
-    if (link.exitCode() != 0 || !ocom::readResult(2))
-        return fail(inv, radio::Result::failure(
-                             QStringLiteral("The radio on COM%1 (%2) did not answer in command "
-                                            "mode.")
-                                 .arg(port.com)
-                                 .arg(port.device),
-                             QStringLiteral("Check the cable and that the radio is switched on, "
-                                            "then try again.")));
+    joblog::Entry entry;
+    entry.port = QStringLiteral("COM%1").arg(port.com);
+    entry.device = port.device;
+    entry.kind = QStringLiteral("version");
+    if (link.exitCode() != 0 || !ocom::readResult(2)) {
+        const radio::Result r = radio::Result::failure(
+            QStringLiteral("The radio on COM%1 (%2) did not answer in command "
+                           "mode.")
+                .arg(port.com)
+                .arg(port.device),
+            QStringLiteral("Check the cable and that the radio is switched on, then try again."));
+        logJob(inv, entry, r);
+        return fail(inv, r);
+    }
     bool ok = false;
     const QString transfer = ocom::callerTransferPath(25);
     if (transfer.isEmpty())
@@ -78,6 +88,12 @@ int runInfo(const Invocation& inv) {
     const mcut::Facts facts = mcut::decode(bytes, mcut::Texts::forLanguage(2));
     // The command-mode link may have found the radio on another port than the chosen one.
     const int used = ocom::readUsedPort();
+    if (used > 0 && used != port.com) {
+        entry.port = QStringLiteral("COM%1").arg(used);
+        entry.device.clear();
+    }
+    entry.version = facts.version;
+    logJob(inv, entry, {});
     out(QStringLiteral("Port: COM%1%2\n")
             .arg(used > 0 ? used : port.com)
             .arg(used > 0 && used != port.com

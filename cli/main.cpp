@@ -27,6 +27,8 @@ const Entry kCommands[] = {
     {cli::infoCommand, cli::runInfo, true},
     {cli::portsCommand, cli::runPorts, false},
     {cli::guiCommand, cli::runGui, false},
+    {cli::diffCommand, cli::runDiff, true},
+    {cli::logCommand, cli::runLog, false},
     {cli::factoryCodeCommand, cli::runFactoryCode, false},
 };
 

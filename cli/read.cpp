@@ -48,15 +48,27 @@ int runRead(const Invocation& inv) {
     if (auto r = probePort(job.port); !r)
         return fail(inv, r);
     jobs::Outcome outcome;
-    if (auto r = runLinkJob(inv, job, &outcome); !r)
-        return fail(inv, r);
+    outcome.com = job.port.com;
+    outcome.device = job.port.device;
+    const radio::Result linked = runLinkJob(inv, job, &outcome);
+    joblog::Entry entry = joblog::fromOutcome(outcome, QString(), QStringLiteral("read"),
+                                              linked ? outcome.image : QByteArray());
+    if (!linked) {
+        logJob(inv, entry, linked);
+        return fail(inv, linked);
+    }
     const QByteArray& image = outcome.image;
-    if (!ini::replaceFile(output, image))
-        return fail(inv, radio::Result::failure(
-                             QStringLiteral("Cannot write %1.").arg(output),
-                             QStringLiteral("Check the folder %1 and its free space; the "
-                                            "radio was read, read it again.")
-                                 .arg(QFileInfo(output).absolutePath())));
+    entry.backup = QFileInfo(output).absoluteFilePath();
+    if (!ini::replaceFile(output, image)) {
+        const radio::Result r =
+            radio::Result::failure(QStringLiteral("Cannot write %1.").arg(output),
+                                   QStringLiteral("Check the folder %1 and its free space; the "
+                                                  "radio was read, read it again.")
+                                       .arg(QFileInfo(output).absolutePath()));
+        logJob(inv, entry, r);
+        return fail(inv, r);
+    }
+    logJob(inv, entry, {});
     note(inv, QStringLiteral("Read COM%1 into %2 (%3 bytes).")
                   .arg(job.port.com)
                   .arg(output)

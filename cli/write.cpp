@@ -1,7 +1,10 @@
 // radio6347 write: a data file into a radio.
 
 #include "cli.h"
+#include "datafile.h"
 #include "linkjob.h"
+
+#include <QFileInfo>
 
 namespace cli {
 
@@ -30,6 +33,9 @@ int runWrite(const Invocation& inv) {
         return fail(inv, r);
     if (auto r = readDataFile(inv.args[0], job.model.imageSize(), &job.image); !r)
         return fail(inv, r);
+    // Only a genuine data file of the model reaches the radio; --force changes nothing here.
+    if (auto r = datafile::check(job.image, datafile::ModelMarks::read(), inv.args[0]); !r)
+        return fail(inv, r);
     if (auto r = choosePort(inv, &job.port); !r)
         return fail(inv, r);
     if (auto r = probePort(job.port); !r)
@@ -37,7 +43,16 @@ int runWrite(const Invocation& inv) {
     job.verify = !inv.has("no-verify");
     job.rangeChange = inv.has("force");
     // The link checks the range before it writes and reads the written blocks back.
-    if (auto r = runLinkJob(inv, job, nullptr); !r)
+    jobs::Outcome outcome;
+    outcome.read = false;
+    outcome.com = job.port.com;
+    outcome.device = job.port.device;
+    const radio::Result r = runLinkJob(inv, job, &outcome);
+    joblog::Entry entry =
+        joblog::fromOutcome(outcome, QString(), QStringLiteral("write"), job.image);
+    entry.backup = QFileInfo(inv.args[0]).absoluteFilePath();
+    logJob(inv, entry, r);
+    if (!r)
         return fail(inv, r);
     note(inv,
          QStringLiteral("Wrote %1 into the radio on COM%2.").arg(inv.args[0]).arg(job.port.com));

@@ -1,6 +1,8 @@
 #include "serialline.h"
 
+#include "diagnose.h"
 #include "fileio.h"
+#include "joblock.h"
 #include "platform.h"
 
 #include <QAbstractEventDispatcher>
@@ -73,6 +75,15 @@ QString OpenFailure::message() const {
                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup);
             return permissionAdvice(where, info.group(), groupRw);
         }
+        // Whoever has it, where it can be found: a radio job of ours by its port lock,
+        // any other program by its open descriptors.
+        if (const joblock::Holder h = joblock::holderOf(joblock::portLockPath(device));
+            h.pid > 0 && h.pid != qint64(::getpid()))
+            return pick(QStringLiteral("%1: 串口正被 %2 的电台作业使用。"),
+                        QStringLiteral("%1: the port is in use by a radio job of %2."))
+                .arg(where, h.text());
+        if (const radio::Result users = diagnose::portUsers(device); !users)
+            return users.what();
         return pick(QStringLiteral("%1: 串口正被其他程序使用。"),
                     QStringLiteral("%1: the port is in use by another program."))
             .arg(where);

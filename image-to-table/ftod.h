@@ -6,6 +6,7 @@
 #include "codetable.h"
 #include "convtable.h"
 #include "image.h"
+#include "imagedecode.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,28 +16,14 @@
 
 namespace ftod {
 
-inline constexpr const char* kRxWarning = "Rx frequency occur error and set a default value";
-inline constexpr const char* kTxWarning = "Tx frequency occur error and set a default value";
-// What an undecodable channel frequency becomes (100.00000 MHz).
-inline constexpr qint32 kDefaultFreq = image::kFreqMin;
-
-struct Result {
-    conv::Table channels; // items 1..5 of rows 1..ChNumMax; item 0 is never set
-    conv::Table tests;    // items 1, 2 and 4 of rows 1..TestChNum
-    std::array<int, image::kOptionDecoded + 1> options{}; // 1..9
-    int modelFreFlag = 0;
-    QStringList warnings; // one text per replaced frequency, in order
-    // The channels whose receive or transmit frequency was replaced by the default.
-    QList<int> rxReplaced, txReplaced;
-};
-
-// The one box that tells about every replaced frequency: each warning text once, with the
-// channels it concerns. Empty when nothing was replaced.
-QString warningSummary(const Result& r);
-
-// Pure decoding of `img` for the counts of `s` (which must be within limits).
-Result decode(std::span<const image::Byte, image::kSize> img, const conv::Settings& s,
-              const codetable::CodeTable& codes);
+// The decoding itself lives in common (conv::decode), where the comparison and the
+// command-line tool use it as well.
+using conv::kDefaultFreq;
+using conv::kRxWarning;
+using conv::kTxWarning;
+using Result = conv::Decoded;
+using conv::decode;
+using conv::warningSummary;
 
 // Writes the option values, ModelFreFlag and [ChannelTable] into the configuration file
 // and [TestChTable] into the test file, each file replaced once, both or neither (a radio's

@@ -273,9 +273,50 @@ void frmCommun::cmdRW_Click() {
     optBatchRead->setEnabled(true);
 }
 
+radio::Result frmCommun::takeJobLocks() {
+    const QString me = QStringLiteral("PROGMAIN");
+    const int port = host_.jobParams().port;
+    const QString device = platform::serialPortDevice(port);
+    if (!portLock_.held() && !portLock_.tryTake(joblock::portLockPath(device), me))
+        return joblock::portBusy(port, device, portLock_.holder());
+    if (!filesLock_.held()) {
+        waitingForFiles_ = true;
+        cmdCancel->setEnabled(true);
+        const bool taken = filesLock_.take(
+            joblock::lockPath(joblock::Files::Link),
+            [this](const joblock::Holder& h) {
+                const QString t = joblock::waitingText(h);
+                notice::showStatus(lblComStatus, t, notice::Tone::Busy);
+                host_.setStatusNotice(t);
+            },
+            [this] { return cancelled_; }, -1, 100, me);
+        waitingForFiles_ = false;
+        cmdCancel->setEnabled(false);
+        if (!taken)
+            return radio::Result::failure(QString()); // cancelled: nothing was sent
+        notice::showStatus(lblComStatus, waitText(), notice::Tone::Busy);
+    }
+    // Written only now that the files are this job's: a series' AutoRw must never reach
+    // another program's link.
+    if (autoRepeat_ && chkBatchRw->isChecked())
+        (void)handshake::writeAutoRw(true);
+    return {};
+}
+
+void frmCommun::releaseJobLocks() {
+    filesLock_.release();
+    portLock_.release();
+}
+
 void frmCommun::ReadFre() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
+    waited_ = handshake::Waiting::Nothing;
+    if (radio::Result r = takeJobLocks(); !r) {
+        done_ = true;
+        ReadDoneSolve(r, QByteArray());
+        return;
+    }
     if (!host_.OpenCom(*this))
         return; // OpenCom has told the user
     host_.releasePort();
@@ -296,6 +337,18 @@ void frmCommun::ReadFre() {
 void frmCommun::WriteFre() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
+    waited_ = handshake::Waiting::Nothing;
+    if (radio::Result r = takeJobLocks(); !r) {
+        done_ = error_ = true;
+        if (cancelled_) {
+            // Cancelled while another job had the files: nothing was sent.
+            notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
+            host_.setStatusNotice(cancelledText());
+        } else {
+            WriteDoneSolve(r);
+        }
+        return;
+    }
     if (!host_.OpenCom(*this)) {
         done_ = error_ = true;
         return;
@@ -307,15 +360,15 @@ void frmCommun::WriteFre() {
     // write frame: in a series every radio is another one, and an image read earlier
     // would be kept under a name that says it is this radio's.
     QByteArray before;
-    radio::Result r;
-    if (host_.readBeforeWrite()) {
+    // A failed conversion, image file or data check stops the job before any traffic.
+    radio::Result r = job_.convertForWrite();
+    if (r && host_.readBeforeWrite()) {
         r = LaunchWaitExe(true);
         if (r)
             r = job_.collectRead(&before);
     }
-    // A failed conversion or image file stops the job before any traffic.
     if (r)
-        r = job_.prepareWrite();
+        r = job_.stageWrite();
     if (r && !before.isEmpty())
         r = host_.keepBackup(before, QStringLiteral("write"), &prewriteBackup_);
     if (r)
@@ -535,6 +588,8 @@ void frmCommun::autoCycle() {
     }
     tmrWaitCom.start(kWaitClear);
     (void)handshake::writeAutoRw(false);
+    // The series is over: the files and the port are free for other programs' jobs.
+    releaseJobLocks();
 }
 
 void frmCommun::chkBatchRw_Click(bool checked) {
@@ -542,7 +597,9 @@ void frmCommun::chkBatchRw_Click(bool checked) {
         if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
             return;
         tmrWaitCom.stop();
-        (void)handshake::writeAutoRw(true);
+        // The job writes AutoRw once the shared files are its own.
+        if (filesLock_.held())
+            (void)handshake::writeAutoRw(true);
         tmrLanuchCom.start(10);
     } else {
         tmrWaitCom.start(kWaitClear);
@@ -581,19 +638,21 @@ bool frmCommun::canClose() const {
 }
 
 void frmCommun::cmdCancel_Click() {
-    if (!linkRunning_ || cancelled_)
+    if ((!linkRunning_ && !waitingForFiles_) || cancelled_)
         return;
     cancelled_ = true;
     // A series ends with the job under way.
     if (autoRepeat_ && chkBatchRw->isChecked())
         chkBatchRw->setChecked(false);
+    if (waitingForFiles_)
+        return; // the files are another job's: nothing of ours to stop there
     (void)handshake::writeAutoRw(false);
     (void)handshake::writeCancel(true);
 }
 
 void frmCommun::reject() {
     // Escape and closing the window stop a running transfer the safe way.
-    if (linkRunning_) {
+    if (linkRunning_ || waitingForFiles_) {
         cmdCancel_Click();
         return;
     }
@@ -606,9 +665,13 @@ void frmCommun::reject() {
 void frmCommun::closePath() {
     if (autoRepeat_)
         host_.showLinkWindow() = false;
-    (void)handshake::DelFile(); // the next job writes every key again
-    if (autoRepeat_)
-        (void)handshake::writeAutoRw(false); // no series runs without this window
+    // The job keys are cleaned only while no other program's job has the files.
+    if (filesLock_.tryTake(joblock::lockPath(joblock::Files::Link), QStringLiteral("PROGMAIN"))) {
+        (void)handshake::DelFile(); // the next job writes every key again
+        if (autoRepeat_)
+            (void)handshake::writeAutoRw(false); // no series runs without this window
+    }
+    releaseJobLocks();
     host_.ComEndInit();
 }
 

@@ -7,6 +7,7 @@
 
 #include "communhost.h"
 #include "handshake.h"
+#include "joblock.h"
 #include "radiojob.h"
 
 #include <QByteArray>
@@ -41,8 +42,13 @@ class frmCommun : public QDialog {
     void cmdCancel_Click();
 
     bool autoRepeat() const { return autoRepeat_; }
+    RadioJob& job() { return job_; }
     bool readDirection() const { return read_; }
     bool linkRunning() const { return linkRunning_; }
+    // Waiting for another program's radio job to end (the shared files are its).
+    bool waitingForFiles() const { return waitingForFiles_; }
+    // The job's hold on the shared files and on its port (for tests).
+    bool holdsJobLocks() const { return filesLock_.held() && portLock_.held(); }
     // The write frames are under way (not the read of the radio that comes before them).
     bool writeStarted() const { return writeStarted_; }
     bool inInterval() const { return inInterval_; }
@@ -93,6 +99,11 @@ class frmCommun : public QDialog {
     void ReadFre();
     void WriteFre();
     radio::Result LaunchWaitExe(bool read);
+    // The shared files and the port for this job (a series: for the whole series): the
+    // port is refused while another job has it; the files are waited for, shown in the
+    // window, until they are free or the user cancels.
+    radio::Result takeJobLocks();
+    void releaseJobLocks();
     // The write, again after a range question or a failed verify when the user says yes.
     radio::Result writeWithChecks();
     // The range question after the link found another range in the radio.
@@ -125,6 +136,8 @@ class frmCommun : public QDialog {
     bool autoRepeat_;
     bool read_;
     bool linkRunning_ = false;
+    bool waitingForFiles_ = false;
+    joblock::Lock filesLock_, portLock_;
     bool inInterval_ = false;
     bool done_ = false;
     bool error_ = false;

@@ -2,6 +2,7 @@
 // What a read or write job needs from the main program and its main window. The main
 // window's JobHost implements it; tests implement it with a stand-in.
 
+#include "datafile.h"
 #include "handshake.h"
 #include "result.h"
 
@@ -41,6 +42,8 @@ class CommunHost {
     // the window's).
     virtual handshake::JobParams jobParams() const = 0;
     virtual QString linkProgram() const = 0; // data folder + slot 25
+    // What marks a data file of the current model: nothing else is written into a radio.
+    virtual datafile::ModelMarks modelMarks() const { return datafile::ModelMarks::read(); }
 
     // The image buffer (DatNum + 1 bytes) and the image file (slot 27).
     virtual QByteArray image() const = 0;

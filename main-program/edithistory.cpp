@@ -81,6 +81,8 @@ QString editText(const EditWhat& w, int language, const QStringList& headings) {
                          .arg(ch, n);
     case EditWhat::Import:
         return pick(language, "导入CSV", "CSV import");
+    case EditWhat::Take:
+        return pick(language, "从比较中取用", "taking from a comparison");
     }
     return QString();
 }

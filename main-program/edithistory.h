@@ -17,7 +17,7 @@ namespace progmain {
 
 // What a step did, kept so that its menu text can be given again in the other language.
 struct EditWhat {
-    enum Kind { Cell, Cycle, OpenChannel, DeleteChannel, DeleteAll, Paste, Cut, Import };
+    enum Kind { Cell, Cycle, OpenChannel, DeleteChannel, DeleteAll, Paste, Cut, Import, Take };
     Kind kind = Cell;
     int channel = 0; // the (first) channel
     int column = 0;  // Cell, Cycle: the item column

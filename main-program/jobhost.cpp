@@ -159,6 +159,9 @@ handshake::JobParams JobHost::jobParams() const {
 QString JobHost::linkProgram() const {
     return p_.session().dataFileOfSlot(slot::LinkProgram);
 }
+datafile::ModelMarks JobHost::modelMarks() const {
+    return datafile::ModelMarks::fromList(p_.session().modelList(), p_.session().modelType());
+}
 QByteArray JobHost::image() const {
     return p_.document().image();
 }

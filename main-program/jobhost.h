@@ -44,6 +44,7 @@ class JobHost : public QObject, public CommunHost {
     void releasePort() override;
     handshake::JobParams jobParams() const override;
     QString linkProgram() const override;
+    datafile::ModelMarks modelMarks() const override;
     QByteArray image() const override;
     void setImage(const QByteArray& image) override;
     QString imageFilePath() const override;

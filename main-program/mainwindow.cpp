@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "recordcommands.h"
 
 #include "notice.h"
 
@@ -147,6 +148,8 @@ void MainWindow::buildMenus() {
     addEntry(file, "mnuFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
     addEntry(file, "mnuFileSaveAs");
     addEntry(file, "mnuRestoreBackup");
+    addEntry(file, "mnuCompare", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    addEntry(file, "mnuJobLog");
     addSeparator(file, "sepCsv");
     addEntry(file, "mnuImportCsv");
     addEntry(file, "mnuExportCsv");
@@ -229,6 +232,8 @@ void MainWindow::wireCommands() {
     on("mnuFileSave", [&p] { p.SaveFile(); });
     on("mnuFileSaveAs", [&p] { p.SaveAsFile(); });
     on("mnuRestoreBackup", [this] { jobs_->restoreBackup(); });
+    on("mnuCompare", [this] { openCompare(*this); });
+    on("mnuJobLog", [this] { openJobLog(*this); });
     on("mnuExit", [&p] { p.ExitSoft(); });
     on("mnuImportCsv", [this] { edit_->importCsv(); });
     on("mnuExportCsv", [this] { edit_->exportCsv(); });
@@ -338,6 +343,7 @@ void MainWindow::setSoftFace() {
     updateTitle();
     if (jobs_)
         jobs_->applyTexts();
+    recordTexts(*this);
     panels_[0]->setText(p.text(lang::Ready));
     panels_[1]->setText(QStringLiteral("COM") + QString::number(p.port()));
     showFilePanel();

@@ -2,6 +2,7 @@
 
 #include "backups.h"
 #include "channeledit.h"
+#include "datafile.h"
 
 #include "diagnose.h"
 #include "fileio.h"
@@ -394,6 +395,15 @@ bool Program::openDataFile(const QString& path) {
         return false;
     }
     f.close();
+    // A file that is not a data file of this model is no radio image: refused with the
+    // reason, the editor unchanged.
+    if (const radio::Result r = datafile::check(
+            bytes, datafile::ModelMarks::fromList(session_.modelList(), session_.modelType()),
+            path);
+        !r) {
+        tell(lang::OpenFailed, r);
+        return false;
+    }
     const QByteArray previous = document_.image();
     const QString previousFile = document_.currentFile();
     const bool shortFile = document_.fillFrom(bytes);

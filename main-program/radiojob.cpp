@@ -1,12 +1,17 @@
 #include "radiojob.h"
 
+#include "datafile.h"
 #include "diagnose.h"
 #include "handshake.h"
+#include "joblock.h"
 #include "platform.h"
+#include "watchedrun.h"
 
 #include "fileio.h"
 #include "image.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +22,12 @@
 namespace progmain {
 
 radio::Result RadioJob::prepareWrite() {
+    if (radio::Result r = convertForWrite(); !r)
+        return r;
+    return stageWrite();
+}
+
+radio::Result RadioJob::convertForWrite() {
     if (radio::Result r = host_.SetConvert(); !r)
         return r;
     QFile f(host_.imageFilePath());
@@ -29,7 +40,14 @@ radio::Result RadioJob::prepareWrite() {
             fileio::pick(QStringLiteral("转换后的数据文件 %1 不存在或不完整。"),
                          QStringLiteral("The converted image %1 is missing or incomplete."))
                 .arg(host_.imageFilePath()));
+    if (radio::Result r = datafile::check(img, host_.modelMarks(), host_.imageFilePath()); !r)
+        return r;
     host_.setImage(img);
+    return {};
+}
+
+radio::Result RadioJob::stageWrite() {
+    const QByteArray img = host_.image();
     // Nothing of an earlier radio's read travels with this write.
     QByteArray com = img.left(handshake::kLinkImageSize);
     if (com.size() < handshake::kLinkImageSize)
@@ -48,12 +66,55 @@ radio::Result RadioJob::runLink(bool read, bool showForm) {
     outcome_.com = p.port;
     if (radio::Result r = handshake::SendParaExe(p); !r)
         return r;
-    const int rc = platform::LaunchWaitExe(host_.linkProgram());
+    // Signs of life: every change of ComConfig.ini (the link reports each step there), and
+    // the link's visible window waiting for the user.
+    QElapsedTimer quiet, sinceCancel;
+    quiet.start();
+    auto stamp = [] {
+        const QFileInfo f(handshake::configPath());
+        return qMakePair(f.lastModified().toMSecsSinceEpoch(), f.size());
+    };
+    auto lastStamp = stamp();
+    const auto keepWaiting = [&] {
+        if (const auto now = stamp(); now != lastStamp) {
+            lastStamp = now;
+            quiet.restart();
+        }
+        if (handshake::readWaiting() == handshake::Waiting::Window)
+            quiet.restart();
+        if (handshake::readCancel()) {
+            if (!sinceCancel.isValid())
+                sinceCancel.start();
+            if (sinceCancel.elapsed() > cancelGraceMs)
+                return false;
+        }
+        return quiet.elapsed() <= silenceLimitMs;
+    };
+    const int rc = watched::LaunchWaitExe(host_.linkProgram(), keepWaiting, 200);
     outcome_ = handshake::readOutcome(read, read ? QByteArray() : host_.image());
     outcome_.com = p.port;
     outcome_.device = platform::serialPortDevice(p.port);
+    if (rc == watched::kEndedByCaller && !handshake::readCancel()) {
+        const QString name = QFileInfo(host_.linkProgram()).completeBaseName();
+        return radio::Result::failure(
+            fileio::pick(QStringLiteral("链接程序 %1 %2 秒内没有任何进展(它自己的时限是 %3 "
+                                        "秒),已被结束。")
+                             .arg(name)
+                             .arg(silenceLimitMs / 1000)
+                             .arg(kLinkWatchdogMs / 1000),
+                         QStringLiteral("The link program %1 showed no progress for %2 s (its "
+                                        "own time limit is %3 s) and was ended.")
+                             .arg(name)
+                             .arg(silenceLimitMs / 1000)
+                             .arg(kLinkWatchdogMs / 1000)),
+            fileio::pick(QStringLiteral("写入时电台可能只写入了一部分。请重新开始作业;如果再次发生,"
+                                        "请重新安装本软件。"),
+                         QStringLiteral("A write may have left the radio partly written. Start "
+                                        "the job again; if it happens again, install the "
+                                        "software again.")));
+    }
     // A link that could not start or crashed has failed whatever the file says.
-    if (rc == -1 || handshake::readStatus() != handshake::kSuccess) {
+    if (rc < 0 || handshake::readStatus() != handshake::kSuccess) {
         // A cancelled job needs no diagnosis (and the user waits for the window).
         if (rc != -1 && handshake::readCancel())
             return radio::Result::failure(QString());
@@ -76,6 +137,24 @@ radio::Result RadioJob::whyFailed(int exitStatus) const {
     if (radio::Result r = diagnose::portUsers(platform::serialPortDevice(host_.jobParams().port));
         !r)
         return r;
+    // The link ends with exit status 1 when the radio or the line failed it; anything else
+    // without the success code means it ended without a result of its own.
+    if (exitStatus != 1) {
+        const QString name = QFileInfo(link).completeBaseName();
+        return radio::Result::failure(
+            fileio::pick(QStringLiteral("链接程序 %1 结束时没有给出结果(退出状态 %2,Status = %3)。")
+                             .arg(name)
+                             .arg(exitStatus)
+                             .arg(handshake::readStatus()),
+                         QStringLiteral("The link program %1 ended without a result (exit status "
+                                        "%2, Status = %3).")
+                             .arg(name)
+                             .arg(exitStatus)
+                             .arg(handshake::readStatus())),
+            fileio::pick(QStringLiteral("请再试一次;如果再次发生,请重新安装本软件。"),
+                         QStringLiteral("Try again; if it happens again, install the software "
+                                        "again.")));
+    }
     return radio::Result::failure(QString());
 }
 
@@ -105,6 +184,10 @@ radio::Result RadioJob::applyRead(const QByteArray& fresh) {
 }
 
 void RadioJob::clearStaleJob() {
+    // Keys of a job that still runs (of any program) are that job's.
+    joblock::Lock files;
+    if (!files.tryTake(joblock::lockPath(joblock::Files::Link), QStringLiteral("PROGMAIN")))
+        return;
     const long starter = handshake::readStarter();
     if (starter <= 0 || starter == long(::getpid()))
         return;

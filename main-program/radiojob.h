@@ -21,6 +21,14 @@ class RadioJob {
     bool verify = true;
     bool rangeChange = false;
 
+    // Every wait for the link has an end. The link ends itself at its own watchdog (35 s)
+    // unless its visible window waits for the user; a link that changes nothing in
+    // ComConfig.ini for longer than that plus a margin is ended, and so is one that has
+    // not stopped `cancelGraceMs` after Cancel. Tests shorten both.
+    static constexpr int kLinkWatchdogMs = 35000, kWatchMarginMs = 10000;
+    int silenceLimitMs = kLinkWatchdogMs + kWatchMarginMs;
+    int cancelGraceMs = 5000;
+
     // What the last runLink came to, read from the handshake file before the job keys
     // are cleaned (the port filled in); shown through jobs::explain like the
     // command-line tool's.
@@ -32,6 +40,11 @@ class RadioJob {
     // Write: the tables converted into the image just now (never older data), and the
     // image padded with zeros to the link's size written whole into ComData.dat.
     radio::Result prepareWrite();
+    // The two halves of prepareWrite, for a write that reads the radio in between: the
+    // conversion into the image buffer, refused unless it is a genuine data file of the
+    // model (before any traffic), and the image buffer into ComData.dat.
+    radio::Result convertForWrite();
+    radio::Result stageWrite();
     // Hands the job to the link through ComConfig.ini and waits for the link to end. Orders
     // that could not be written fail the job before the link starts. A link that could
     // not start, crashed or did not report success fails with the cause found when it is

@@ -8,22 +8,9 @@
 
 namespace opti {
 
-const std::array<OptionDef, kOptions> kOptionDefs = {{
-    {"cboBitHint", "lblBitHint", 1, 1},
-    {"cboSql", "lblSql", 2, 9},
-    {"cboMoni", "lblMoni", 3, 3},
-    {"cboTot", "lblTot", 4, 10},
-    {"cboSavePwr", "lblSavePwr", 5, 1},
-    {"cboScan", "lblScan", 15, 1},
-    {"cboPwrHl", "lblPwrHl", 29, 1},
-    {"cboPwrSwi", "lblPwrSwi", 26, 1},
-    {"cboVoiNotice", "lblVoiNotice", 32, 8},
-}};
-
 namespace {
 constexpr const char* kSetting = "Setting";
 constexpr const char* kModel = "Model";
-constexpr const char* kOptFace = "OptFace";
 constexpr int kDefaultSlot = 500, kCurrentSlot = 550;
 
 // Reads with the room the program gives each key (buffer = room + 1).
@@ -46,9 +33,7 @@ void Editor::load() {
         values_[n] = int(ini::toLong(s.read(kModel, key(kCurrentSlot + n), "0", 30)));
         defaults_[n] = int(ini::toLong(s.read(kModel, key(kDefaultSlot + n), "0", 30)));
     }
-    const int faceBase = language_ == 1 ? 10000 : 20000;
-    for (int i = 0; i < kFaceTexts; ++i)
-        faces_[i] = s.read(kOptFace, QString::number(faceBase + i), "0", 30);
+    faces_ = optface::Faces::read(s, language_);
 }
 
 void Editor::checkValues() {
@@ -59,50 +44,6 @@ void Editor::checkValues() {
         if (values_[n] < 0 || values_[n] > hi)
             values_[n] = 0;
     }
-}
-
-QString Editor::face(int i) const {
-    return i >= 0 && i < kFaceTexts ? faces_[i] : QString();
-}
-
-QStringList Editor::entries(int n) const {
-    QStringList e;
-    auto faces = [&](std::initializer_list<int> list) {
-        for (int i : list)
-            e << face(i);
-    };
-    switch (n) {
-    case 1:
-    case 5:
-        faces({6, 7});
-        break;
-    case 2:
-        for (int k = 0; k <= 9; ++k)
-            e << QString::number(k);
-        break;
-    case 3:
-        faces({7, 8, 9, 10});
-        break;
-    case 4:
-        faces({7});
-        for (int k = 1; k <= 10; ++k)
-            e << QString::number(30 * k) + QLatin1Char(' ') + face(face::Seconds);
-        break;
-    case 6:
-        faces({7, 6});
-        break;
-    case 7:
-        faces({31, 30});
-        break;
-    case 8:
-        faces({28, 27});
-        break;
-    case 9:
-        for (int i = 16; i <= 24; ++i)
-            e << face(i);
-        break;
-    }
-    return e;
 }
 
 radio::Result Editor::SaveOptValue(const Values& positions) {

@@ -3,6 +3,7 @@
 // option lists built from the face texts, the value check, saving the values (and saving
 // them as defaults), and the options page it prints in print mode.
 
+#include "optionfaces.h"
 #include "platform.h"
 #include "result.h"
 
@@ -15,24 +16,12 @@ class QPainter;
 
 namespace opti {
 
-inline constexpr int kOptions = 9;
-inline constexpr int kFaceTexts = 61;
-
-// Where each option appears: list and label controls, the face text of the label, the
-// highest value. Option n is entry n - 1.
-struct OptionDef {
-    const char* list;
-    const char* label;
-    int labelFace;
-    int highest;
-};
-extern const std::array<OptionDef, kOptions> kOptionDefs;
-
-// Face texts with a fixed use.
-namespace face {
-inline constexpr int OK = 11, Caption = 12, GroupOne = 13, NowToDef = 14, GroupTwo = 25;
-inline constexpr int Seconds = 33;
-} // namespace face
+// The options, their labels and value texts are shared with the comparison.
+inline constexpr int kOptions = optface::kOptions;
+inline constexpr int kFaceTexts = optface::kFaceTexts;
+using OptionDef = optface::OptionDef;
+using optface::kOptionDefs;
+namespace face = optface::face;
 
 // [Setting] keys handed over by the main program for print mode. `PrintOptFile` is ours:
 // when it names a file, the page goes there (a PDF for ".pdf", else a recorded picture
@@ -57,10 +46,10 @@ class Editor {
     int language() const { return language_; }
     long base() const { return base_; }
     QString font() const { return font_; }
-    QString face(int i) const;
-    QString label(int n) const { return face(kOptionDefs[n - 1].labelFace); }
+    QString face(int i) const { return faces_.face(i); }
+    QString label(int n) const { return faces_.label(n); }
     // Entries of list n in order.
-    QStringList entries(int n) const;
+    QStringList entries(int n) const { return faces_.entries(n); }
     int value(int n) const { return values_[n]; }
     int defaultValue(int n) const { return defaults_[n]; }
     bool printRequested() const { return printNow_ != QLatin1String("no"); }
@@ -91,7 +80,7 @@ class Editor {
     long base_ = 10000000;
     QString font_;
     QString printNow_ = QStringLiteral("no");
-    std::array<QString, kFaceTexts> faces_;
+    optface::Faces faces_;
     Values values_{};
     Values defaults_{};
 };

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs the packages, builds, installs the programs and the delivered data, and starts
 # the main program. Without a configured radio port, a simulated radio answers on COM1.
+# Only what building and running needs is installed and built: an optimised unity build
+# without debug information (the release preset, build-release/), which scripts/test.sh
+# then completes with the tests instead of building the programs a second time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j"$(nproc)" --target programs
-main=$(bash scripts/install.sh build/bin | tail -n 1)
+bash scripts/deps.sh --run
+if [ -f build-release/CMakeCache.txt ]; then
+  cmake --preset release >/dev/null # keeps the tests if scripts/test.sh has added them
+else
+  cmake --preset release -DRADIO_TESTS=OFF >/dev/null
+fi
+cmake --build --preset release -j"$(nproc)" --target programs
+main=$(bash scripts/install.sh build-release/bin | tail -n 1)
 win=${WINDIR:-${XDG_DATA_HOME:-$HOME/.local/share}/radio6347}
 data="$win/system32/mirvo"
 if [ ! -x "$main/PROGMAIN" ]; then

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test. PRESET=asan runs them in the sanitizer build.
+# Builds and runs every test: in the release build that scripts/start.sh made (only the
+# tests are left to build there), or in the build of PRESET (asan: the sanitizer build,
+# default: the developers' build with debug information).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-preset=${PRESET:-default}
-cmake --preset "$preset" >/dev/null
+preset=${PRESET:-release}
+cmake --preset "$preset" -DRADIO_TESTS=ON >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # Every test once; only those that measure wall time (label walltime) may lose a race on a

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "image.h"
 #include "ini.h"
+#include "joblock.h"
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
@@ -157,7 +158,16 @@ void frmMain::cmdReadVer_Click() {
     tmrShowStatus.stop();
     for (QLabel* l : {lblVer, lblTime, lblLastPcTime})
         l->clear();
-    if (const radio::Result r = ocom::prepareCall(ocom::kModeVersion, com_, showLink_); !r) {
+    // OCOM_6347.ini, the transfer file and the port are this job's until its result is
+    // read: another program's job waits, or is refused, meanwhile.
+    joblock::Lock files, port;
+    radio::Result r = joblock::holdJob(
+        joblock::Files::CommandLink, com_, &files, &port,
+        [this](const joblock::Holder& h) { status(joblock::waitingText(h), notice::Tone::Busy); },
+        joblock::kCommandJobWaitMs, QStringLiteral("MCUT_6347"));
+    if (r)
+        r = ocom::prepareCall(ocom::kModeVersion, com_, showLink_);
+    if (!r) {
         status(texts_.fail, notice::Tone::Failure);
         notice::warn(this, r.text());
     } else {

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -214,7 +215,11 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
     startRadio({radiosim::FaultKind::Silent, 0}, 4);
     QDir().mkpath(dataFolder());
     putFile(path("short.dat"), QByteArray(100, '\xFF'));
-    putFile(path("whole.dat"), QByteArray(image::kSize, '\xFF'));
+    // A genuine data file of the model: only such a file gets as far as the radio.
+    const radiosim::Memory m = radiosim::defaultMemory();
+    putFile(path("whole.dat"),
+            QByteArray(image::kLeadSize, '\0') +
+                QByteArray(reinterpret_cast<const char*>(m.data()), image::kRadioSize));
     struct Case {
         QStringList args;
         const char* cause;
@@ -245,6 +250,67 @@ TEST_F(CliTest, EveryFailureIsANonZeroExitAndOneLineNamingTheCause) {
     EXPECT_FALSE(QFile::exists(path("x.dat"))) << "a failed read leaves no file";
     EXPECT_FALSE(fileBytes(platform::dataFile("SerialPorts.ini")).contains("/dev/null"))
         << "only a device that opened as a serial port is entered";
+}
+
+// Only a genuine data file of the model reaches a radio or a dump: random bytes with a
+// known range code, text and a file of a range the model does not have are refused, with
+// --force too, before a byte goes to the radio; a data file of another range of the model
+// is dumped, and written only with --force.
+TEST_F(CliTest, OnlyGenuineDataFilesOfTheModelAreWrittenOrDumped) {
+    startRadio();
+    ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("radio.dat")}).exitCode, 0);
+    const QByteArray genuine = fileBytes(path("radio.dat"));
+    ASSERT_EQ(genuine.size(), image::kSize);
+    QByteArray random(image::kSize, '\0');
+    QRandomGenerator rng(22);
+    for (char& b : random)
+        b = char(rng.bounded(256));
+    random[image::kRangeCode] = genuine[image::kRangeCode];
+    QByteArray text;
+    while (text.size() < image::kSize)
+        text += "Channel 1: 145.025 MHz, tone 88.5\n";
+    text.resize(image::kSize);
+    QByteArray noRange = genuine;
+    noRange[image::kRangeCode] = char(0x77);
+    QByteArray other = genuine;
+    other[image::kRangeCode] = char(quint8(genuine[image::kRangeCode]) == 0xF3 ? 0xF1 : 0xF3);
+    putFile(path("random.dat"), random);
+    putFile(path("text.dat"), text);
+    putFile(path("norange.dat"), noRange);
+    putFile(path("other.dat"), other);
+
+    const radiosim::Memory before = sim->memory();
+    const long taken = sim->bytesIn();
+    const struct {
+        const char* file;
+        const char* cause;
+    } refused[] = {
+        {"random.dat", "model code"},
+        {"text.dat", "model code"},
+        {"norange.dat", "range code 77, which is no range"},
+    };
+    for (const auto& c : refused)
+        for (const QStringList& args :
+             {QStringList{"write", "--port", "COM3", path(c.file)},
+              QStringList{"write", "--port", "COM3", "--force", path(c.file)},
+              QStringList{"dump", path(c.file)}}) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const testsupport::Run r = tool(args);
+            EXPECT_EQ(r.exitCode, 1);
+            ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QLatin1String(c.cause))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << "no invented channels";
+        }
+    EXPECT_EQ(sim->bytesIn(), taken) << "nothing went to the radio";
+    EXPECT_EQ(sim->memory(), before);
+
+    EXPECT_RUN_OK(tool({"dump", path("other.dat")}));
+    const testsupport::Run w = tool({"write", "--port", "COM3", path("other.dat")});
+    EXPECT_EQ(w.exitCode, 1);
+    EXPECT_TRUE(w.err.contains("Nothing was written")) << w.err.toStdString();
+    EXPECT_RUN_OK(tool({"write", "--port", "COM3", "--force", path("other.dat")}));
+    EXPECT_EQ(int(sim->memory()[image::addressOf(image::kRangeCode)]),
+              quint8(other[image::kRangeCode]));
 }
 
 TEST_F(CliTest, AFailedReadKeepsTheOldFile) {

@@ -8,8 +8,10 @@
 
 #include "datafolder.h"
 #include "handshake.h"
+#include "image.h"
 #include "ini.h"
 #include "installed.h"
+#include "joblock.h"
 #include "platform.h"
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unistd.h>
 
 using progmain::frmCommun;
 
@@ -43,6 +47,20 @@ QByteArray pattern(int size, int seed) {
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i)
         b[i] = char((i * 7 + seed) & 0xFF);
+    return b;
+}
+
+// A converted image as a data file of the host's model: every byte two decimal digits (so
+// every frequency decodes), the model code 63 47 and the range code F1.
+QByteArray dataImage(int seed) {
+    QByteArray b(kImage, '\0');
+    for (int i = 0; i < kImage; ++i) {
+        const int v = (i * 7 + seed) % 100;
+        b[i] = char((v / 10) << 4 | (v % 10));
+    }
+    b[image::modelParam(1)] = char(0x63);
+    b[image::modelParam(2)] = char(0x47);
+    b[image::kRangeCode] = char(0xF1);
     return b;
 }
 
@@ -63,7 +81,7 @@ struct Host : progmain::CommunHost {
     bool showLink = false;
     Port port = Port::Opens;
     bool convertOk = true;
-    QByteArray converted = pattern(kImage, 3); // what the table-to-image step produces
+    QByteArray converted = dataImage(3); // what the table-to-image step produces
     bool displayOk = true;
     QString link = FAKE_LINK;
     QStringList notices, warnings, events;
@@ -103,6 +121,12 @@ struct Host : progmain::CommunHost {
         return p;
     }
     QString linkProgram() const override { return link; }
+    datafile::ModelMarks modelMarks() const override {
+        datafile::ModelMarks m;
+        m.model = "M1";
+        m.ranges.push_back({0xF1, 0x63, 0x47, "Range 0"});
+        return m;
+    }
     QByteArray image() const override { return img; }
     void setImage(const QByteArray& b) override { img = b; }
     QString imageFilePath() const override { return platform::dataFile("DATA_6347.dat"); }
@@ -148,10 +172,13 @@ struct JobFixture : ::testing::Test {
         return ini::read(handshake::configPath(), "config", k, "<none>", 50);
     }
     // Runs one job in a window opened by the read or write entry; returns when it closed.
-    void runOne(bool read, frmCommun** seen = nullptr) {
+    void runOne(bool read, frmCommun** seen = nullptr,
+                const std::function<void(frmCommun&)>& setup = {}) {
         frmCommun w(host, false, read);
         if (seen)
             *seen = &w;
+        if (setup)
+            setup(w);
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &w, [&] { w.closeForPortDialog(); });
@@ -203,6 +230,8 @@ TEST_F(JobFixture, FailedReadsLeaveTheEditorAlone) {
         // No cause outside the radio and the line: the job's outcome says what happened.
         {"link leaves 3865", [](JobFixture& f) { f.fake("Mode", "fail"); }, "#79",
          "did not answer"},
+        {"link ends without a result", [](JobFixture& f) { f.fake("Mode", "noresult"); }, "#79",
+         "ended without a result (exit status 0, Status = 3865)"},
         {"link crashes", [](JobFixture& f) { f.fake("Mode", "crash"); }, "#79",
          "did not end normally"},
         {"link missing", [](JobFixture& f) { f.host.link = platform::dataFile("COMM_6347.exe"); },
@@ -300,6 +329,9 @@ TEST_F(JobFixture, WriteStopsBeforeAnyTrafficWhenTheImageIsNotReady) {
     const Case cases[] = {
         {"conversion fails", [](Host& h) { h.convertOk = false; }},
         {"image file short", [](Host& h) { h.converted = QByteArray(100, 1); }},
+        {"no data file of the model", [](Host& h) { h.converted = pattern(kImage, 3); }},
+        {"a range the model does not have",
+         [](Host& h) { h.converted[image::kRangeCode] = char(0x77); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,7 +441,8 @@ TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
             w.chkBatchRw->click(); // untick during the third job's end
     });
     w.chkBatchRw->click();
-    EXPECT_EQ(key("AutoRw"), "yes");
+    // Written by the series' first job once the shared files are its own.
+    EXPECT_TRUE(waitUntil([&] { return key("AutoRw") == "yes"; }, 5000));
     // Closing is refused while the series runs.
     w.reject();
     EXPECT_TRUE(w.isVisible());
@@ -584,5 +617,88 @@ TEST_F(JobFixture, TextFieldRules) {
          {std::pair{"12", "12"}, {"9998", "9998"}, {"9999", "0"}, {"x", "0"}}) {
         w.txtTimes->setText(typed);
         EXPECT_EQ(w.txtTimes->text(), shown) << typed;
+    }
+}
+
+// ---------------------------------------------------------------- jobs of other programs
+
+// Another program's job holds ComConfig.ini and ComData.dat: the window waits and says
+// for whom, starts no link and writes nothing into that job's keys (not even Cancel);
+// Escape ends the wait with nothing sent. Once the files are free the next job runs.
+TEST_F(JobFixture, AJobWaitsWhileAnotherProgramsJobHasTheFiles) {
+    joblock::Lock other;
+    ASSERT_TRUE(other.tryTake(joblock::lockPath(joblock::Files::Link), "radio6347"));
+    ini::write(handshake::configPath(), "config", "ComPercent", "37"); // the other job's
+    for (bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read" : "write");
+        host = Host();
+        frmCommun* seen = nullptr;
+        QString shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (seen && seen->waitingForFiles() && shown.isEmpty()) {
+                shown = seen->lblComStatus->text();
+                seen->reject(); // Escape
+            }
+        });
+        poll.start(20);
+        runOne(read, &seen);
+        EXPECT_EQ(shown,
+                  QStringLiteral("Waiting for radio6347 (process %1) to finish").arg(::getpid()));
+        EXPECT_TRUE(runs().isEmpty()) << "no link ran";
+        EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join('|').toStdString();
+        EXPECT_EQ(lastStatus, "Communication cancelled");
+        EXPECT_FALSE(host.events.contains("SetConvert")) << "the write never began";
+        EXPECT_EQ(key("ComPercent"), "37");
+        EXPECT_EQ(key("Cancel"), "<none>");
+    }
+    host = Host();
+    QTimer::singleShot(300, [&] { other.release(); });
+    runOne(true);
+    EXPECT_EQ(lastStatus, "Communication Successful");
+    EXPECT_EQ(runs().size(), 1);
+}
+
+// Every wait for the link has an end: a link that stays alive but shows nothing is ended
+// after the silence limit and the box says so; one that ignores Cancel is ended too, and
+// the job ends as cancelled (Cancel and Escape work while the link hangs).
+TEST_F(JobFixture, ALinkThatHangsIsEndedAndNamed) {
+    fake("Mode", "hang");
+    fake("Steps", "1");
+    QElapsedTimer t;
+    t.start();
+    runOne(true, nullptr, [](frmCommun& w) { w.job().silenceLimitMs = 1000; });
+    EXPECT_LT(t.elapsed(), 8000);
+    ASSERT_EQ(host.warnings.size(), 1);
+    EXPECT_EQ(host.warnings[0].section('\n', 0, 0), "#79");
+    EXPECT_TRUE(host.warnings[0].contains("COMM_6347") || host.warnings[0].contains("fake_link"))
+        << host.warnings[0].toStdString();
+    EXPECT_TRUE(host.warnings[0].contains("showed no progress for 1 s (its own time limit is "
+                                          "35 s) and was ended"))
+        << host.warnings[0].toStdString();
+    EXPECT_EQ(lastStatus, "Communication Failed");
+
+    for (const char* how : {"Cancel", "Escape"}) {
+        SCOPED_TRACE(how);
+        host = Host();
+        frmCommun* seen = nullptr;
+        bool asked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (seen && seen->linkRunning() && !asked && key("ComPercent") == "100") {
+                asked = true;
+                if (QLatin1String(how) == QLatin1String("Cancel"))
+                    seen->cmdCancel->click();
+                else
+                    seen->reject();
+            }
+        });
+        poll.start(20);
+        t.restart();
+        runOne(true, &seen, [](frmCommun& w) { w.job().cancelGraceMs = 300; });
+        EXPECT_TRUE(asked);
+        EXPECT_LT(t.elapsed(), 8000);
+        EXPECT_EQ(lastStatus, "Communication cancelled");
+        EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join('|').toStdString();
     }
 }

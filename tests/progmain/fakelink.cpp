@@ -3,7 +3,9 @@
 // ComConfig.ini, writes Status 3865, reports ComPercent step by step, on a read writes
 // the 2098-byte image to ComData.dat and on a write keeps a copy of what it was given,
 // then writes Status 2750. FakeLink.ini in the data folder steers it:
-//   [Run] Mode = ok | fail | crash | noimage | shortimage | noradio | window
+//   [Run] Mode = ok | fail | noresult | hang | crash | noimage | shortimage | noradio | window
+//         fail: exit status 1 without the success code, as the link after a failure;
+//         noresult: exit status 0 without it; hang: after the steps, silent until killed
 //         noradio: an auto-repeat job whose radio never answers: Waiting = radio until
 //         AutoRw is no longer "yes", Cancel is "yes" or RadioMs have passed, then failed;
 //         window: a job done, then Waiting = window for WindowMs (or until Cancel)
@@ -60,7 +62,14 @@ int main() {
     if (mode == "crash")
         std::abort();
     if (mode == "fail")
-        return 0;
+        return 1; // as the link ends when the radio or the line failed it
+    if (mode == "noresult")
+        return 0; // ended without the success code and without failing
+    if (mode == "hang") {
+        // Alive but silent: no step, no result, no answer to Cancel.
+        for (;;)
+            QThread::sleep(60);
+    }
     if (mode == "noradio") {
         ini::write(platform::dataFile("ComConfig.ini"), "config", "Waiting", "radio");
         waitWhile([] { return cfg("AutoRw") == "yes" && cfg("Cancel") != "yes"; },

@@ -37,8 +37,7 @@ struct Files : Started {
 TEST(Files, OpenShowsTheConvertedTables) {
     Files s;
     writeProgram("FTOD_6347", kFtodChannel1);
-    QByteArray bytes(1074, 0x11);
-    bytes[image::indexOf(978)] = char(0xF1);
+    const QByteArray bytes = fixture::dataFile(0x11);
     fixture::writeFile(s.file("radio.dat"), bytes);
     s.ui.openPath = s.file("radio.dat");
     s.p->OpenFile();
@@ -73,7 +72,7 @@ TEST(Files, OpenThatFailsKeepsEverything) {
         if (c.converter)
             writeProgram("FTOD_6347", c.converter);
         if (c.fileExists)
-            fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
+            fixture::writeFile(s.file("radio.dat"), fixture::dataFile(0x22));
         const QString before = s.p->document().currentFile();
         s.ui.openPath = s.file("radio.dat");
         s.p->OpenFile();
@@ -92,9 +91,7 @@ TEST(Files, OpenThatFailsKeepsEverything) {
 TEST(Files, FailedOpenGoesBackToTheTablesRange) {
     Files s;
     writeProgram("FTOD_6347", "exit 3");
-    QByteArray bytes(1074, 0);
-    bytes[image::indexOf(978)] = char(0x0A); // range 1 in the fixture
-    fixture::writeFile(s.file("other.dat"), bytes);
+    fixture::writeFile(s.file("other.dat"), fixture::dataFile(0, 0x0A)); // range 1
     const int range = s.p->session().modelRange();
     const long block = s.p->session().freParaFir();
     const QString flag = s.folder.setting("ModelFreFlag");
@@ -107,15 +104,63 @@ TEST(Files, FailedOpenGoesBackToTheTablesRange) {
     EXPECT_EQ(s.p->channels().grid().text(1, 1), "145");
 }
 
+// Open shows only a data file of the model: random bytes with a known range code, text, a
+// file of a range the model does not have and a file too short to hold the model code are
+// refused with the reason, and the editor keeps what it had. A file of the model's other
+// range opens and switches the range.
+TEST(Files, OpenRefusesWhatIsNoDataFileOfTheModel) {
+    QByteArray random(1074, 0);
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    random[image::kRangeCode] = char(0xF1);
+    QByteArray text;
+    while (text.size() < 1074)
+        text += "1,145.125,145.125,67.0,67.0,Wide\n";
+    text.resize(1074);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* cause;
+    } cases[] = {
+        {"random", random, "model code"},
+        {"text", text, "model code"},
+        {"no range of the model", fixture::dataFile(0x11, 0x77), "range code 77"},
+        {"too short for the model code", fixture::dataFile(0x11).left(600), "holds 600 bytes"},
+    };
+    for (const auto& c : cases) {
+        Files s;
+        writeProgram("FTOD_6347", kFtodChannel1);
+        fixture::writeFile(s.file("x.dat"), c.bytes);
+        const QString before = s.p->document().currentFile();
+        s.ui.openPath = s.file("x.dat");
+        s.p->OpenFile();
+        EXPECT_EQ(s.ui.headlines(), QStringList({"Open file failed!"})) << c.name;
+        EXPECT_TRUE(s.ui.warnings.value(0).contains(QLatin1String(c.cause)))
+            << c.name << ": " << s.ui.warnings.value(0).toStdString();
+        EXPECT_EQ(s.p->channels().grid().text(1, 1), "145") << c.name;
+        EXPECT_EQ(s.p->document().currentFile(), before) << c.name;
+        EXPECT_EQ(s.p->document().image(), QByteArray(1074, char(0xFF))) << c.name;
+        EXPECT_EQ(readAll(platform::dataFile("DATA_6347.dat")), QByteArray(1074, char(0xFF)))
+            << c.name;
+    }
+    Files s;
+    writeProgram("FTOD_6347", kFtodChannel1);
+    fixture::writeFile(s.file("other.dat"), fixture::dataFile(0x11, 0x0A));
+    EXPECT_TRUE(s.p->openDataFile(s.file("other.dat"))) << s.ui.warnings.join(";").toStdString();
+    EXPECT_EQ(s.p->session().modelRange(), 1);
+}
+
 TEST(Files, ShortFileIsFilledWithBlankBytes) {
     Files s;
     writeProgram("FTOD_6347", kFtodChannel1);
-    fixture::writeFile(s.file("short.dat"), QByteArray(100, 0x33));
+    // Short of the alignment block: the model code and the range are there.
+    const QByteArray bytes = fixture::dataFile(0x33).left(1050);
+    fixture::writeFile(s.file("short.dat"), bytes);
     EXPECT_TRUE(s.p->openDataFile(s.file("short.dat")));
     const QByteArray img = readAll(platform::dataFile("DATA_6347.dat"));
     ASSERT_EQ(img.size(), 1074);
-    EXPECT_EQ(img.left(100), QByteArray(100, 0x33));
-    EXPECT_EQ(img.mid(100), QByteArray(974, char(0xFF)));
+    EXPECT_EQ(img.left(1050), bytes);
+    EXPECT_EQ(img.mid(1050), QByteArray(24, char(0xFF)));
     EXPECT_EQ(
         s.ui.warnings,
         QStringList({"The file is shorter than a radio image; the missing bytes are blank (FF)."}));
@@ -124,7 +169,7 @@ TEST(Files, ShortFileIsFilledWithBlankBytes) {
 TEST(Files, OpenWithUnsavedChangesAsksFirst) {
     Files s;
     writeProgram("FTOD_6347", kFtodChannel1);
-    fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0));
+    fixture::writeFile(s.file("radio.dat"), fixture::dataFile(0));
     s.p->document().setModified(true);
     s.ui.answers = {false};
     s.ui.openPath = s.file("radio.dat");
@@ -138,7 +183,7 @@ TEST(Files, OpenWithUnsavedChangesAsksFirst) {
 TEST(Files, OpenStopsWhenTheSaveFirstIsCancelled) {
     Files s;
     writeProgram("FTOD_6347", kFtodChannel1);
-    fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0));
+    fixture::writeFile(s.file("radio.dat"), fixture::dataFile(0));
     s.p->document().setModified(true);
     const QString before = s.p->document().currentFile();
     s.ui.answers = {true};
@@ -171,13 +216,11 @@ TEST(Files, RangeCodeChoosesTheRangeBeforeConverting) {
     struct Case {
         quint8 code;
         int range;
-    } cases[] = {{0x0A, 1}, {0xF1, 0}, {0x77, 0}};
+    } cases[] = {{0x0A, 1}, {0xF1, 0}}; // a code of no range is refused (above)
     for (const Case& c : cases) {
         Files s;
         writeProgram("FTOD_6347", "exit 0");
-        QByteArray bytes(1074, 0);
-        bytes[image::indexOf(978)] = char(c.code);
-        fixture::writeFile(s.file("radio.dat"), bytes);
+        fixture::writeFile(s.file("radio.dat"), fixture::dataFile(0, c.code));
         ASSERT_TRUE(s.p->openDataFile(s.file("radio.dat")));
         EXPECT_EQ(s.p->session().modelRange(), c.range) << int(c.code);
         EXPECT_EQ(s.folder.setting("FreParaFir"), c.range ? "20001000" : "20000000");
@@ -298,7 +341,7 @@ TEST(Files, SettingsThatCannotBeWrittenStopTheConversion) {
     for (const Case& c : cases) {
         Files s;
         writeProgram(c.converter, "touch \"$WINDIR/converter-ran\"");
-        fixture::writeFile(s.file("radio.dat"), QByteArray(1074, 0x22));
+        fixture::writeFile(s.file("radio.dat"), fixture::dataFile(0x22));
         fixture::writeFile(s.file("old.dat"), "old contents");
         s.ui.savePath = s.file("old.dat");
         s.p->document().setModified(true);

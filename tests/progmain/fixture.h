@@ -3,6 +3,7 @@
 // in both languages, a five-code tone list, a test block, in a fresh temporary WINDIR.
 
 #include "datafolder.h"
+#include "image.h"
 #include "ini.h"
 #include "platform.h"
 #include "program.h"
@@ -32,6 +33,18 @@ inline void writeProgram(const QString& name, const QByteArray& body) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ExeGroup);
+}
+
+// A data file of the fixture's model: `fill` in every byte, the model code of its blocks
+// (which name no model code bytes, so FF FF, as the table-to-image converter writes it)
+// and range code `range` (F1 is range 0, 0A range 1). A fill byte whose two hex digits are
+// decimal digits keeps every frequency decodable.
+inline QByteArray dataFile(char fill, int range = 0xF1) {
+    QByteArray bytes(image::kSize, fill);
+    bytes[image::modelParam(1)] = char(0xFF);
+    bytes[image::modelParam(2)] = char(0xFF);
+    bytes[image::kRangeCode] = char(range);
+    return bytes;
 }
 
 struct Folder {

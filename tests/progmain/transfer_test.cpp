@@ -42,6 +42,8 @@ radiosim::Memory radioMemory(int rangeCode, long rx1 = 41001250) {
     for (int i = 8; i < 13; ++i)
         put(image::channelBlock(1) + i, 0);
     put(image::kRangeCode, rangeCode);
+    put(image::modelParam(1), 0x63); // the model code 6347: a radio of the model
+    put(image::modelParam(2), 0x47);
     return m;
 }
 

@@ -1,0 +1,97 @@
+#include "imagedecode.h"
+
+#include "fileio.h"
+
+namespace conv {
+
+using image::Byte;
+namespace field = image::field;
+
+Decoded decode(std::span<const Byte, image::kSize> img, const Settings& s,
+               const codetable::CodeTable& codes) {
+    Decoded r;
+
+    for (int c = 1; c <= s.chNumMax; ++c) {
+        Row& row = r.channels[c];
+        const int b = image::channelBlock(c);
+        if (!image::freqPresent(img[b + field::freqTop(field::RxFreq)])) {
+            row[item::RxFreq] = kNone;
+            continue;
+        }
+        row[item::Option] = (img[b + field::ChannelOption] & image::kChannelOptionBit) ? 1 : 0;
+        if (const auto f = image::decodeFreq(&img[b + field::RxFreq])) {
+            row[item::RxFreq] = qint32(*f);
+        } else {
+            row[item::RxFreq] = kDefaultFreq;
+            r.warnings << QString::fromLatin1(kRxWarning);
+            r.rxReplaced << c;
+        }
+        row[item::RxCode] = codes.indexOf(image::loadCode(&img[b + field::RxCode]));
+        if (!image::freqPresent(img[b + field::freqTop(field::TxFreq)])) {
+            row[item::TxFreq] = kNone;
+            row[item::TxCode] = kNone;
+            continue;
+        }
+        if (const auto f = image::decodeFreq(&img[b + field::TxFreq])) {
+            row[item::TxFreq] = qint32(*f);
+        } else {
+            row[item::TxFreq] = kDefaultFreq;
+            r.warnings << QString::fromLatin1(kTxWarning);
+            r.txReplaced << c;
+        }
+        row[item::TxCode] = codes.indexOf(image::loadCode(&img[b + field::TxCode]));
+    }
+
+    const Byte flags = img[image::kOptionFlagByte];
+    for (int i = 0; i < image::kOptionBitsDecoded; ++i)
+        r.options[image::kOptionBits[i].option] =
+            image::decodeOptionBit(flags, image::kOptionBits[i]);
+    for (const auto& byte : image::kOptionBytes)
+        r.options[byte.option] = img[byte.index];
+
+    // Test channels: an undecodable frequency ends the decoding; that test channel and the
+    // ones after it are written as empty.
+    bool stopped = false;
+    for (int t = 1; t <= s.testChNum; ++t) {
+        Row& row = r.tests[t];
+        const int b = image::testChannelBlock(t);
+        row[item::RxFreq] = kNone;
+        if (stopped || !image::freqPresent(img[b + field::freqTop(field::RxFreq)]))
+            continue;
+        const auto rx = image::decodeFreq(&img[b + field::RxFreq]);
+        std::optional<long> tx;
+        const bool noTx = img[b + field::freqTop(field::TxFreq)] == image::kBlank;
+        if (!noTx)
+            tx = image::decodeFreq(&img[b + field::TxFreq]);
+        if (!rx || (!noTx && !tx)) {
+            stopped = true;
+            continue;
+        }
+        row[item::RxFreq] = qint32(*rx);
+        row[item::TxFreq] = noTx ? kNone : qint32(*tx);
+        row[item::TxCode] = noTx ? kNone : 0;
+    }
+
+    r.modelFreFlag = img[image::kRangeCode];
+    return r;
+}
+
+QString warningSummary(const Decoded& r) {
+    QStringList lines;
+    auto line = [&lines](const QString& text, const QString& channel, const QList<int>& channels) {
+        if (channels.isEmpty())
+            return;
+        QStringList numbers;
+        for (int c : channels)
+            numbers << QString::number(c);
+        lines << text + QStringLiteral(" (") + channel + numbers.join(", ") + QLatin1Char(')');
+    };
+    const QString channel = fileio::pick(QStringLiteral("信道 "), QStringLiteral("channel "));
+    line(fileio::pick(QStringLiteral("接收频率有误,已设为默认值"), QString::fromLatin1(kRxWarning)),
+         channel, r.rxReplaced);
+    line(fileio::pick(QStringLiteral("发射频率有误,已设为默认值"), QString::fromLatin1(kTxWarning)),
+         channel, r.txReplaced);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace conv

@@ -1,0 +1,255 @@
+#include "frmcompare.h"
+
+#include "backups.h"
+#include "comparesets.h"
+#include "program.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace progmain {
+
+namespace {
+enum Column { Place, Item, A, B, Columns };
+constexpr int kIndexRole = Qt::UserRole + 1;
+} // namespace
+
+FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
+    : QDialog(parent), p_(p), readRadio_(std::move(readRadio)) {
+    setObjectName(QStringLiteral("frmCompare"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 2; ++i) {
+        Side& s = sides_[i];
+        sideLabels_[i] = new QLabel(this);
+        s.combo = new QComboBox(this);
+        s.combo->setObjectName(i == 0 ? QStringLiteral("cboSideA") : QStringLiteral("cboSideB"));
+        s.name = new QLabel(this);
+        s.name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        sideLabels_[i]->setBuddy(s.combo);
+        grid->addWidget(sideLabels_[i], i, 0);
+        grid->addWidget(s.combo, i, 1);
+        grid->addWidget(s.name, i, 2);
+        // Activated (also by keyboard), so choosing "Data file…" again opens the dialog again.
+        connect(s.combo, &QComboBox::activated, this, [this, i] { sourceChosen(i); });
+    }
+    grid->setColumnStretch(2, 1);
+    layout->addLayout(grid);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("lblSummary"));
+    summary_->setWordWrap(true);
+    QFont bold = summary_->font();
+    bold.setBold(true);
+    summary_->setFont(bold);
+    layout->addWidget(summary_);
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("lstDifferences"));
+    list_->setRootIsDecorated(false);
+    list_->setColumnCount(Columns);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setAlternatingRowColors(true);
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setStretchLastSection(true);
+    layout->addWidget(list_, 1);
+    // Space checks the selected rows, as the mouse checks one.
+    auto* buttons = new QDialogButtonBox(this);
+    compareButton_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    takeA_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    takeB_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    close_ = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    compareButton_->setObjectName(QStringLiteral("cmdCompare"));
+    takeA_->setObjectName(QStringLiteral("cmdTakeA"));
+    takeB_->setObjectName(QStringLiteral("cmdTakeB"));
+    connect(compareButton_, &QPushButton::clicked, this, [this] {
+        for (Side& s : sides_)
+            if (!load(s))
+                return;
+        compareNow();
+    });
+    connect(takeA_, &QPushButton::clicked, this, [this] { take(true); });
+    connect(takeB_, &QPushButton::clicked, this, [this] { take(false); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    texts();
+    terms_ = currentTerms(p_);
+    // The usual question: what the radio would change in the table being edited.
+    sides_[0].combo->setCurrentIndex(int(Source::Current));
+    sides_[1].combo->setCurrentIndex(int(Source::DataFile));
+    sides_[1].source = Source::DataFile;
+    resize(760, 480);
+}
+
+QString FrmCompare::tr2(const char* zh, const char* en) const {
+    return p_.session().chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+}
+
+void FrmCompare::texts() {
+    setWindowTitle(tr2("比较", "Compare"));
+    sideLabels_[0]->setText(tr2("A(&A):", "Side &A:"));
+    sideLabels_[1]->setText(tr2("B(&B):", "Side &B:"));
+    for (Side& s : sides_) {
+        const int at = s.combo->currentIndex();
+        s.combo->clear();
+        s.combo->addItem(tr2("当前信道表", "Current table"));
+        s.combo->addItem(tr2("数据文件…", "Data file…"));
+        s.combo->addItem(tr2("备份…", "Backup…"));
+        s.combo->addItem(tr2("对讲机 (现在读取)", "Radio (read now)"));
+        s.combo->setCurrentIndex(at < 0 ? 0 : at);
+        if (!readRadio_)
+            s.combo->setItemData(int(Source::Radio), 0, Qt::UserRole - 1); // disabled
+    }
+    list_->setHeaderLabels(
+        {tr2("位置", "Place"), tr2("项目", "Item"), QStringLiteral("A"), QStringLiteral("B")});
+    compareButton_->setText(tr2("比较(&C)", "&Compare"));
+    takeA_->setText(tr2("取用A的值(&T)", "&Take from A"));
+    takeB_->setText(tr2("取用B的值(&K)", "Ta&ke from B"));
+    close_->setText(tr2("关闭", "Close"));
+    summary_->setText(tr2("选择两边, 然后按 比较。", "Choose both sides, then Compare."));
+}
+
+void FrmCompare::sourceChosen(int side) {
+    Side& s = sides_[side];
+    s.source = Source(s.combo->currentIndex());
+    s.loaded = false;
+    s.file.clear();
+    s.name->clear();
+    if (s.source == Source::DataFile || s.source == Source::Backup) {
+        const QString folder = s.source == Source::Backup
+                                   ? Backups(p_.session().mainFolder()).folder()
+                                   : QFileInfo(p_.document().currentFile()).absolutePath();
+        const QString file =
+            chooseFile
+                ? chooseFile(s.source, folder)
+                : QFileDialog::getOpenFileName(
+                      this, s.combo->currentText(), folder,
+                      QStringLiteral("Data File(*.dat);;%1 (*)").arg(tr2("所有文件", "All files")));
+        s.file = file;
+        s.name->setText(QFileInfo(file).fileName());
+        s.name->setToolTip(file);
+    }
+}
+
+bool FrmCompare::setSide(int side, Source source, const QString& file) {
+    Side& s = sides_[side];
+    s.combo->setCurrentIndex(int(source));
+    s.source = source;
+    s.file = file;
+    s.loaded = false;
+    s.name->setText(QFileInfo(file).fileName());
+    return load(s);
+}
+
+bool FrmCompare::load(Side& s) {
+    if (s.loaded)
+        return true;
+    QByteArray img;
+    QString what;
+    switch (s.source) {
+    case Source::Current:
+        s.set = currentSet(p_);
+        s.loaded = true;
+        return true;
+    case Source::DataFile:
+    case Source::Backup: {
+        if (s.file.isEmpty()) {
+            summary_->setText(
+                tr2("请为 %1 选择一个文件。", "Choose a file for side %1.")
+                    .arg(&s == &sides_[0] ? QStringLiteral("A") : QStringLiteral("B")));
+            return false;
+        }
+        QFile f(s.file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            summary_->setText(p_.text(lang::OpenFailed) + QStringLiteral(" ") + s.file +
+                              QStringLiteral(": ") + f.errorString());
+            return false;
+        }
+        img = f.readAll();
+        what = s.file;
+        break;
+    }
+    case Source::Radio:
+        if (!readRadio_ || !readRadio_(&img))
+            return false;
+        what = tr2("对讲机", "The radio");
+        s.name->setText(tr2("对讲机, 刚刚读取", "radio, read just now"));
+        break;
+    }
+    if (radio::Result r = imageSet(p_, img, what, &s.set); !r) {
+        summary_->setText(r.text());
+        return false;
+    }
+    s.loaded = true;
+    return true;
+}
+
+void FrmCompare::compareNow() {
+    result_ = compare::compare(sides_[0].set, sides_[1].set);
+    fill();
+}
+
+void FrmCompare::fill() {
+    list_->clear();
+    summary_->setText(compare::summary(result_.counts, terms_));
+    for (size_t i = 0; i < result_.differences.size(); ++i) {
+        const compare::Difference& d = result_.differences[i];
+        const compare::Described w = compare::describe(d, terms_);
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(Place, w.place);
+        item->setText(Item, w.item);
+        auto withUnit = [&](const QString& v) {
+            return !w.unit.isEmpty() && !v.isEmpty() && v[0].isDigit() ? v + w.unit : v;
+        };
+        item->setText(A, withUnit(w.a));
+        item->setText(B, withUnit(w.b));
+        item->setToolTip(Place, w.line());
+        item->setData(Place, kIndexRole, int(i));
+        if (takeable(d))
+            item->setCheckState(Place, Qt::Unchecked);
+        else
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    }
+    if (list_->topLevelItemCount() > 0)
+        list_->setCurrentItem(list_->topLevelItem(0));
+    const bool any = !result_.equal();
+    takeA_->setEnabled(any && !p_.session().locked());
+    takeB_->setEnabled(any && !p_.session().locked());
+}
+
+void FrmCompare::check(int row, bool on) {
+    if (QTreeWidgetItem* it = list_->topLevelItem(row);
+        it && (it->flags() & Qt::ItemIsUserCheckable))
+        it->setCheckState(Place, on ? Qt::Checked : Qt::Unchecked);
+}
+
+int FrmCompare::take(bool fromA) {
+    std::vector<compare::Difference> chosen;
+    for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* it = list_->topLevelItem(r);
+        // Checked rows; with none checked, the selected ones (keyboard: select, then take).
+        if (it->checkState(Place) == Qt::Checked)
+            chosen.push_back(result_.differences[size_t(it->data(Place, kIndexRole).toInt())]);
+    }
+    if (chosen.empty())
+        for (QTreeWidgetItem* it : list_->selectedItems())
+            chosen.push_back(result_.differences[size_t(it->data(Place, kIndexRole).toInt())]);
+    const int n = takeDifferences(p_, chosen, fromA);
+    // The current table changed: compare again, so the list shows what is left.
+    for (Side& s : sides_)
+        if (s.source == Source::Current)
+            s.set = currentSet(p_);
+    compareNow();
+    if (n == 0 && !chosen.empty() && p_.session().locked())
+        summary_->setText(p_.text(lang::InterfaceLocked));
+    return n;
+}
+
+} // namespace progmain
