@@ -275,8 +275,9 @@ TEST(ChannelEditing, ImportSaysWhatTheFileIsBeforeItsReport) {
             ASSERT_FALSE(e.s.boxes.texts.isEmpty());
             EXPECT_TRUE(e.s.boxes.texts[0].contains(c.box)) << e.s.boxes.texts[0].toStdString();
         }
-        if (c.bytes == weather && c.yes)
+        if (c.bytes == weather && c.yes) {
             EXPECT_TRUE(note.contains("Name are not kept")) << note.toStdString();
+        }
         QList<int> used;
         for (int ch = 1; ch <= 16; ++ch)
             if (e.p.channels().table().at(ch, 1) != kNone)
