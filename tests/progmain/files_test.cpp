@@ -276,7 +276,8 @@ TEST(Files, BackupNeverBecomesTheCurrentFile) {
     const QString folder = s.folder.mainFolder + "/Backup";
     QDir().mkpath(folder);
     const QString backup = folder + "/2026-01-01_000000_read_F1.dat";
-    fixture::writeFile(backup, QByteArray(1074, 0));
+    const QByteArray taken = fixture::dataFile(0);
+    fixture::writeFile(backup, taken);
     QStringList used;
     QObject::connect(s.p.get(), &Program::dataFileUsed, [&](const QString& f) { used << f; });
     s.ui.openPath = backup;
@@ -290,7 +291,7 @@ TEST(Files, BackupNeverBecomesTheCurrentFile) {
     s.ui.savePath = s.file("mine");
     EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
     EXPECT_EQ(s.ui.saveDialogs, 1);
-    EXPECT_EQ(readAll(backup), QByteArray(1074, 0)) << "the backup stays as it was taken";
+    EXPECT_EQ(readAll(backup), taken) << "the backup stays as it was taken";
 }
 
 TEST(Files, FailedSaveKeepsTheOldFileAndTheChanges) {
