@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "watchedrun.h"
+
 #include "ini.h"
 
 #include <QCoreApplication>
@@ -122,35 +124,8 @@ void DelayNmsSleep(int ms) {
 }
 
 int LaunchWaitExe(const QString& path) {
-    const QString program = resolveProgram(path);
-    if (program.isEmpty())
-        return -1;
-    QProcess proc;
-    proc.setProgram(program);
-    proc.setProcessChannelMode(QProcess::ForwardedChannels);
-    proc.setInputChannelMode(QProcess::ForwardedInputChannel);
-    QEventLoop loop;
-    bool ended = false;
-    QObject::connect(&proc, &QProcess::finished, &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
-    QObject::connect(&proc, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            ended = true;
-            loop.quit();
-        }
-    });
-    proc.start();
-    if (!ended)
-        loop.exec();
-    if (proc.error() == QProcess::FailedToStart)
-        return -1;
-    if (proc.state() != QProcess::NotRunning)
-        proc.waitForFinished(-1);
-    if (proc.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return proc.exitCode();
+    // The watched wait without a watch: the caller never gives up on the program.
+    return watched::LaunchWaitExe(path, {}, 0);
 }
 
 } // namespace platform
