@@ -222,7 +222,7 @@ TEST(StartupStorage, FaultsAreNamedAndNothingIsLost) {
                                    QFileDevice::ReadOwner | QFileDevice::ExeOwner);
          },
          Program::Start::Refused,
-         {platform::dataFolder()}},
+         {"may not write in the folder", "system32/mirvo", "chmod"}},
         {"full data folder",
          true,
          false,
