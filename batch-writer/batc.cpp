@@ -5,6 +5,7 @@
 #include "image.h"
 #include "ini.h"
 #include "joblock.h"
+#include "joblog.h"
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
@@ -228,12 +229,33 @@ void frmMain::cmdOK_Click() {
     }
     notice::showStatus(lblComStatus, texts_.wait, notice::Tone::Busy);
     lblComStatus->setVisible(true);
-    if (const radio::Result r = ocom::writeTransfer(transfer, buildTransfer(*values)); !r) {
+    const QByteArray sent = buildTransfer(*values);
+    if (const radio::Result r = ocom::writeTransfer(transfer, sent); !r) {
         fail(r.text());
         return;
     }
     platform::LaunchWaitExe(ocom::programPath());
-    end(ocom::readResult(2));
+    const bool ok = ocom::readResult(2);
+    logWrite(ok, sent);
+    end(ok);
+}
+
+void frmMain::logWrite(bool ok, const QByteArray& sent) {
+    joblog::Entry e;
+    e.program = QStringLiteral("BATC_6347");
+    e.port = QStringLiteral("COM%1").arg(setup_.com);
+    e.device = platform::serialPortDevice(setup_.com);
+    e.kind = QStringLiteral("batch-write");
+    e.result = QLatin1String(ok ? joblog::kOk : joblog::kFailed);
+    // What was handed to the link (the alignment block from the nine values in the
+    // transfer buffer); the link replaces the file with what it read afterwards.
+    e.sha256 = joblog::sha256(sent);
+    if (!ok)
+        e.detail =
+            QStringLiteral("The radio on COM%1 did not answer in command mode.").arg(setup_.com);
+    // The log is a record: a log that cannot be written never fails the write.
+    if (const radio::Result w = joblog::append(e); !w)
+        notice::warn(this, w.text());
 }
 
 void frmMain::fail(const QString& warning) {

@@ -83,6 +83,8 @@ class frmMain : public QWidget {
     void SetBatchTestValGrid();
     void ShowFace();
     void fail(const QString& warning);
+    // One line in the job log for a write that reached the link.
+    void logWrite(bool ok, const QByteArray& sent);
     void end(bool success);
 
     Setup setup_;

@@ -231,6 +231,16 @@ QString rangeOf(const QByteArray& image) {
     return QString::number(quint8(image[image::kRangeCode]), 16).toUpper();
 }
 
+QString versionOf(const QByteArray& image) {
+    if (image.size() <= image::kMcuVersionMinor)
+        return QString();
+    const int a = quint8(image[image::kMcuVersionMajor]),
+              b = quint8(image[image::kMcuVersionMinor]);
+    if (a >= 10 || b >= 10)
+        return QString();
+    return QStringLiteral("%1.%2").arg(a).arg(b);
+}
+
 Entry fromOutcome(const jobs::Outcome& o, const QString& program, const QString& kind,
                   const QByteArray& image) {
     Entry e;

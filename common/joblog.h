@@ -77,6 +77,9 @@ QByteArray toCsv(const std::vector<Entry>& entries);
 // The range code of an image as the model list writes it ("F1"); empty when the image is
 // too short to hold one.
 QString rangeOf(const QByteArray& image);
+// The radio's MCU version in an image ("1.6"); empty when the image is too short or the
+// bytes hold no version.
+QString versionOf(const QByteArray& image);
 // The entry of a read or write from its outcome: port and device, result, the MCU
 // version, and range and hash of `image`, the data file read or written (empty: none).
 Entry fromOutcome(const jobs::Outcome& o, const QString& program, const QString& kind,

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "image.h"
+#include "joblog.h"
 #include "notice.h"
 #include "platform.h"
 #include "window.h"
@@ -236,6 +237,10 @@ QString frmCommun::notWrittenText(int language) {
     return language == 1 ? QStringLiteral("未写入(您选择了不写入)")
                          : QStringLiteral("Not written, as you chose");
 }
+QString frmCommun::nothingToChangeText(int language) {
+    return language == 1 ? QStringLiteral("未写入: 电台中已经是这些数据")
+                         : QStringLiteral("Not written: the radio already holds this data");
+}
 QString frmCommun::stoppedText() const {
     return host_.language() == 1 ? QStringLiteral("自动读写已停止")
                                  : QStringLiteral("Auto read/write stopped");
@@ -251,7 +256,11 @@ void frmCommun::cmdRW_Click() {
     optBatchWrite->setEnabled(false);
     optBatchRead->setEnabled(false);
     notice::showStatus(lblComStatus, waitText(), notice::Tone::Busy);
-    cancelled_ = declined_ = false;
+    cancelled_ = declined_ = nothingToChange_ = linkRan_ = noRadio_ = false;
+    jobImage_.clear();
+    radioBefore_.clear();
+    readBackup_.clear();
+    failure_.clear();
 
     const bool read = read_;
     if (read) {
@@ -273,6 +282,7 @@ void frmCommun::cmdRW_Click() {
         WriteFre();
     if (closedForPort_)
         return; // OpenCom closed the window and opened the port dialog
+    logJob(read);
     emit jobFinished();
 
     if (!autoRepeat_) {
@@ -341,8 +351,10 @@ void frmCommun::ReadFre() {
     // The radio's image is kept whatever becomes of it in the editor; a backup that
     // cannot be stored is told but costs the user nothing of the read.
     if (r) {
-        QString path;
-        if (const radio::Result b = host_.keepBackup(fresh, QStringLiteral("read"), &path); !b)
+        jobImage_ = fresh;
+        host_.radioRead(fresh, autoRepeat_);
+        if (const radio::Result b = host_.keepBackup(fresh, QStringLiteral("read"), &readBackup_);
+            !b)
             host_.warn(b.text());
     }
     ReadDoneSolve(r, fresh);
@@ -380,16 +392,47 @@ void frmCommun::WriteFre() {
         r = LaunchWaitExe(true);
         if (r)
             r = job_.collectRead(&before);
+        if (r) {
+            radioBefore_ = before;
+            host_.radioRead(before, autoRepeat_);
+        }
     }
     if (r)
         r = job_.stageWrite();
     if (r && !before.isEmpty())
         r = host_.keepBackup(before, QStringLiteral("write"), &prewriteBackup_);
     if (r)
+        r = confirmWrite(before);
+    if (r)
         r = writeWithChecks();
+    // A write frame may have gone out: the radio holds the data only when the write
+    // succeeded.
+    if (writeStarted_) {
+        jobImage_ = host_.image();
+        host_.radioWritten(bool(r), autoRepeat_);
+    } else if (nothingToChange_) {
+        jobImage_ = host_.image(); // what the radio holds, but for the programming date
+    }
     done_ = true;
     error_ = !r;
     WriteDoneSolve(r);
+}
+
+radio::Result frmCommun::confirmWrite(const QByteArray& before) {
+    switch (host_.previewWrite(before, autoRepeat_)) {
+    case WriteChoice::Write:
+        return {};
+    case WriteChoice::Cancel:
+        // Cancel ends a series too: the user stopped before this radio.
+        if (autoRepeat_ && chkBatchRw->isChecked())
+            chkBatchRw->setChecked(false);
+        break;
+    case WriteChoice::NothingToChange:
+        nothingToChange_ = true;
+        break;
+    }
+    declined_ = true;
+    return radio::Result::failure(QString());
 }
 
 radio::Result frmCommun::writeWithChecks() {
@@ -454,6 +497,7 @@ radio::Result frmCommun::LaunchWaitExe(bool read) {
     prgCommunicate->setRange(0, percent ? 100 : 50);
     progressStep_ = percent ? 5 : 10;
     linkRunning_ = true;
+    linkRan_ = true;
     cmdCancel->setEnabled(true);
     tmrProgress.start(progressStep_);
     const radio::Result r = job_.runLink(read, host_.showLinkWindow());
@@ -500,6 +544,7 @@ void frmCommun::ShowProgAmin() {
 bool frmCommun::seriesEndedWithoutRadio() {
     if (!autoRepeat_ || waited_ != handshake::Waiting::Radio)
         return false;
+    noRadio_ = true;
     // No radio answered, so nothing was read or written: the user stopped the series (its
     // box unticked, Cancel) or the link's time ran out and the series goes on waiting.
     error_ = true;
@@ -519,6 +564,7 @@ void frmCommun::addSuccess() {
 void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
         error_ = true;
+        failure_ = box;
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         if (!autoRepeat_)
             host_.warn(box);
@@ -535,6 +581,14 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
     }
     if (!linked) {
         fail(failureBox(linked));
+        return;
+    }
+    if (readSink_) {
+        // A read for a comparison: the editor keeps what it has.
+        *readSink_ = fresh;
+        notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
+        prgCommunicate->setValue(prgCommunicate->maximum());
+        host_.setStatusNotice(host_.text(kSuccessStatus));
         return;
     }
     if (const radio::Result r = job_.applyRead(fresh); !r) {
@@ -559,23 +613,29 @@ void frmCommun::WriteDoneSolve(const radio::Result& r) {
         host_.setStatusNotice(cancelledText());
         // Also in a series: the radio may be partly written and the user must know.
         // Cancelled while the radio was still being read, nothing was written.
-        if (writeStarted_)
-            host_.warn(jobs::explain(job_.outcome(), outcomeContext()).text());
+        if (writeStarted_) {
+            failure_ = jobs::explain(job_.outcome(), outcomeContext()).text();
+            host_.warn(failure_);
+        }
         return;
     }
     if (!r && declined_) {
-        // Nothing failed: the user chose not to write.
-        notice::showStatus(lblComStatus, notWrittenText(host_.language()), notice::Tone::Neutral);
-        host_.setStatusNotice(notWrittenText(host_.language()));
+        // Nothing failed: the user chose not to write, or there was nothing to write.
+        const QString t = nothingToChange_ ? nothingToChangeText(host_.language())
+                                           : notWrittenText(host_.language());
+        failure_ = t;
+        notice::showStatus(lblComStatus, t, notice::Tone::Neutral);
+        host_.setStatusNotice(t);
         return;
     }
     if (!r) {
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         host_.setStatusNotice(host_.text(kFailedStatus));
+        failure_ = failureBox(r);
         // A write that broke off half-way is told also in a series, as a cancelled one.
         const bool partly = r.what().isEmpty() && job_.outcome().partlyWritten();
         if ((!autoRepeat_ || partly) && !declined_)
-            host_.warn(failureBox(r));
+            host_.warn(failure_);
         return;
     }
     notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
@@ -583,6 +643,34 @@ void frmCommun::WriteDoneSolve(const radio::Result& r) {
     host_.setStatusNotice(host_.text(kSuccessStatus));
     addSuccess();
     host_.writeSucceeded();
+}
+
+void frmCommun::logJob(bool read) {
+    // Only jobs that reached the link: a series' turn without a radio is none.
+    if (!linkRan_ || noRadio_)
+        return;
+    QString kind = QLatin1String(read ? "read" : "write");
+    if (autoRepeat_)
+        kind.prepend(QLatin1String("series-"));
+    // A write's line is the data it sent; one that sent nothing names the radio it read.
+    const QByteArray& image = read || !jobImage_.isEmpty() ? jobImage_ : radioBefore_;
+    joblog::Entry e =
+        joblog::fromOutcome(job_.outcome(), QStringLiteral("PROGMAIN"), kind, jobImage_);
+    if (e.range.isEmpty())
+        e.range = joblog::rangeOf(image);
+    e.version = joblog::versionOf(read ? jobImage_ : radioBefore_);
+    e.backup = read ? readBackup_ : prewriteBackup_;
+    // A radio that already held the data has it: the line proves that as a write would.
+    e.result =
+        QLatin1String(!error_ || nothingToChange_
+                          ? joblog::kOk
+                          : (cancelled_ || declined_ ? joblog::kCancelled : joblog::kFailed));
+    if (error_)
+        e.detail = failure_;
+    if (const radio::Result w = joblog::append(e); !w && !logWarned_) {
+        logWarned_ = true;
+        host_.warn(w.text());
+    }
 }
 
 // ---------------------------------------------------------------- auto repeat

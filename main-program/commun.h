@@ -57,6 +57,11 @@ class frmCommun : public QDialog {
     bool jobCancelled() const { return cancelled_; }
     // The backup of the radio's image taken before the last write (empty when none).
     QString prewriteBackup() const { return prewriteBackup_; }
+    // A read whose image goes to `sink` instead of the editor (a comparison with the radio);
+    // set before the job starts. The job is otherwise the same: locks, backup, log.
+    void readInto(QByteArray* sink) { readSink_ = sink; }
+    // The last write was not sent because the radio already held its data.
+    bool nothingToChange() const { return nothingToChange_; }
     bool canClose() const;
 
     // Controls (names as the window has them).
@@ -82,6 +87,8 @@ class frmCommun : public QDialog {
     QString stoppedText() const;
     // The user declined a question before the write.
     static QString notWrittenText(int language);
+    // The write preview found nothing to change and the user did not ask to write.
+    static QString nothingToChangeText(int language);
 
   signals:
     // One job has ended (done and error flags are set).
@@ -104,8 +111,13 @@ class frmCommun : public QDialog {
     // window, until they are free or the user cancels.
     radio::Result takeJobLocks();
     void releaseJobLocks();
+    // The write preview's answer before the first write frame: `before` is what the radio
+    // held when this job read it (empty: not read).
+    radio::Result confirmWrite(const QByteArray& before);
     // The write, again after a range question or a failed verify when the user says yes.
     radio::Result writeWithChecks();
+    // One line in the job log for a job that reached the link.
+    void logJob(bool read);
     // The range question after the link found another range in the radio.
     QString rangeQuestion() const;
     // What the texts of a job's outcome need of this window: language, backup, range names.
@@ -151,7 +163,16 @@ class frmCommun : public QDialog {
     bool outsideRangeAsked_;
     handshake::Waiting waited_ = handshake::Waiting::Nothing; // as the last link ended
     QString prewriteBackup_;
-    bool editing_ = false; // guards the text-field rules against their own changes
+    QString readBackup_;
+    QByteArray* readSink_ = nullptr;
+    bool nothingToChange_ = false;
+    bool linkRan_ = false;   // the link ran in this job
+    bool noRadio_ = false;   // a series job ended while no radio answered
+    QByteArray jobImage_;    // the image read, or the image sent (empty: none)
+    QByteArray radioBefore_; // what the radio held before a write, read in this job
+    QString failure_;        // what the user is told of a failed job (one text)
+    bool logWarned_ = false; // a job log that could not be written is told once
+    bool editing_ = false;   // guards the text-field rules against their own changes
     int progressStep_ = 5;
 };
 

@@ -5,6 +5,7 @@
 #include "datafile.h"
 #include "handshake.h"
 #include "result.h"
+#include "writepreview.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,6 +82,20 @@ class CommunHost {
     // Keeps `image` as a backup of `kind` ("read", "write"); its path goes to `path`.
     virtual radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) {
         return (void)image, (void)kind, (void)path, radio::Result();
+    }
+
+    // ---- what the radio holds ----
+    // A job read `image` from the radio (a read, or the read before a write); `series`: a
+    // job of a series, whose radios come and go.
+    virtual void radioRead(const QByteArray& image, bool series) { (void)image, (void)series; }
+    // A write job ended: `ok` the radio holds the image written (checked when the check
+    // is on); otherwise it may hold part of it.
+    virtual void radioWritten(bool ok, bool series) { (void)ok, (void)series; }
+    // Before the first write frame: what the write changes in the radio, when its content
+    // is known (`before` read in this job, or known from this session), and the user's
+    // answer; Write when the preview is off or nothing is known.
+    virtual WriteChoice previewWrite(const QByteArray& before, bool series) {
+        return (void)before, (void)series, WriteChoice::Write;
     }
 };
 

@@ -44,21 +44,10 @@ FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
     }
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
-    summary_ = new QLabel(this);
-    summary_->setObjectName(QStringLiteral("lblSummary"));
-    summary_->setWordWrap(true);
-    QFont bold = summary_->font();
-    bold.setBold(true);
-    summary_->setFont(bold);
+    summary_ = makeSummaryLabel(this);
     layout->addWidget(summary_);
-    list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("lstDifferences"));
-    list_->setRootIsDecorated(false);
-    list_->setColumnCount(Columns);
+    list_ = makeDifferenceList(this, "lstDifferences");
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setAlternatingRowColors(true);
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->header()->setStretchLastSection(true);
     layout->addWidget(list_, 1);
     // Space checks the selected rows, as the mouse checks one.
     auto* buttons = new QDialogButtonBox(this);
@@ -196,13 +185,34 @@ void FrmCompare::compareNow() {
     fill();
 }
 
-void FrmCompare::fill() {
-    list_->clear();
-    summary_->setText(compare::summary(result_.counts, terms_));
-    for (size_t i = 0; i < result_.differences.size(); ++i) {
-        const compare::Difference& d = result_.differences[i];
-        const compare::Described w = compare::describe(d, terms_);
-        auto* item = new QTreeWidgetItem(list_);
+QLabel* makeSummaryLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("lblSummary"));
+    l->setWordWrap(true);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
+QTreeWidget* makeDifferenceList(QWidget* parent, const char* name) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setColumnCount(Columns);
+    list->setAlternatingRowColors(true);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+void showDifferences(QTreeWidget* list, const compare::Comparison& c, const compare::Terms& t,
+                     bool checkable) {
+    list->clear();
+    for (size_t i = 0; i < c.differences.size(); ++i) {
+        const compare::Difference& d = c.differences[i];
+        const compare::Described w = compare::describe(d, t);
+        auto* item = new QTreeWidgetItem(list);
         item->setText(Place, w.place);
         item->setText(Item, w.item);
         auto withUnit = [&](const QString& v) {
@@ -212,13 +222,18 @@ void FrmCompare::fill() {
         item->setText(B, withUnit(w.b));
         item->setToolTip(Place, w.line());
         item->setData(Place, kIndexRole, int(i));
-        if (takeable(d))
+        if (checkable && takeable(d))
             item->setCheckState(Place, Qt::Unchecked);
         else
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
     }
-    if (list_->topLevelItemCount() > 0)
-        list_->setCurrentItem(list_->topLevelItem(0));
+    if (list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(0));
+}
+
+void FrmCompare::fill() {
+    summary_->setText(compare::summary(result_.counts, terms_));
+    showDifferences(list_, result_, terms_, true);
     const bool any = !result_.equal();
     takeA_->setEnabled(any && !p_.session().locked());
     takeB_->setEnabled(any && !p_.session().locked());

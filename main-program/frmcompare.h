@@ -18,6 +18,15 @@ namespace progmain {
 
 class Program;
 
+// The bold summary line and the list of differences (Place, Item, A, B) of a window that
+// shows a comparison.
+QLabel* makeSummaryLabel(QWidget* parent);
+QTreeWidget* makeDifferenceList(QWidget* parent, const char* name);
+// The differences of `c` as rows of `list` (Place, Item, A, B), in the words of `t`; with
+// `checkable` the differences that can be taken get a check box.
+void showDifferences(QTreeWidget* list, const compare::Comparison& c, const compare::Terms& t,
+                     bool checkable);
+
 class FrmCompare : public QDialog {
     Q_OBJECT
   public:

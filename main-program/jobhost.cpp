@@ -2,6 +2,8 @@
 
 #include "backups.h"
 #include "commun.h"
+#include "comparesets.h"
+#include "frmwritepreview.h"
 #include "ini.h"
 #include "mainwindow.h"
 #include "platform.h"
@@ -242,6 +244,51 @@ radio::Result JobHost::keepBackup(const QByteArray& image, const QString& kind, 
         .store(image, kind, ok ? keep : Backups::kDefaultKeep, path);
 }
 
+void JobHost::radioRead(const QByteArray& image, bool series) {
+    known_.read(image, p_.session().port(), series, QDateTime::currentDateTime());
+}
+
+void JobHost::radioWritten(bool ok, bool series) {
+    known_.written(image(), jobParams(), ok, series, QDateTime::currentDateTime());
+}
+
+bool JobHost::writePreviewOn() const {
+    return setting(kWritePreviewKey, "yes") != QLatin1String("no");
+}
+
+void JobHost::setWritePreview(bool on) {
+    (void)ini::write(platform::confPath(), "Setting", QLatin1String(kWritePreviewKey),
+                     on ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (QAction* a = w_.action(QStringLiteral("mnuWritePreview")))
+        a->setChecked(on);
+}
+
+WriteChoice JobHost::previewWrite(const QByteArray& before, bool series) {
+    if (!writePreviewOn())
+        return WriteChoice::Write;
+    WritePreview pv;
+    if (!preparePreview(p_, known_, before, image(), jobParams(), series, QDate::currentDate(),
+                        &pv))
+        return WriteChoice::Write; // nothing is known of the radio
+    FrmWritePreview dlg(pv, currentTerms(p_), font(), job_ ? static_cast<QWidget*>(job_) : &w_);
+    dlg.exec();
+    if (dlg.skipFromNowOn())
+        setWritePreview(false);
+    return dlg.choice();
+}
+
+bool JobHost::readForCompare(QByteArray* out) {
+    if (job_)
+        return false;
+    out->clear();
+    frmCommun dlg(*this, false, true, &w_);
+    dlg.readInto(out);
+    job_ = &dlg;
+    dlg.exec();
+    job_ = nullptr;
+    return !out->isEmpty();
+}
+
 void JobHost::restoreBackup() {
     p_.restoreBackup(Backups(p_.session().mainFolder()).folder());
 }
@@ -250,6 +297,11 @@ void JobHost::applyTexts() {
     if (QAction* a = w_.action(QStringLiteral("mnuRestoreBackup")))
         a->setText(language() == 1 ? QStringLiteral("恢复备份(&B)…")
                                    : QStringLiteral("Restore &Backup…"));
+    if (QAction* a = w_.action(QStringLiteral("mnuWritePreview"))) {
+        a->setText(language() == 1 ? QStringLiteral("写入前预览(&V)")
+                                   : QStringLiteral("Pre&view Before Writing"));
+        a->setChecked(writePreviewOn());
+    }
 }
 
 } // namespace progmain

@@ -29,6 +29,13 @@ class JobHost : public QObject, public CommunHost {
     void restoreBackup();
     // The texts of the entries this host owns, in the interface language.
     void applyTexts();
+    // Reads the radio with the normal read job (its window, locks, backup and log line)
+    // into `image` without touching the editor; false (told already) when it failed.
+    bool readForCompare(QByteArray* image);
+    // [Setting] WritePreview (on unless "no"), and turning it on or off (the Program menu's
+    // entry follows).
+    bool writePreviewOn() const;
+    void setWritePreview(bool on);
 
     // CommunHost
     QString text(int entry) const override;
@@ -62,6 +69,9 @@ class JobHost : public QObject, public CommunHost {
     bool readBeforeWrite() const override;
     QString rangeName(int code) const override;
     radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) override;
+    void radioRead(const QByteArray& image, bool series) override;
+    void radioWritten(bool ok, bool series) override;
+    WriteChoice previewWrite(const QByteArray& before, bool series) override;
 
   private:
     MainWindow& w_;
@@ -70,6 +80,7 @@ class JobHost : public QObject, public CommunHost {
     bool portClosed_ = true;
     bool showLinkWindow_ = false; // the link shows its window (lives as long as the program)
     frmCommun* job_ = nullptr;
+    KnownRadio known_; // what the radio on the port held at the last job that knew it
     // Where the undo history stood when the data and the radio last agreed (a read or a
     // write that succeeded): a read from there replaces nothing the radio lacks.
     int radioIndex_ = -1;

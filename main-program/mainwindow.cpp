@@ -176,6 +176,7 @@ void MainWindow::buildMenus() {
     QMenu* prog = addMenu("mnuProgram");
     addEntry(prog, "mnuReadFre", QKeySequence(Qt::CTRL | Qt::Key_R));
     addEntry(prog, "mnuWriteFre", QKeySequence(Qt::CTRL | Qt::Key_W));
+    addEntry(prog, "mnuWritePreview")->setCheckable(true);
     addSeparator(prog, "sepBatchRw");
     // Not F2: the grid keeps F2 for editing, so it would not work where it is used most.
     addEntry(prog, "mnuReadWriteFre", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
@@ -252,6 +253,7 @@ void MainWindow::wireCommands() {
     on("mnuReadFre", [this] { jobs_->runJob(false, true); });
     on("mnuWriteFre", [this] { jobs_->runJob(false, false); });
     on("mnuReadWriteFre", [this] { jobs_->runJob(true, false); });
+    on("mnuWritePreview", [this](bool on) { jobs_->setWritePreview(on); });
     on("mnuAddFre", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::ExpandProgram)); });
     // The batch test-data writer has no precondition.
     on("mnuBatchTestVal", [&p, &s] { p.runProgram(s.dataFileOfSlot(slot::BatchProgram)); });

@@ -2,6 +2,7 @@
 
 #include "frmcompare.h"
 #include "frmjoblog.h"
+#include "jobhost.h"
 #include "mainwindow.h"
 
 #include <QAction>
@@ -9,7 +10,9 @@
 namespace progmain {
 
 void openCompare(MainWindow& w) {
-    FrmCompare dlg(w.program(), {}, &w);
+    // The radio is read by the normal read job: its window, locks, backup and log line.
+    FrmCompare dlg(
+        w.program(), [&w](QByteArray* image) { return w.jobs().readForCompare(image); }, &w);
     dlg.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "image.h"
 #include "ini.h"
 #include "joblock.h"
+#include "joblog.h"
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
@@ -173,6 +174,10 @@ void frmMain::cmdReadVer_Click() {
     } else {
         status(texts_.reading, notice::Tone::Busy);
         platform::LaunchWaitExe(ocom::programPath());
+        joblog::Entry e;
+        e.program = QStringLiteral("MCUT_6347");
+        e.kind = QStringLiteral("version");
+        int port = com_;
         if (ocom::readResult(2)) {
             // A radio found on another port than the chosen one is named with its port.
             const int used = ocom::readUsedPort();
@@ -180,19 +185,40 @@ void frmMain::cmdReadVer_Click() {
                        ? QStringLiteral("%1 (COM%2)").arg(texts_.success).arg(used)
                        : texts_.success,
                    notice::Tone::Success);
-            ok = ShowMcuVer();
+            if (used > 0)
+                port = used;
+            QByteArray bytes;
+            ok = ShowMcuVer(&bytes);
+            if (ok) {
+                const Facts f = decode(bytes, Texts::forLanguage(2));
+                e.version = joblog::versionOf(bytes);
+                e.detail =
+                    QStringLiteral("MCU date %1, last written %2").arg(f.mcuTime, f.lastTime);
+            } else {
+                e.detail = QStringLiteral("The transfer file could not be read.");
+            }
         } else {
             status(texts_.fail, notice::Tone::Failure);
+            e.detail =
+                QStringLiteral("The radio on COM%1 did not answer in command mode.").arg(com_);
         }
+        e.port = QStringLiteral("COM%1").arg(port);
+        e.device = platform::serialPortDevice(port);
+        e.result = QLatin1String(ok ? joblog::kOk : joblog::kFailed);
+        // The log is a record: a log that cannot be written never fails the read.
+        if (const radio::Result w = joblog::append(e); !w)
+            notice::warn(this, w.text());
     }
     busy_ = false;
     emit readDone(ok);
 }
 
-bool frmMain::ShowMcuVer() {
+bool frmMain::ShowMcuVer(QByteArray* read) {
     const QString path = ocom::callerTransferPath(25);
     bool readable = false;
     const QByteArray bytes = ocom::readTransfer(path, &readable);
+    if (read)
+        *read = bytes;
     if (!readable) {
         // Told, not a silent end: the user can repair the file and read again.
         status(texts_.fail, notice::Tone::Failure);

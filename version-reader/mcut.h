@@ -59,7 +59,8 @@ class frmMain : public QWidget {
 
   private:
     void ShowFace();
-    bool ShowMcuVer();
+    // Shows what the transfer file holds; its bytes go to `read` when given.
+    bool ShowMcuVer(QByteArray* read = nullptr);
     void status(const QString& text, notice::Tone tone);
 
     Texts texts_;

@@ -5,6 +5,7 @@
 
 #include "batc.h"
 #include "boxwatcher.h"
+#include "joblog.h"
 #include "mcut.h"
 
 #include <QApplication>
@@ -304,6 +305,75 @@ TEST_F(Reader, SecondClickDuringAReadIsIgnored) {
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(entries(r), 1);
     EXPECT_FALSE(closedDuringRead);
+}
+
+// ---------------------------------------------------------------- job log
+
+// One job leaves one line: the batch writer's write with the SHA-256 of the transfer buffer
+// it handed to the link, the version reader's read with the radio's version and dates; a radio that
+// does not answer gives a failed line that says so. Jobs stopped before the link leave none.
+TEST_F(Windows, EachCommandModeJobLeavesOneLogLine) {
+    const int values[] = {200, 195, 0, 255, 95, 90, 31, 0, 12};
+    for (int j = 1; j <= 9; ++j)
+        testValue(j, QString::number(values[j - 1]));
+    const struct {
+        const char* program;
+        bool silent;
+        const char* result;
+        const char* version;
+        const char* detail;
+    } rows[] = {
+        {"BATC_6347", false, "ok", "", ""},
+        {"BATC_6347", true, "failed", "", "did not answer"},
+        {"MCUT_6347", false, "ok", "1.6", "MCU date 2007.12.13, last written 2026.12.9"},
+        {"MCUT_6347", true, "failed", "", "did not answer"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.program << (row.silent ? " silent" : ""));
+        auto& r = radio(1, radiosim::Fault{row.silent ? FaultKind::Silent : FaultKind::None, 0});
+        auto m = r.memory();
+        const QByteArray v = QByteArray::fromHex("0106070C0D1A0C09");
+        for (int i = 0; i < v.size(); ++i)
+            m[size_t(0x3B8 + i)] = quint8(v[i]);
+        r.setMemory(m);
+        const size_t before = joblog::readAll().size();
+        if (QString(row.program) == "BATC_6347") {
+            batc::frmMain w;
+            write(w);
+        } else {
+            auto w = std::make_unique<mcut::frmMain>();
+            bool done = false;
+            QObject::connect(w.get(), &mcut::frmMain::readDone, [&] { done = true; });
+            ASSERT_TRUE(waitUntil([&] { return done; }));
+        }
+        const std::vector<joblog::Entry> lines = joblog::readAll();
+        ASSERT_EQ(lines.size(), before + 1);
+        const joblog::Entry& e = lines.back();
+        EXPECT_EQ(e.program, row.program);
+        EXPECT_EQ(e.kind, QString(row.program) == "BATC_6347" ? "batch-write" : "version");
+        EXPECT_EQ(e.result, row.result);
+        EXPECT_EQ(e.port, "COM1");
+        EXPECT_EQ(e.device, platform::serialPortDevice(1));
+        EXPECT_EQ(e.version, row.version);
+        EXPECT_TRUE(e.detail.contains(row.detail)) << e.detail.toStdString();
+        if (QString(row.program) == "BATC_6347")
+            EXPECT_EQ(e.sha256,
+                      joblog::sha256(batc::buildTransfer({200, 195, 0, 255, 95, 90, 31, 0, 12})));
+        else
+            EXPECT_TRUE(e.sha256.isEmpty());
+        r.stop();
+        radios.clear();
+    }
+    // A value without a byte stops the batch writer before the link: no line.
+    testValue(7, "32");
+    radio(1);
+    const size_t before = joblog::readAll().size();
+    {
+        testsupport::BoxWatcher boxes(testsupport::BoxWatcher::Answer::None, 10);
+        batc::frmMain w;
+        EXPECT_EQ(write(w), 1);
+    }
+    EXPECT_EQ(joblog::readAll().size(), before);
 }
 
 } // namespace

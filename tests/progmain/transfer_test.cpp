@@ -32,19 +32,7 @@ constexpr int kF1 = 0xF1, kF3 = 0xF3, kF8 = 0xF8;
 const QString kFailed = "Communication failed, please check communication port!";
 
 radiosim::Memory radioMemory(int rangeCode, long rx1 = 41001250) {
-    radiosim::Memory m;
-    m.fill(0xFF);
-    auto put = [&](int index, int b) { m[image::addressOf(index)] = std::uint8_t(b); };
-    image::Byte b[4];
-    image::encodeFreq(b, rx1);
-    for (int i = 0; i < 4; ++i)
-        put(image::channelBlock(1) + image::field::RxFreq + i, b[i]);
-    for (int i = 8; i < 13; ++i)
-        put(image::channelBlock(1) + i, 0);
-    put(image::kRangeCode, rangeCode);
-    put(image::modelParam(1), 0x63); // the model code 6347: a radio of the model
-    put(image::modelParam(2), 0x47);
-    return m;
+    return testsupport::modelMemory(rangeCode, rx1);
 }
 
 using Radio = testsupport::PublishedRadio;

@@ -53,6 +53,8 @@ struct System {
         QDir().mkpath(mainFolder);
         folder.installData({"CONF_6347.ini", "QTDQT_6347.ini", "TEST_6347.ini", "OCOM_6347.ini"});
         ini::write(platform::confPath(), "Setting", "FirRun", "0");
+        // The write preview waits for the user: the tests that look at it turn it on.
+        ini::write(platform::confPath(), "Setting", "WritePreview", "no");
         for (auto& [k, v] : settings)
             ini::write(platform::confPath(), "Setting", k, v);
         for (auto& [s, v] : model)

@@ -1,0 +1,129 @@
+#include "writepreview.h"
+
+#include "comparesets.h"
+#include "image.h"
+#include "ini.h"
+#include "models.h"
+#include "program.h"
+
+namespace progmain {
+
+QByteArray radioAfterWrite(const QByteArray& before, const QByteArray& written, long modelCode,
+                           long writeSeq, const QDate& today) {
+    QByteArray after = before;
+    if (after.size() < written.size())
+        after.append(written.mid(after.size()));
+    const radiolink::ModelProfile profile = radiolink::profileFor(modelCode);
+    for (int n : radiolink::transferBlocks(profile, int(writeSeq))) {
+        const int first = image::linkBlock(n);
+        for (int i = first; i < first + image::kLinkBlockSize; ++i)
+            if (i >= 0 && i < written.size() && i < after.size())
+                after[i] = written[i];
+    }
+    if (profile.dateIndex >= 0 && profile.dateIndex + 2 < after.size() && today.isValid()) {
+        after[profile.dateIndex] = char(today.year() % 100);
+        after[profile.dateIndex + 1] = char(today.month());
+        after[profile.dateIndex + 2] = char(today.day());
+    }
+    return after;
+}
+
+// ---------------------------------------------------------------- KnownRadio
+
+void KnownRadio::read(const QByteArray& image, int port, bool series, const QDateTime& at) {
+    if (series || image.isEmpty()) {
+        forget();
+        return;
+    }
+    image_ = image;
+    port_ = port;
+    at_ = at;
+}
+
+void KnownRadio::written(const QByteArray& sent, const handshake::JobParams& job, bool ok,
+                         bool series, const QDateTime& at) {
+    if (!ok || series) {
+        forget();
+        return;
+    }
+    // The blocks the write does not transfer stay as they were; without an earlier read
+    // they are taken from what was sent (no preview compares them: the next write does not
+    // transfer them either).
+    const QByteArray base = (!image_.isEmpty() && port_ == job.port) ? image_ : sent;
+    image_ = radioAfterWrite(base, sent, ini::toLong(job.type), job.writeSeq, at.date());
+    port_ = job.port;
+    at_ = at;
+}
+
+const QByteArray* KnownRadio::forWrite(int port, bool series) const {
+    if (series || image_.isEmpty() || port != port_)
+        return nullptr;
+    return &image_;
+}
+
+// ---------------------------------------------------------------- WritePreview
+
+QString WritePreview::sourceText(int language) const {
+    const bool zh = language == 1;
+    if (thisJob)
+        return zh ? QStringLiteral("电台的现有内容(本次作业中刚读取)与将要写入的数据相比:")
+                  : QStringLiteral("What the radio holds (read just now, in this job) against "
+                                   "the data to be written:");
+    const QString when = at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    return zh ? QStringLiteral("COM%1 上的电台在本次运行中 %2 读取或写入的内容与将要写入的数据相比 "
+                               "(如果此后换了电台, 这里不会发现):")
+                    .arg(port)
+                    .arg(when)
+              : QStringLiteral("What the radio on COM%1 held when this session last read or "
+                               "wrote it, at %2, against the data to be written (a radio "
+                               "changed since then is not noticed here):")
+                    .arg(port)
+                    .arg(when);
+}
+
+QString WritePreview::summaryText(const compare::Terms& terms) const {
+    const bool zh = terms.language == 1;
+    if (!failure.isEmpty())
+        return failure;
+    if (!comparison.writeChanges())
+        return zh ? QStringLiteral(
+                        "没有要改变的内容: 电台中已经是这些数据。除非您要求, 否则不写入。")
+                  : QStringLiteral("Nothing to change: the radio already holds this data. "
+                                   "Nothing is written unless you ask for it.");
+    return (zh ? QStringLiteral("写入将改变 ") : QStringLiteral("The write changes ")) +
+           compare::summary(comparison.counts, terms);
+}
+
+bool preparePreview(const Program& p, const KnownRadio& known, const QByteArray& before,
+                    const QByteArray& written, const handshake::JobParams& job, bool series,
+                    const QDate& today, WritePreview* out) {
+    *out = WritePreview();
+    QByteArray now = before;
+    if (now.isEmpty()) {
+        const QByteArray* k = known.forWrite(job.port, series);
+        if (!k)
+            return false;
+        now = *k;
+        out->thisJob = false;
+        out->at = known.at();
+    }
+    out->port = job.port;
+    const QByteArray after =
+        radioAfterWrite(now, written, ini::toLong(job.type), job.writeSeq, today);
+    const bool zh = p.session().chinese();
+    compare::ChannelSet a, b;
+    radio::Result r = imageSet(
+        p, now, zh ? QStringLiteral("电台的内容") : QStringLiteral("The radio's content"), &a);
+    if (r)
+        r = imageSet(p, after,
+                     zh ? QStringLiteral("要写入的数据") : QStringLiteral("The data to be written"),
+                     &b);
+    if (!r) {
+        out->failure = r.text();
+        return true;
+    }
+    out->comparison = compare::compare(a, b);
+    return true;
+}
+
+} // namespace progmain
