@@ -118,7 +118,7 @@ void compareMemory(std::vector<Difference>& out, const ChannelSet& a, const Chan
     if (differing(x, y, image::kProgDate.first, image::kProgDate.size)) {
         auto date = [](const QByteArray& img) {
             const int i = image::kProgDate.first;
-            return qint64(byteAt(img, i)) * 10000 + byteAt(img, i + 1) * 100 + byteAt(img, i + 2);
+            return qint64(byteAt(img, i)) << 16 | byteAt(img, i + 1) << 8 | byteAt(img, i + 2);
         };
         out.push_back(valueDiffers(Place::Memory, 0, Item::ProgDate, date(x), date(y)));
     }
@@ -165,7 +165,7 @@ QString twoDigits(qint64 v) {
 }
 
 QString dateText(qint64 v) {
-    const qint64 y = v / 10000, m = v / 100 % 100, d = v % 100;
+    const qint64 y = v >> 16 & 0xFF, m = v >> 8 & 0xFF, d = v & 0xFF;
     if (m < 1 || m > 12 || d < 1 || d > 31 || y > 99)
         return QStringLiteral("%1 %2 %3")
             .arg(QString::number(y, 16).toUpper(), QString::number(m, 16).toUpper(),

@@ -69,7 +69,7 @@ enum class Item {
     ChannelOption, // channel item `sub` (5..10): value index
     Option,        // option `number` (1..9)
     ModelParam,    // model parameter byte `number` (1..8); byte 3 is the range code
-    ProgDate,      // programming date: a, b = year·10000 + month·100 + day (two-digit year)
+    ProgDate,      // programming date: a, b = the bytes year (two digits), month, day, year highest
     McuVersion,    // MCU version and date: the five bytes, first one highest
     Alignment,     // alignment item `number` (1..9): its value
     OtherBytes,    // bytes that no item above shows: a = how many differ, sub = first index

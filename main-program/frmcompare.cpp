@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +43,7 @@ FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
         grid->addWidget(s.name, i, 2);
         // Activated (also by keyboard), so choosing "Data file…" again opens the dialog again.
         connect(s.combo, &QComboBox::activated, this, [this, i] { sourceChosen(i); });
+        s.combo->installEventFilter(this);
     }
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
@@ -105,26 +108,54 @@ void FrmCompare::texts() {
     summary_->setText(tr2("选择两边, 然后按 比较。", "Choose both sides, then Compare."));
 }
 
+bool FrmCompare::eventFilter(QObject* watched, QEvent* e) {
+    // The arrow keys step through a closed list: a file source passed on the way opens no
+    // file dialog (Compare asks for the file of a side still without one).
+    if (e->type() == QEvent::KeyPress)
+        for (const Side& s : sides_)
+            if (watched == s.combo) {
+                switch (static_cast<QKeyEvent*>(e)->key()) {
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                    stepping_ = true;
+                    QTimer::singleShot(0, this, [this] { stepping_ = false; });
+                    break;
+                default:
+                    break;
+                }
+            }
+    return QDialog::eventFilter(watched, e);
+}
+
 void FrmCompare::sourceChosen(int side) {
     Side& s = sides_[side];
     s.source = Source(s.combo->currentIndex());
     s.loaded = false;
     s.file.clear();
     s.name->clear();
-    if (s.source == Source::DataFile || s.source == Source::Backup) {
-        const QString folder = s.source == Source::Backup
-                                   ? Backups(p_.session().mainFolder()).folder()
-                                   : QFileInfo(p_.document().currentFile()).absolutePath();
-        const QString file =
-            chooseFile
-                ? chooseFile(s.source, folder)
-                : QFileDialog::getOpenFileName(
-                      this, s.combo->currentText(), folder,
-                      QStringLiteral("Data File(*.dat);;%1 (*)").arg(tr2("所有文件", "All files")));
-        s.file = file;
-        s.name->setText(QFileInfo(file).fileName());
-        s.name->setToolTip(file);
-    }
+    if (!stepping_)
+        askFile(s);
+}
+
+void FrmCompare::askFile(Side& s) {
+    if (s.source != Source::DataFile && s.source != Source::Backup)
+        return;
+    const QString folder = s.source == Source::Backup
+                               ? Backups(p_.session().mainFolder()).folder()
+                               : QFileInfo(p_.document().currentFile()).absolutePath();
+    const QString file =
+        chooseFile
+            ? chooseFile(s.source, folder)
+            : QFileDialog::getOpenFileName(
+                  this, s.combo->currentText(), folder,
+                  QStringLiteral("Data File(*.dat);;%1 (*)").arg(tr2("所有文件", "All files")));
+    s.file = file;
+    s.name->setText(QFileInfo(file).fileName());
+    s.name->setToolTip(file);
 }
 
 bool FrmCompare::setSide(int side, Source source, const QString& file) {
@@ -149,6 +180,8 @@ bool FrmCompare::load(Side& s) {
         return true;
     case Source::DataFile:
     case Source::Backup: {
+        if (s.file.isEmpty())
+            askFile(s);
         if (s.file.isEmpty()) {
             summary_->setText(
                 tr2("请为 %1 选择一个文件。", "Choose a file for side %1.")
@@ -201,8 +234,11 @@ QTreeWidget* makeDifferenceList(QWidget* parent, const char* name) {
     list->setRootIsDecorated(false);
     list->setColumnCount(Columns);
     list->setAlternatingRowColors(true);
+    // Place and item as wide as they are; the two sides share the rest (a whole channel
+    // row is long: the full line is the row's tool tip).
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list->header()->setStretchLastSection(true);
+    list->header()->setSectionResizeMode(A, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(B, QHeaderView::Stretch);
     return list;
 }
 
@@ -220,7 +256,8 @@ void showDifferences(QTreeWidget* list, const compare::Comparison& c, const comp
         };
         item->setText(A, withUnit(w.a));
         item->setText(B, withUnit(w.b));
-        item->setToolTip(Place, w.line());
+        for (int c = 0; c < Columns; ++c)
+            item->setToolTip(c, w.line());
         item->setData(Place, kIndexRole, int(i));
         if (checkable && takeable(d))
             item->setCheckState(Place, Qt::Unchecked);

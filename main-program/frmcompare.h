@@ -52,6 +52,9 @@ class FrmCompare : public QDialog {
     // File dialogs (tests answer here): the data file or backup to compare.
     std::function<QString(Source, const QString& folder)> chooseFile;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
   private:
     struct Side {
         QComboBox* combo = nullptr;
@@ -64,6 +67,8 @@ class FrmCompare : public QDialog {
     void texts();
     bool load(Side& s);
     void sourceChosen(int side);
+    // The file dialog of a data file or backup side (nothing for the other sources).
+    void askFile(Side& s);
     void fill();
     QString tr2(const char* zh, const char* en) const;
 
@@ -79,6 +84,7 @@ class FrmCompare : public QDialog {
     QPushButton* takeB_ = nullptr;
     QPushButton* close_ = nullptr;
     QLabel* sideLabels_[2] = {};
+    bool stepping_ = false; // the arrow keys step through a closed source list
 };
 
 } // namespace progmain

@@ -59,12 +59,15 @@ FrmWritePreview::FrmWritePreview(const WritePreview& preview, const compare::Ter
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    // The keyboard starts on the list when there is one to read, else on the default.
-    if (list_->topLevelItemCount() > 0)
+    // The keyboard starts on the list when there is one to read, else on the default; an
+    // empty list is not shown.
+    const bool rows = list_->topLevelItemCount() > 0;
+    list_->setVisible(rows);
+    if (rows)
         list_->setFocus();
     else
         (changes_ ? write_ : cancel_)->setFocus();
-    resize(720, list_->topLevelItemCount() > 0 ? 440 : 220);
+    resize(720, rows ? 440 : 160);
 }
 
 WriteChoice FrmWritePreview::choice() const {

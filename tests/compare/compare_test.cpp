@@ -136,6 +136,13 @@ TEST(Compare, EachKindOfItemIsOneDifferenceNamedInTheInterfacesWords) {
          Item::ModelParam, "Model parameter 1: 255 → 7"},
         {"programming date", [&](Image& i) { i[image::kProgDate.first + 2] = 9; }, Place::Memory, 0,
          Item::ProgDate, "Programming date: 2026-12-01 → 2026-12-09"},
+        // A radio never written by this software holds no date: its bytes, as they are.
+        {"programming date never stamped",
+         [&](Image& i) {
+             for (int k = 0; k < image::kProgDate.size; ++k)
+                 i[image::kProgDate.first + k] = char(0xFF);
+         },
+         Place::Memory, 0, Item::ProgDate, "Programming date: 2026-12-01 → FF FF FF"},
         {"mcu version", [&](Image& i) { i[image::kMcuVersionMinor] = 2; }, Place::Memory, 0,
          Item::McuVersion, "MCU version and date: FF FF FF FF FF → FF 02 FF FF FF"},
         {"alignment", [&](Image& i) { i[image::alignmentIndex(7)] = 11; }, Place::Memory, 7,

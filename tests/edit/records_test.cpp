@@ -8,6 +8,9 @@
 #include "frmjoblog.h"
 #include "grideditor.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -105,6 +108,42 @@ TEST(CompareWindow, ALockedInterfaceTakesNothingAndAShortFileIsTold) {
     EXPECT_FALSE(dlg.setSide(1, FrmCompare::Source::DataFile, file));
     EXPECT_TRUE(dlg.summaryLabel()->text().contains("100 bytes"))
         << dlg.summaryLabel()->text().toStdString();
+}
+
+// Keyboard: the arrow keys step through a closed source list without a file dialog at each
+// file source passed; Compare then asks for the file of the side that has none. The mouse
+// (or Enter in the open list) choosing a file source asks at once.
+TEST(CompareWindow, ArrowKeysStepThroughTheSourcesAndCompareAsksForTheFile) {
+    System s;
+    MainWindow& w = s.start();
+    const QString file = s.windir + "/other.dat";
+    testsupport::putFile(file, dataFile());
+    FrmCompare dlg(w.program(), {}, &w);
+    int asked = 0;
+    dlg.chooseFile = [&](FrmCompare::Source, const QString&) {
+        ++asked;
+        return file;
+    };
+    dlg.show();
+    auto* sideB = dlg.findChild<QComboBox*>("cboSideB");
+    ASSERT_NE(sideB, nullptr);
+    sideB->setFocus();
+    sideB->setCurrentIndex(int(FrmCompare::Source::Current));
+    QTest::keyClick(sideB, Qt::Key_Down); // data file
+    QTest::keyClick(sideB, Qt::Key_Down); // backup
+    QTest::keyClick(sideB, Qt::Key_Up);   // data file again
+    QApplication::processEvents();
+    EXPECT_EQ(sideB->currentIndex(), int(FrmCompare::Source::DataFile));
+    EXPECT_EQ(asked, 0) << "no file dialog while stepping";
+    dlg.findChild<QPushButton*>("cmdCompare")->click();
+    EXPECT_EQ(asked, 1) << "Compare asks for the file";
+    EXPECT_TRUE(dlg.summaryLabel()->text().contains("2 channels"))
+        << dlg.summaryLabel()->text().toStdString();
+
+    // Chosen the way a mouse chooses (the activated list entry), the file is asked at once.
+    sideB->setCurrentIndex(int(FrmCompare::Source::Backup));
+    emit sideB->activated(int(FrmCompare::Source::Backup));
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(JobLogWindow, NewestFirstFilteredAndExported) {
