@@ -30,32 +30,10 @@ QString folderOf(const QString& file) {
     return QFileInfo(file).absolutePath();
 }
 
-int retryOpen(const QByteArray& path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // A failed flush of the folder is not a failed write: some file systems cannot flush a
 // folder at all, and the rename has happened.
 void flushFolder(const QString& folder) {
-    const int fd = retryOpen(encoded(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openRetry(encoded(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -273,14 +251,14 @@ Lock::Lock(QStringList files) {
     files.removeDuplicates();
     for (const QString& f : files) {
         const QByteArray p = encoded(f);
-        int fd = retryOpen(p, O_RDONLY | O_CLOEXEC);
+        int fd = openRetry(p, O_RDONLY | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            fd = retryOpen(p, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = openRetry(p, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             // Whoever comes later, also another user, must be able to open it for the lock.
             if (fd >= 0)
                 ::fchmod(fd, 0666);
             else if (errno == EEXIST)
-                fd = retryOpen(p, O_RDONLY | O_CLOEXEC);
+                fd = openRetry(p, O_RDONLY | O_CLOEXEC);
         }
         if (fd < 0)
             continue;
@@ -442,11 +420,46 @@ radio::Result checkReadable(const QString& file) {
         return errno == ENOENT ? radio::Result() : readFailure(file, errno);
     if (S_ISDIR(st.st_mode))
         return readFailure(file, EISDIR);
-    const int fd = retryOpen(p, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openRetry(p, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return readFailure(file, errno);
     ::close(fd);
     return {};
+}
+
+int openRetry(const QByteArray& path, int flags, unsigned mode) {
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags, mode_t(mode));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+QByteArray readStart(int fd, int limit) {
+    QByteArray text;
+    char buf[512];
+    ssize_t n;
+    off_t at = 0;
+    while (text.size() < limit && (n = ::pread(fd, buf, sizeof buf, at)) > 0) {
+        text.append(buf, n);
+        at += n;
+    }
+    return text;
 }
 
 } // namespace fileio

@@ -86,4 +86,14 @@ radio::Result writeFailure(const QString& file, int err);
 // place).
 radio::Result checkReadable(const QString& file);
 
+// ---- descriptors ----
+
+// open(2), again while a signal interrupts it; -1 with errno as open(2) leaves it.
+int openRetry(const QByteArray& path, int flags, unsigned mode = 0);
+// Writes all of `bytes` (again after a signal or a short write); false with errno set.
+bool writeAll(int fd, const QByteArray& bytes);
+// The start of an open file, read from its offset 0 up to about `limit` bytes (lock files
+// and other small notes).
+QByteArray readStart(int fd, int limit);
+
 } // namespace fileio

@@ -16,25 +16,7 @@
 namespace instance {
 namespace {
 
-int openRetry(const QByteArray& path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-QByteArray readText(int fd) {
-    QByteArray text;
-    char buf[512];
-    ssize_t n;
-    off_t at = 0;
-    while ((n = ::pread(fd, buf, sizeof buf, at)) > 0 && text.size() < 4096) {
-        text.append(buf, n);
-        at += n;
-    }
-    return text;
-}
+using fileio::openRetry;
 
 bool sameFile(int fd, const QByteArray& path) {
     struct stat a {
@@ -122,7 +104,7 @@ Lock::State Lock::take(const QString& path) {
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
-            const QByteArray text = readText(fd);
+            const QByteArray text = fileio::readStart(fd, 4096);
             ::close(fd);
             const QList<QByteArray> lines = text.split('\n');
             const QString host = QString::fromUtf8(lines.value(2).trimmed());
@@ -151,7 +133,7 @@ Lock::State Lock::take(const QString& path) {
             ::close(fd);
             continue;
         }
-        const QList<QByteArray> lines = readText(fd).split('\n');
+        const QList<QByteArray> lines = fileio::readStart(fd, 4096).split('\n');
         if (!writable) {
             // Left by a run as root: replaced by our own file where the folder allows.
             // Otherwise the lock on the file as it is still guards this start.

@@ -17,29 +17,10 @@
 
 namespace joblock {
 
+using fileio::openRetry;
 using fileio::pick;
 
 namespace {
-
-int openRetry(const QByteArray& path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-QByteArray readAll(int fd) {
-    QByteArray text;
-    char buf[256];
-    ssize_t n;
-    off_t at = 0;
-    while ((n = ::pread(fd, buf, sizeof buf, at)) > 0 && text.size() < 1024) {
-        text.append(buf, n);
-        at += n;
-    }
-    return text;
-}
 
 bool alive(qint64 pid) {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
@@ -137,7 +118,7 @@ bool Lock::tryTake(const QString& path, const QString& program) {
         return true;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        holder_ = parse(readAll(fd));
+        holder_ = parse(fileio::readStart(fd, 1024));
         ::close(fd);
         return false;
     }
@@ -183,7 +164,7 @@ Holder holderOf(const QString& path) {
     const int fd = openRetry(QFile::encodeName(path), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return Holder();
-    const Holder h = parse(readAll(fd));
+    const Holder h = parse(fileio::readStart(fd, 1024));
     ::close(fd);
     return h;
 }

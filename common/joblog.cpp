@@ -65,26 +65,7 @@ QStringList split(const QByteArray& line) {
 
 int openAppend(const QString& file) {
     const QByteArray p = QFile::encodeName(file);
-    int fd;
-    do
-        fd = ::open(p.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
+    return fileio::openRetry(p, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
 }
 
 // Moves `file` aside: .keep is dropped, .n becomes .n+1, the file becomes .1.
@@ -183,9 +164,9 @@ radio::Result append(Entry e, const QString& file, const Options& o) {
         // A new file, or one cut short by a crash before its header: the header first.
         struct stat now {};
         if (::fstat(fd, &now) == 0 && now.st_size == 0)
-            ok = writeAll(fd, header() + '\n');
+            ok = fileio::writeAll(fd, header() + '\n');
     }
-    ok = ok && writeAll(fd, text);
+    ok = ok && fileio::writeAll(fd, text);
     int err = ok ? 0 : errno;
     // The log is a record of what each radio got: flushed like the user's data.
     if (ok && ::fdatasync(fd) != 0) {
