@@ -48,10 +48,6 @@ constexpr int linkBlockOf(int index) {
     return addressOf(index) / kLinkBlockSize;
 }
 
-// The link's identification texts in the lead area ("RAZ55O" and "V0100").
-inline constexpr int kLeadIdText = 0;
-inline constexpr int kLeadVersionText = 10;
-
 // ---- regions ----
 
 enum class Use {

@@ -85,8 +85,15 @@ Lock::State Lock::take(const QString& path) {
         bool writable = true;
         int fd = openRetry(p, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            const int createErr = errno;
             writable = false;
             fd = openRetry(p, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 && errno == ENOENT) {
+                // No lock file, and the folder lets us create none: the folder is closed
+                // to us (not missing, as the second open's error would say).
+                problem_ = fileio::writeFailure(path, createErr);
+                return state_ = State::Unverified;
+            }
         }
         if (fd < 0) {
             const int err = errno;

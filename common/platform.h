@@ -22,13 +22,7 @@ QString dataFolder();
 // dataFolder() + name
 QString dataFile(const QString& name);
 
-// The family code and the shared file names. The main program builds its names from the
-// code ("CONF_" + code + ".ini"); the other programs use the complete names. Both forms
-// yield the same names (a test holds them together).
-inline constexpr const char* kModelCode = "6347";
-inline QString modelFileName(const char* prefix, const char* ext) {
-    return QString::fromLatin1(prefix) + QString::fromLatin1(kModelCode) + QString::fromLatin1(ext);
-}
+// The shared file names.
 inline constexpr const char* kConfFile = "CONF_6347.ini";
 inline constexpr const char* kQtDqtFile = "QTDQT_6347.ini";
 inline constexpr const char* kTestFile = "TEST_6347.ini";

@@ -135,7 +135,7 @@ void ChannelPresenter::InitTestTable() {
             testTable_.set(t, i, kNone);
 }
 
-void ChannelPresenter::TestFreDef() {
+radio::Result ChannelPresenter::TestFreDef() {
     InitTestTable();
     ini::Batch b(platform::testPath());
     const QString sec = QString::fromLatin1(kTestChannelSection);
@@ -146,7 +146,7 @@ void ChannelPresenter::TestFreDef() {
         for (int i = 0; i <= 2; ++i)
             b.write(sec, QString::number(tableKey(i, t)), QString::number(testTable_.at(t, i)));
     }
-    b.commit();
+    return commitSettings(b, platform::testPath());
 }
 
 bool ChannelPresenter::hasUsedTestChannel() const {
@@ -197,10 +197,10 @@ bool ChannelPresenter::mnuOpenCh() {
     return true;
 }
 
-bool ChannelPresenter::mnuSaveDef() {
+radio::Result ChannelPresenter::mnuSaveDef() {
     const int r = popupRow_;
     if (!isChannel(r))
-        return false;
+        return {};
     ini::Batch b(platform::confPath());
     for (int k = 1; k <= s_.itemNum(); ++k) {
         const int s = slot::itemBase(k) + kDefaultOffset;
@@ -208,9 +208,8 @@ bool ChannelPresenter::mnuSaveDef() {
         s_.setParam(s, v);
         b.write(QString::fromLatin1(config::kModel), QString::number(s_.freParaFir() + s), v);
     }
-    b.commit();
     grid_.select(r, 1);
-    return true;
+    return commitSettings(b, platform::confPath());
 }
 
 bool ChannelPresenter::mnuDelOne() {

@@ -46,7 +46,7 @@ class ChannelPresenter {
 
     void InitTestTable();
     // The test table from the test slots of the range, written to [TestChTable].
-    void TestFreDef();
+    [[nodiscard]] radio::Result TestFreDef();
     bool hasUsedTestChannel() const;
 
     // ---- the popup menu: the channel it acts on and its commands ----
@@ -54,7 +54,7 @@ class ChannelPresenter {
     void setPopupRow(int row) { popupRow_ = row; }
     // Each returns false when the row is not a channel (nothing changed).
     bool mnuOpenCh();
-    bool mnuSaveDef();
+    [[nodiscard]] radio::Result mnuSaveDef();
     bool mnuDelOne();
     void mnuDelAll();
 

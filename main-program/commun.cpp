@@ -57,7 +57,8 @@ bool wholeNumber(const QString& s, long* value) {
 } // namespace
 
 frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* parent)
-    : QDialog(parent), host_(host), job_(host), autoRepeat_(autoRepeat), read_(read) {
+    : QDialog(parent), host_(host), job_(host), autoRepeat_(autoRepeat), read_(read),
+      outsideRangeAsked_(!read) {
     setObjectName(QStringLiteral("frmCommun"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -262,6 +263,19 @@ void frmCommun::cmdRW_Click() {
     failure_.clear();
 
     const bool read = read_;
+    if (read) {
+        outsideRangeAsked_ = false;
+    } else if (!outsideRangeAsked_) {
+        if (!host_.outsideRangeConfirmed()) {
+            notice::showStatus(lblComStatus, notWrittenText(host_.language()),
+                               notice::Tone::Neutral);
+            cmdRW->setEnabled(true);
+            optBatchWrite->setEnabled(true);
+            optBatchRead->setEnabled(true);
+            return;
+        }
+        outsideRangeAsked_ = true;
+    }
     if (read)
         ReadFre();
     else

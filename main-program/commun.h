@@ -157,6 +157,10 @@ class frmCommun : public QDialog {
     bool cancelled_ = false;    // Cancel was asked for during this job
     bool declined_ = false;     // the user said no to a question: no failure box
     bool writeStarted_ = false; // a write frame may have gone out (the read before it ended)
+    // The user has said yes to writing the channels outside the radio's range (asked when
+    // the window opened for a write, or at the first write after switching from read; a
+    // read in between may bring other channels and asks again).
+    bool outsideRangeAsked_;
     handshake::Waiting waited_ = handshake::Waiting::Nothing; // as the last link ended
     QString prewriteBackup_;
     QString readBackup_;

@@ -67,6 +67,9 @@ class CommunHost {
     virtual void warn(const QString& text) = 0;
     // Yes/No question titled "提示"/"Notice"; true for Yes.
     virtual bool ask(const QString& text) { return (void)text, false; }
+    // Asks whether channels outside the radio's range may be written (true when there are
+    // none or the user says yes; a no is told in the status bar).
+    virtual bool outsideRangeConfirmed() { return true; }
 
     // ---- safe transfers ----
     // [Setting] VerifyWrite: a write reads its blocks back (on unless "no").

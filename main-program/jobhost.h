@@ -62,6 +62,9 @@ class JobHost : public QObject, public CommunHost {
     void writeSucceeded() override;
     void warn(const QString& text) override;
     bool ask(const QString& text) override;
+    // Names the channels outside the radio's range and asks; true when there are none
+    // or the user wants them written.
+    bool outsideRangeConfirmed() override;
     bool verifyAfterWrite() const override;
     bool readBeforeWrite() const override;
     QString rangeName(int code) const override;
@@ -84,9 +87,6 @@ class JobHost : public QObject, public CommunHost {
     bool radioOutside_ = false;
     bool sameAsRadio() const;
     void markSameAsRadio();
-    // Names the channels outside the radio's range and asks; true when there are none
-    // or the user wants them written.
-    bool outsideRangeConfirmed();
 };
 
 } // namespace progmain

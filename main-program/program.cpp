@@ -73,7 +73,8 @@ Program::Start Program::load() {
     ReadModeInfo();
 
     if (session_.testModeShown()) {
-        channels_.TestFreDef();
+        if (const radio::Result r = channels_.TestFreDef(); !r)
+            tell(lang::SaveSettingsFailed, r);
         document_.setTestFreInRadio(false); // the defaults are not in the radio
     }
     showCurrentFile(session_.tempDataPath());
@@ -231,7 +232,9 @@ void Program::ExitSoft() {
         b.write(m, QString::number(base + slot::MainWidth), QString::number(g.width()));
         b.write(m, QString::number(base + slot::MainLeft), QString::number(g.left()));
         b.write(m, QString::number(base + slot::MainTop), QString::number(g.top()));
-        b.commit();
+        // The program is ending: a position that could not be kept costs only the place of
+        // the next window (it opens where it opened last time), so nobody is stopped for it.
+        (void)b.commit();
     }
     SetUnloadMe(false, text(lang::OccurError));
 }
@@ -268,7 +271,8 @@ void Program::mnuOpenCh() {
 }
 
 void Program::mnuSaveDef() {
-    channels_.mnuSaveDef();
+    if (const radio::Result r = channels_.mnuSaveDef(); !r)
+        tell(lang::SaveSettingsFailed, r);
 }
 
 void Program::mnuDelOne() {
@@ -327,7 +331,7 @@ radio::Result Program::SoftDisplay() {
             ReadModeInfo();
         }
         session_.setModelFreFlag(previousFlag);
-        (void)session_.SavePara();
+        SavePara(); // a failure is told
         channels_.ChTableShow();
         return ok;
     }
@@ -361,7 +365,8 @@ void Program::NewFile() {
     channels_.ChModifyFlag(-1);
     document_.setRadioContacted(false);
     if (session_.testModeShown()) {
-        channels_.TestFreDef();
+        if (const radio::Result r = channels_.TestFreDef(); !r)
+            tell(lang::SaveSettingsFailed, r);
         document_.setTestFreInRadio(false); // the defaults are not in the radio
     }
     history_.reset(true);
@@ -428,7 +433,7 @@ bool Program::openDataFile(const QString& path) {
         showCurrentFile(path);
         emit dataFileUsed(path);
     }
-    (void)session_.SavePara();
+    SavePara(); // a failure is told
     if (shortFile)
         ui_.warn(text(lang::FileShort));
     return true;
@@ -493,7 +498,7 @@ bool Program::SaveDatFile() {
     ui_.statusFileChanged();
     if (document_.currentFile() != session_.tempDataPath())
         emit dataFileUsed(document_.currentFile());
-    (void)session_.SavePara();
+    SavePara(); // a failure is told
     return true;
 }
 
@@ -514,14 +519,16 @@ void Program::OptDefNow(int mode) {
                 b.write(d, QString::number(kDtmfFirstKey + j),
                         QString::number(session_.dtmf().defaults[j]));
         }
-        b.commit();
+        if (const radio::Result r = commitSettings(b, platform::confPath()); !r)
+            tell(lang::SaveSettingsFailed, r);
     } else if (mode == 1) {
         session_.LangItemSwi();
         ini::Batch b(platform::confPath());
         for (int n = 1; n <= session_.optNumMax(); ++n)
             b.write(model, QString::number(session_.freParaFir() + slot::OptCurrent + n),
                     session_.params().slot(slot::OptCurrent + n));
-        b.commit();
+        if (const radio::Result r = commitSettings(b, platform::confPath()); !r)
+            tell(lang::SaveSettingsFailed, r);
     }
 }
 
@@ -584,12 +591,13 @@ void Program::applyModelChange() {
     ReadModeInfo();
     OptDefNow(0);
     InitTempArray();
-    (void)session_.SavePara();
+    SavePara(); // a failure is told
     channels_.SetGrid();
     channels_.InitChTable();
     document_.setRadioContacted(false);
     if (session_.testModeShown()) {
-        channels_.TestFreDef();
+        if (const radio::Result r = channels_.TestFreDef(); !r)
+            tell(lang::SaveSettingsFailed, r);
         document_.setTestFreInRadio(false); // the defaults are not in the radio
     }
     // Steps of another model's grid cannot be undone here.

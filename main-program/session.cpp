@@ -18,18 +18,19 @@ constexpr long kChineseBlockLimit = 19999999; // blocks above this are the Engli
 constexpr long kLanguageBlockStep = 10000000;
 
 // A [Setting] batch that says which file could not be written and what to do.
-radio::Result commitSettings(ini::Batch& b) {
+} // namespace
+
+radio::Result commitSettings(ini::Batch& b, const QString& file) {
     if (b.commit())
         return {};
     return radio::Result::failure(
         fileio::pick(QStringLiteral("无法写入设置文件 %1。"),
                      QStringLiteral("The settings file %1 could not be written."))
-            .arg(platform::confPath()),
+            .arg(file),
         fileio::pick(QStringLiteral("请检查数据文件夹是否存在、可写并有足够空间。"),
                      QStringLiteral("Check that the data folder exists, is writable and has "
                                     "free space.")));
 }
-} // namespace
 
 Session::Session(QString mainFolder) : mainFolder_(std::move(mainFolder)) {
     lang_.fill(language_);
@@ -159,7 +160,7 @@ radio::Result Session::SavePara() const {
     b.write(s, "DefColor", defColor_);
     b.write(s, "FreLow", QString::number(freLow_));
     b.write(s, "FreHigh", QString::number(freHigh_));
-    return commitSettings(b);
+    return commitSettings(b, platform::confPath());
 }
 
 radio::Result Session::InitDisConv() const {
@@ -176,7 +177,7 @@ radio::Result Session::InitDisConv() const {
     b.write(s, "DatNum", QString::number(datNum_));
     b.write(s, "TestChNum", QString::number(testChNum_));
     b.write(s, "TestItemNum", QString::number(testItemNum_));
-    return commitSettings(b);
+    return commitSettings(b, platform::confPath());
 }
 
 void Session::setLanguage(int language) {

@@ -8,6 +8,7 @@
 
 #include "channeltable.h"
 #include "config.h"
+#include "ini.h"
 #include "langtable.h"
 #include "ports.h"
 #include "result.h"
@@ -149,5 +150,8 @@ class Session {
     CodeList codeList_;
     QString lastQtDqt_, lastQtDqtList_;
 };
+
+// Commits `b`, the settings written to `file`; a failure names the file and the fix.
+radio::Result commitSettings(ini::Batch& b, const QString& file);
 
 } // namespace progmain

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -137,6 +138,7 @@ void Simulator::clearLog() {
 }
 
 void Simulator::run() {
+    constexpr double kExclusiveClearMs = 20;
     struct In {
         std::uint8_t b;
         double taken;
@@ -211,6 +213,14 @@ void Simulator::run() {
             std::lock_guard l(mu_);
             consider(radio_.nextDeadline());
         }
+        // A cable has no "exclusive" mode. A program that opens the port sets it on the
+        // pseudo-terminal, and one that is killed cannot take it back; as this thread keeps
+        // the other end open the mark would outlive the program and refuse every later
+        // open by an ordinary user ("in use"). So the mark is taken off while the line is
+        // quiet (the programs' own port lock keeps two jobs apart, not this mark).
+        if (inq.empty() && outq.empty() && now - std::max(lastIn, lastOut) >= kExclusiveClearMs)
+            ::ioctl(slaveHold_, TIOCNXCL);
+        consider(now + kExclusiveClearMs);
         pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
         timespec ts{};
         timespec* tsp = nullptr;

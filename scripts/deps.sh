@@ -1,30 +1,51 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need (once).
-#   deps.sh --run    what building and running the programs needs (scripts/start.sh)
-#   deps.sh          that and what the tests need (scripts/test.sh)
-#   deps.sh --fuzz   that and clang for the fuzz targets (CI)
+#   deps.sh --build   what building the programs needs
+#   deps.sh --extras  what running them needs beyond that (fonts, Qt's translations)
+#   deps.sh --run     both (building and running the programs)
+#   deps.sh           that and what the tests need (scripts/test.sh)
+#   deps.sh --fuzz    that and clang for the fuzz targets (CI)
+#   deps.sh --missing SET   only lists the packages of SET (one of the above) not installed
 set -euo pipefail
-# Building and running. fonts-noto-cjk: the Chinese texts of the windows;
-# qt6-translations-l10n: Qt's own texts (standard buttons, file dialogs) in Chinese.
-# libssl-dev: scrypt for the access codes of the factory test mode (libssl3 at run time).
-pkgs=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libssl-dev fonts-noto-cjk
-      qt6-translations-l10n)
-if [ "${1:-}" != "--run" ]; then
-  # The tests: GoogleTest, a display for the window tests, the printed pages (poppler),
-  # the formatting check, and the package (dpkg-shlibdeps from dpkg-dev and file,
-  # mmdebstrap for a fresh root to install it into, lintian and the validators of its
-  # menu entry and its software-centre data).
-  pkgs+=(libgtest-dev xvfb xauth poppler-utils clang-format dpkg-dev file mmdebstrap lintian
-         appstream desktop-file-utils)
+# Building. libssl-dev: scrypt for the access codes of the factory test mode (libssl3 at
+# run time).
+build=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libssl-dev)
+# Running. fonts-noto-cjk: the Chinese texts of the windows; qt6-translations-l10n: Qt's
+# own texts (standard buttons, file dialogs) in Chinese.
+extras=(fonts-noto-cjk qt6-translations-l10n)
+# The tests: GoogleTest, a display for the window tests, the printed pages (poppler), the
+# formatting check, and the package (dpkg-shlibdeps from dpkg-dev and file, mmdebstrap for
+# a fresh root to install it into, lintian and the validators of its menu entry and its
+# software-centre data).
+tests=(libgtest-dev xvfb xauth poppler-utils clang-format dpkg-dev file mmdebstrap lintian
+       appstream desktop-file-utils)
+fuzz=(clang-14 libclang-rt-14-dev)
+
+list_only=false
+if [ "${1:-}" = "--missing" ]; then
+  list_only=true
+  shift
 fi
-if [ "${1:-}" = "--fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
+case "${1:-}" in
+  --build) pkgs=("${build[@]}") ;;
+  --extras) pkgs=("${extras[@]}") ;;
+  --run) pkgs=("${build[@]}" "${extras[@]}") ;;
+  "") pkgs=("${build[@]}" "${extras[@]}" "${tests[@]}") ;;
+  --fuzz) pkgs=("${build[@]}" "${extras[@]}" "${tests[@]}" "${fuzz[@]}") ;;
+  *) echo "usage: deps.sh [--missing] [--build|--extras|--run|--fuzz]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+if $list_only; then
+  [ ${#missing[@]} -eq 0 ] || echo "${missing[@]}"
+  exit 0
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
+# RADIO_DEPS_FRESH_LISTS=1: the caller has just fetched the package lists.
+[ "${RADIO_DEPS_FRESH_LISTS:-}" = 1 ] || $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${missing[@]}"

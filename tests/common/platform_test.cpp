@@ -68,14 +68,6 @@ TEST(Folders, WindowsDirectoryFollowsWindirElseXdg) {
     EXPECT_EQ(platform::windowsDirectory(), longDir);
 }
 
-TEST(Folders, BuiltNamesEqualTheCompleteNames) {
-    EXPECT_EQ(platform::modelFileName("CONF_", ".ini"), platform::kConfFile);
-    EXPECT_EQ(platform::modelFileName("QTDQT_", ".ini"), platform::kQtDqtFile);
-    EXPECT_EQ(platform::modelFileName("TEST_", ".ini"), platform::kTestFile);
-    EXPECT_EQ(platform::modelFileName("DATA_", ".dat"), platform::kDataFile);
-    EXPECT_EQ(platform::modelFileName("OCOM_", ".ini"), platform::kOcomFile);
-}
-
 TEST(Programs, ExeNameFallsBackToTheBareFile) {
     QTemporaryDir dir;
     auto touch = [&](const QString& n) {

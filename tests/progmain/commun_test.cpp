@@ -148,6 +148,12 @@ struct Host : progmain::CommunHost {
     void readSucceeded() override { events << "readSucceeded"; }
     void writeSucceeded() override { events << "writeSucceeded"; }
     void warn(const QString& t) override { warnings << t; }
+    bool writeOutside = true; // the answer to the out-of-range question
+    int rangeAsked = 0;
+    bool outsideRangeConfirmed() override {
+        ++rangeAsked;
+        return writeOutside;
+    }
 };
 
 struct JobFixture : ::testing::Test {
@@ -473,6 +479,42 @@ TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
     w.reject();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(host.showLink);
+}
+
+// A series window opened for reading asks about channels outside the radio's range at its
+// first write (the entry asked nothing: it opened for a read); No writes nothing and says
+// so; after a read brought other channels in, the next write asks again.
+TEST_F(JobFixture, SwitchingASeriesToWriteAsksAboutChannelsOutsideTheRange) {
+    fake("StepMs", "5");
+    frmCommun w(host, true, true);
+    w.show();
+    w.optBatchWrite->click();
+    host.writeOutside = false;
+    w.cmdRW->click();
+    EXPECT_EQ(host.rangeAsked, 1);
+    EXPECT_TRUE(runs().isEmpty()) << "no link was started";
+    EXPECT_EQ(w.lblComStatus->text(), "Not written, as you chose");
+    EXPECT_TRUE(w.cmdRW->isEnabled() && w.optBatchRead->isEnabled());
+
+    host.writeOutside = true;
+    w.cmdRW->click();
+    EXPECT_EQ(host.rangeAsked, 2);
+    ASSERT_TRUE(waitUntil([&] { return w.cmdRW->isEnabled() && !w.linkRunning(); }, 20000));
+    ASSERT_EQ(runs().size(), 1);
+    EXPECT_TRUE(runs()[0].contains("Com=2579;")) << runs()[0].toStdString();
+    w.cmdRW->click(); // the same data again: asked once is enough
+    ASSERT_TRUE(waitUntil([&] { return w.cmdRW->isEnabled() && !w.linkRunning(); }, 20000));
+    EXPECT_EQ(host.rangeAsked, 2);
+
+    w.optBatchRead->click();
+    w.cmdRW->click();
+    ASSERT_TRUE(waitUntil([&] { return w.cmdRW->isEnabled() && !w.linkRunning(); }, 20000));
+    w.optBatchWrite->click();
+    host.writeOutside = false;
+    w.cmdRW->click();
+    EXPECT_EQ(host.rangeAsked, 3);
+    EXPECT_EQ(runs().size(), 3);
+    w.reject();
 }
 
 TEST_F(JobFixture, AutoRepeatFailuresShowNoBox) {

@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -158,6 +160,41 @@ TEST(StartupStorage, LockCases) {
 
 // Storage faults at start: each is told once, naming the file or folder and the cause;
 // the user's settings file keeps every byte.
+// Settings written while the program runs (option defaults, a channel's defaults, the
+// test channels) that cannot reach the disk are told with the file; nothing is silent.
+TEST(StartupStorage, SettingsThatCannotBeWrittenAreTold) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    Folder f;
+    FakeUi ui;
+    Program p(ui, f.mainFolder);
+    ASSERT_EQ(p.load(), Program::Start::Run);
+    SmallDataFolder small(platform::dataFolder());
+    if (!small.mounted)
+        GTEST_SKIP() << "cannot mount a file system here";
+    small.fill();
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } writes[] = {
+        {"option defaults", [&] { p.OptDefNow(0); }},
+        {"channel defaults",
+         [&] {
+             p.channels().setPopupRow(1);
+             p.mnuSaveDef();
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        ui.warnings.clear();
+        w.run();
+        ASSERT_EQ(ui.warnings.size(), 1);
+        EXPECT_TRUE(ui.warnings[0].contains("could not be written"))
+            << ui.warnings[0].toStdString();
+        EXPECT_TRUE(ui.warnings[0].contains(platform::confPath())) << ui.warnings[0].toStdString();
+    }
+}
+
 TEST(StartupStorage, FaultsAreNamedAndNothingIsLost) {
     const bool root = ::geteuid() == 0;
     struct Case {
@@ -222,7 +259,7 @@ TEST(StartupStorage, FaultsAreNamedAndNothingIsLost) {
                                    QFileDevice::ReadOwner | QFileDevice::ExeOwner);
          },
          Program::Start::Refused,
-         {platform::dataFolder()}},
+         {"may not write in the folder", "system32/mirvo", "chmod"}},
         {"full data folder",
          true,
          false,
