@@ -11,7 +11,9 @@
 #include "simulator.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,11 +62,23 @@ QList<qint32> tables(progmain::Program& p) {
 void chooseInNextFileDialog(const QString& path) {
     auto* timer = new QTimer;
     auto accepted = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, accepted] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, accepted, ticks] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                d->selectFile(path);
-                QMetaObject::invokeMethod(d, "accept");
+                // selectFile leaves the name field alone while it has the focus (which it
+                // may have got by now); the name is typed into it then. Accepted before the
+                // dialog names the file, the dialog would do nothing.
+                d->setDirectory(QFileInfo(path).absolutePath());
+                d->selectFile(QFileInfo(path).fileName());
+                if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(path).fileName());
+                const QStringList chosen = d->selectedFiles();
+                const bool named = chosen.size() == 1 && QFileInfo(chosen[0]).absoluteFilePath() ==
+                                                             QFileInfo(path).absoluteFilePath();
+                if (!named && ++*ticks < 300)
+                    return; // again at the next tick
+                QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
                 *accepted = true;
                 return;
             }
