@@ -116,19 +116,37 @@ void Alignment::readConfig() {
 bool Alignment::OpenClosePort(bool open) {
     if (!open) {
         port_.close();
+        portLock_.release();
         return true;
+    }
+    if (openPort(true))
+        return true;
+    host_.portDialog(settings_.com);
+    if (openPort(false))
+        return true;
+    end(1);
+    return false;
+}
+
+// The port's job lock, then the port. A port held by another radio job is named every
+// time; any other failure to open is told on the first attempt only.
+bool Alignment::openPort(bool tellOpenFailure) {
+    const QString device = platform::serialPortDevice(settings_.com);
+    if (!portLock_.tryTake(joblock::portLockPath(device), QStringLiteral("TEST_6347"))) {
+        host_.warn(QStringLiteral("Notice"),
+                   joblock::portBusy(settings_.com, device, portLock_.holder()).text());
+        return false;
     }
     serial::OpenFailure why;
     if (serial::openCom(port_, settings_.com, &why))
         return true;
-    const QString cause = why.message();
-    host_.warn(QStringLiteral("Notice"), cause.isEmpty()
-                                             ? QStringLiteral("Open Port Occur error!")
-                                             : QStringLiteral("Open Port Occur error!\n") + cause);
-    host_.portDialog(settings_.com);
-    if (serial::openCom(port_, settings_.com))
-        return true;
-    end(1);
+    portLock_.release();
+    if (tellOpenFailure) {
+        const QString cause = why.message();
+        host_.warn(QStringLiteral("Notice"),
+                   cause.isEmpty() ? QStringLiteral("Open Port Occur error!")
+                                   : QStringLiteral("Open Port Occur error!\n") + cause);
+    }
     return false;
 }
 
@@ -672,6 +690,7 @@ void Alignment::end(int exitCode) {
         return;
     tmrComTime.stop();
     port_.close();
+    portLock_.release();
     phase_ = Phase::Ended;
     emit phaseChanged();
     host_.endProgram(exitCode);

@@ -7,6 +7,7 @@
 // a failure does. The window (frmMain) shows the state and forwards its events here.
 
 #include "config.h"
+#include "joblock.h"
 #include "testconfig.h"
 
 #include <QByteArray>
@@ -166,6 +167,7 @@ class Alignment : public QObject {
 
   private:
     bool OpenClosePort(bool open);
+    bool openPort(bool tellOpenFailure);
     bool ReadIicInfo();
     void GetParaAdjust();
     void SetModeVariable();
@@ -194,6 +196,10 @@ class Alignment : public QObject {
     TestParams params_;
     std::unique_ptr<ModeLink> link_;
     QSerialPort port_;
+    // The port is this session's while it is open, as for every radio job: a job of
+    // another program on it is refused naming this tool, and the tool is refused (naming
+    // the other program) while another job holds it.
+    joblock::Lock portLock_;
 
     VarBytes vars_{};
     QByteArray image_;

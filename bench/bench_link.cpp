@@ -1,8 +1,11 @@
 // Read/write link against the simulated radio paced at 9600 baud: a full read and a full
 // write (last block 127) of model 6347. Figures: the link process's wall time against the
 // wire time of the bytes exchanged (bytes x 10 bits / 9600), and its CPU time against its
-// wall time, both from one run each. Limits: wall <= 1.10 x wire, CPU <= 3 % of wall.
+// wall time, both from one run each. Limits: wall <= 1.10 x wire, CPU <= 2 % of wall.
 // Baseline in the same run: the link started with a job it refuses at once (start-up cost).
+// With RADIO_LINK_BASELINE=<another COMM_6347> each job runs with that program too, in
+// turns with this build's (old, new, old, new), so a change is measured against the
+// program before it under the same load.
 
 #include "datafolder.h"
 #include "handshake.h"
@@ -21,11 +24,17 @@ namespace {
 
 using Run = bench::Timed;
 
-Run runLink() {
-    return bench::spawnTimed(QByteArray(RADIO_BIN_DIR) + "/COMM_6347");
+constexpr double kCpuLimit = 2.0; // percent of the wall time
+
+QByteArray linkProgram(bool baseline) {
+    return baseline ? qgetenv("RADIO_LINK_BASELINE") : QByteArray(RADIO_BIN_DIR) + "/COMM_6347";
 }
 
-bool job(radiosim::Simulator& sim, int com, const char* name) {
+Run runLink(bool baseline = false) {
+    return bench::spawnTimed(linkProgram(baseline));
+}
+
+bool job(radiosim::Simulator& sim, int com, const char* name, bool baseline = false) {
     handshake::JobParams p;
     p.type = "6347";
     p.com = com;
@@ -35,7 +44,7 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
     p.datNum = 1073;
     (void)handshake::SendParaExe(p);
     const long before = sim.bytesIn() + sim.bytesOut();
-    const Run r = runLink();
+    const Run r = runLink(baseline);
     // Let the last bytes of the end sequence reach the radio before counting.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long bytes = sim.bytesIn() + sim.bytesOut() - before;
@@ -68,11 +77,12 @@ bool job(radiosim::Simulator& sim, int com, const char* name) {
                 nLong ? sumLong / nLong : 0.0);
     const double wallRatio = r.wallS / wire;
     const double cpuShare = r.cpuS / r.wallS * 100.0;
+    const bool within = ok && wallRatio <= 1.10 && cpuShare <= kCpuLimit;
     std::printf("%-6s %s  bytes %5ld  wire %.3f s  wall %.3f s  ratio %.3f (limit 1.10)  "
-                "cpu %.3f s = %.2f %% of wall (limit 3 %%)  %s\n",
+                "cpu %.3f s = %.2f %% of wall (limit %.0f %%)  %s%s\n",
                 name, ok ? "ok    " : "FAILED", bytes, wire, r.wallS, wallRatio, r.cpuS, cpuShare,
-                (ok && wallRatio <= 1.10 && cpuShare <= 3.0) ? "PASS" : "OVER");
-    return ok && wallRatio <= 1.10 && cpuShare <= 3.0;
+                kCpuLimit, within ? "PASS" : "OVER", baseline ? "  (baseline program)" : "");
+    return baseline || within;
 }
 
 } // namespace
@@ -87,18 +97,26 @@ bool runAll(const QString& base, const char* what) {
     radiosim::Simulator sim; // 9600 baud
     if (!testsupport::publishRadio(sim, 3))
         return false;
-    // Baseline: the link refusing a job (unknown direction) costs only its start-up.
-    handshake::JobParams p;
-    p.type = "6347";
-    p.com = 1;
-    p.port = 3;
-    (void)handshake::SendParaExe(p);
-    const Run base0 = runLink();
-    sim.clearLog();
-    std::printf("start-up baseline: wall %.3f s, cpu %.3f s\n", base0.wallS, base0.cpuS);
-
-    bool ok = job(sim, handshake::kRead, "read");
-    ok = job(sim, handshake::kWrite, "write") && ok;
+    const bool compare = !qgetenv("RADIO_LINK_BASELINE").isEmpty();
+    bool ok = true;
+    for (int round = 0; round < (compare ? 2 : 1); ++round) {
+        for (const bool baseline : {true, false}) {
+            if (baseline && !compare)
+                continue;
+            // Start-up: the link refusing a job (unknown direction) costs only that.
+            handshake::JobParams p;
+            p.type = "6347";
+            p.com = 1;
+            p.port = 3;
+            (void)handshake::SendParaExe(p);
+            const Run base0 = runLink(baseline);
+            sim.clearLog();
+            std::printf("start-up baseline%s: wall %.3f s, cpu %.3f s\n",
+                        baseline ? " (baseline program)" : "", base0.wallS, base0.cpuS);
+            ok = job(sim, handshake::kRead, baseline ? "read0" : "read", baseline) && ok;
+            ok = job(sim, handshake::kWrite, baseline ? "write0" : "write", baseline) && ok;
+        }
+    }
     return ok;
 }
 

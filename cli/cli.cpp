@@ -58,21 +58,72 @@ void out(const QString& text) {
     put(stdout, text);
 }
 
+// ---------------------------------------------------------------- values
+
+QStringList choicesOf(const char* valueName) {
+    if (!valueName)
+        return {};
+    const QString v = QLatin1String(valueName);
+    static const QRegularExpression choices(QStringLiteral("^[a-z]+(\\|[a-z]+)+$"));
+    return choices.match(v).hasMatch() ? v.split(QLatin1Char('|')) : QStringList();
+}
+
+int comNumberOf(const QString& portValue) {
+    static const QRegularExpression com(QStringLiteral("^(?:COM)?(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = com.match(portValue);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    return ok && n >= 1 && n <= 16 ? n : -1;
+}
+
+QString checkPort(const QString& value) {
+    if (value.isEmpty())
+        return QStringLiteral("--port needs a port: COM1 to COM16 or a device path such as "
+                              "/dev/ttyUSB0");
+    if (comNumberOf(value) < 0)
+        return QStringLiteral("%1 is not a port of the programs: use COM1 to COM16 or a device "
+                              "path such as /dev/ttyUSB0")
+            .arg(value);
+    return QString();
+}
+
+QString checkDay(const QString& value) {
+    if (QDate::fromString(value, Qt::ISODate).isValid())
+        return QString();
+    return QStringLiteral("\"%1\" is not a day: write it as YYYY-MM-DD").arg(value);
+}
+
+QString dayText(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString momentText(const QDateTime& moment) {
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" UTC");
+}
+
+QString radioDayText(const QByteArray& bytes, int first) {
+    if (first < 0 || first + 2 >= bytes.size())
+        return QString();
+    const auto at = [&](int i) { return int(quint8(bytes[first + i])); };
+    // Each byte is the number itself (not BCD); the year is one of this century.
+    const QDate d(2000 + at(0), at(1), at(2));
+    return at(0) <= 99 && d.isValid() ? dayText(d) : QString();
+}
+
 // ---------------------------------------------------------------- port
 
 radio::Result choosePort(const Invocation& inv, Port* port) {
+    // The value itself was checked with the command line (checkPort).
     const QString given = inv.value("port");
-    if (given.isEmpty()) {
+    if (!inv.has("port")) {
         port->com = int(config::bounded(config::readLong(config::setting::COM), 1, 16));
-    } else if (const auto m = QRegularExpression(QStringLiteral("^(?:COM)?(\\d+)$"),
-                                                 QRegularExpression::CaseInsensitiveOption)
-                                  .match(given);
-               m.hasMatch()) {
-        port->com = m.captured(1).toInt();
-        if (port->com < 1 || port->com > 16)
-            return radio::Result::failure(
-                QStringLiteral("%1 is not a port of the programs.").arg(given),
-                QStringLiteral("Use COM1 to COM16 or a device path such as /dev/ttyUSB0."));
+    } else if (const int n = comNumberOf(given); n != 0) {
+        if (n < 0)
+            return radio::Result::failure(checkPort(given));
+        port->com = n;
     } else {
         // A device path: the COMn that already names it, else the first free COMn.
         const QString wanted = QFileInfo(given).canonicalFilePath();
@@ -149,15 +200,6 @@ radio::Result probePort(const Port& port) {
     return radio::Result::failure(why.message(), fix);
 }
 
-radio::Result holdJobFiles(const Invocation& inv, joblock::Files files, joblock::Lock* lock,
-                           int limitMs) {
-    const bool taken = lock->take(
-        joblock::lockPath(files),
-        [&](const joblock::Holder& h) { note(inv, joblock::waitingText(h)); }, nullptr, limitMs, 50,
-        QStringLiteral("radio6347"));
-    return taken ? radio::Result() : joblock::filesBusy(files, lock->holder());
-}
-
 // ---------------------------------------------------------------- model
 
 radio::Result selectedModel(Model* model) {
@@ -175,6 +217,7 @@ radio::Result selectedModel(Model* model) {
     if (base == 0)
         base = config::readLong(config::setting::FreParaFir);
     const config::ModelParams params = config::ModelParams::read(base, conf);
+    model->typeIndex = type;
     model->freParaFir = base;
     model->type = params.slot(config::slot::ModelNumber);
     model->readSeq = params.number(config::slot::ReadSeq);

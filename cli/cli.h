@@ -2,10 +2,11 @@
 // radio6347, the command-line tool: shared pieces of its subcommands (arguments, the one
 // error line, the port and model of a job, the user's data folder).
 
-#include "joblock.h"
 #include "joblog.h"
 #include "result.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,17 @@ struct OptionSpec {
     const char* name;  // without the leading "--"
     const char* value; // name of the value shown in the help, nullptr for a switch
     const char* help;
+    // Whether a value is one the option takes; empty when it is, else what is wrong. A
+    // value spelled as choices ("text|csv|json") takes only those and needs no check.
+    QString (*check)(const QString& value) = nullptr;
 };
+
+// A value of an option that names choices in lower case ("text|csv|json"): those
+// choices; empty for any other value name ("COMn|DEVICE", "FILE.dat").
+QStringList choicesOf(const char* valueName);
+// The checks of the values that are no list of choices.
+QString checkPort(const QString& value); // COM1..COM16, 1..16 or a device path
+QString checkDay(const QString& value);  // YYYY-MM-DD
 
 // What a subcommand accepts and does.
 struct Command {
@@ -82,6 +93,15 @@ void note(const Invocation& inv, const QString& text);
 void trace(const Invocation& inv, const QString& line);
 void out(const QString& text); // standard output, as it is
 
+// The tool's one way of writing a day and a moment in its text output: "2026-12-09" and
+// "2026-12-09 14:03:27 UTC". JSON and CSV carry moments as ISO 8601 ("...T14:03:27Z").
+QString dayText(const QDate& day);
+QString momentText(const QDateTime& moment);
+// A date as the radio stores it (three plain bytes: year of the century, month, day, at
+// image index `first` of `bytes`): the day, or an empty text when the bytes hold none (a
+// blank radio's FF FF FF).
+QString radioDayText(const QByteArray& bytes, int first);
+
 // ---- the job log ----
 
 // Appends the job's line to the job log of the data folder: `r` fills in the result and
@@ -95,6 +115,9 @@ struct Port {
     int com = 0;    // 1..16
     QString device; // what COMn names
 };
+// The COM number of a --port value that names one ("COM3", "com3", "3"), 0 for a device
+// path; -1 for a number outside COM1..COM16.
+int comNumberOf(const QString& portValue);
 // --port COMn or a device path; without it the port the main program uses ([Setting]
 // COM). A device that no COMn names yet is entered in SerialPorts.ini under the first
 // free COMn, so the link (which knows ports only by number) can use it.
@@ -104,16 +127,10 @@ radio::Result choosePort(const Invocation& inv, Port* port);
 // device, no permission and the group to join, in use) before any job starts.
 radio::Result probePort(const Port& port);
 
-// Holds the shared files `files` of the data folder for one job in `lock`: waits while
-// another job uses them (saying so on standard error unless --quiet) and is refused,
-// naming that job, when it does not finish within `limitMs`.
-inline constexpr int kJobFilesWaitMs = 120000;
-radio::Result holdJobFiles(const Invocation& inv, joblock::Files files, joblock::Lock* lock,
-                           int limitMs = kJobFilesWaitMs);
-
 // ---- the selected model ----
 
 struct Model {
+    int typeIndex = 0; // ModelType: the model's place in the model list
     long freParaFir = 0;
     QString type; // model code (parameter slot 39)
     long readSeq = 0;

@@ -19,7 +19,8 @@ const Command& diffCommand() {
         "Show what differs between two data files or a data file and the radio",
         "A B [--format text|json] [--port COMn|DEVICE]",
         {{"format", "text|json", "Output format (default text)"},
-         {"port", "COMn|DEVICE", "Serial port for \"radio\" (default: the main program's port)"}},
+         {"port", "COMn|DEVICE", "Serial port for \"radio\" (default: the main program's port)",
+          checkPort}},
         2,
         2,
         "A and B are data files, or the word radio for the radio read now. Every difference\n"
@@ -121,11 +122,8 @@ QString json(const compare::Comparison& c, const compare::Terms& terms, const QS
 } // namespace
 
 int runDiff(const Invocation& inv) {
+    // The format was checked with the command line.
     const QString format = inv.has("format") ? inv.value("format") : QStringLiteral("text");
-    if (format != QLatin1String("text") && format != QLatin1String("json"))
-        return trouble(inv,
-                       radio::Result::failure(QStringLiteral("Unknown format \"%1\".").arg(format),
-                                              QStringLiteral("Use --format text or json.")));
     Model model;
     if (auto r = selectedModel(&model); !r)
         return trouble(inv, r);

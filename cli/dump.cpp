@@ -2,16 +2,20 @@
 
 #include "cli.h"
 #include "codetable.h"
+#include "compare.h"
 #include "config.h"
 #include "convtable.h"
 #include "csvexchange.h"
 #include "datafile.h"
-#include "ftod.h"
+#include "imagedecode.h"
 #include "platform.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <optional>
 
 namespace cli {
 
@@ -33,9 +37,11 @@ namespace {
 using Byte = image::Byte;
 
 struct Decoded {
-    ftod::Result tables;
+    conv::Decoded tables;
     conv::Settings settings;
-    QStringList tones; // display text of each code index
+    compare::Terms terms; // item, option and tone texts of the selected model
+    std::optional<datafile::ModelMarks::Range> range; // the file's range, if the model has it
+    QString model;
     QByteArray image;
 };
 
@@ -45,25 +51,51 @@ QString mhz(qint32 f) {
     return QStringLiteral("%1.%2").arg(f / 100000).arg(f % 100000, 5, 10, QLatin1Char('0'));
 }
 
+// The text of value `v` in `texts`, or the number when the list has no text for it.
+QString valueText(const QStringList& texts, qint32 v) {
+    return v >= 0 && v < texts.size() && !texts[v].isEmpty() ? texts[v] : QString::number(v);
+}
+
 QString tone(const Decoded& d, qint32 index) {
     if (index == conv::kNone)
         return QString();
-    return index >= 0 && index < d.tones.size() ? d.tones[index] : QString::number(index);
+    return valueText(d.terms.tones, index);
 }
 
-QString progDate(const QByteArray& img) {
-    const auto at = [&](int i) { return int(Byte(img[image::kProgDate.first + i])); };
-    if (at(1) < 1 || at(1) > 12 || at(2) < 1 || at(2) > 31)
-        return QString();
-    return QStringLiteral("20%1-%2-%3")
-        .arg(at(0), 2, 10, QLatin1Char('0'))
-        .arg(at(1), 2, 10, QLatin1Char('0'))
-        .arg(at(2), 2, 10, QLatin1Char('0'));
+// The channel item shown after the tones (bandwidth in the delivered models: "W/N").
+constexpr int kChannelOption = conv::item::Option;
+QString optionHeading(const Decoded& d) {
+    const QString h = d.terms.itemNames[size_t(kChannelOption)];
+    return h.isEmpty() ? QStringLiteral("Option") : h;
+}
+QString channelOption(const Decoded& d, qint32 v) {
+    return valueText(d.terms.itemValues[size_t(kChannelOption)], v);
+}
+
+QString optionName(const Decoded& d, int n) {
+    const QString name = d.terms.optionNames[size_t(n)];
+    return name.isEmpty() || name == QLatin1String("0") ? QStringLiteral("Option %1").arg(n) : name;
+}
+QString optionValue(const Decoded& d, int n) {
+    return valueText(d.terms.optionValues[size_t(n)], d.tables.options[n]);
+}
+
+QString rangeCode(const Decoded& d) {
+    return QString::number(d.tables.modelFreFlag, 16).toUpper();
+}
+
+QString rangeLine(const Decoded& d) {
+    if (!d.range)
+        return QStringLiteral("Range code %1, no range of %2\n").arg(rangeCode(d), d.model);
+    return QStringLiteral("Model %1, range %2 (%3), range code %4\n")
+        .arg(d.model, d.range->name, d.range->band, rangeCode(d));
 }
 
 QString text(const Decoded& d) {
     const auto& ch = d.tables.channels;
-    QString s = QStringLiteral("Channels\n  No  Receive    Transmit   Decode  Encode  Option\n");
+    QString s = rangeLine(d);
+    s += QStringLiteral("Channels\n  No  Receive    Transmit   Decode  Encode  %1\n")
+             .arg(optionHeading(d));
     for (int c = 1; c <= d.settings.chNumMax; ++c) {
         if (ch[c][conv::item::RxFreq] == conv::kNone) {
             s += QStringLiteral("%1  -\n").arg(c, 4);
@@ -77,7 +109,7 @@ QString text(const Decoded& d) {
                       -10)
                  .arg(tone(d, ch[c][conv::item::RxCode]), -7)
                  .arg(tone(d, ch[c][conv::item::TxCode]), -7)
-                 .arg(ch[c][conv::item::Option]);
+                 .arg(channelOption(d, ch[c][kChannelOption]));
     }
     s += QStringLiteral("Test channels\n  No  Receive    Transmit\n");
     for (int t = 1; t <= d.settings.testChNum; ++t) {
@@ -91,11 +123,13 @@ QString text(const Decoded& d) {
                      .arg(row[conv::item::TxFreq] == conv::kNone ? QStringLiteral("-")
                                                                  : mhz(row[conv::item::TxFreq]));
     }
-    s += QStringLiteral("Options\n ");
+    s += QStringLiteral("Options\n");
+    qsizetype width = 0;
     for (int n = 1; n <= image::kOptionDecoded; ++n)
-        s += QStringLiteral(" %1=%2").arg(n).arg(d.tables.options[n]);
-    s += QStringLiteral("\nRange code %1\n").arg(d.tables.modelFreFlag);
-    const QString date = progDate(d.image);
+        width = std::max(width, optionName(d, n).size());
+    for (int n = 1; n <= image::kOptionDecoded; ++n)
+        s += QStringLiteral("  %1  %2\n").arg(optionName(d, n), int(-width)).arg(optionValue(d, n));
+    const QString date = radioDayText(d.image, image::kProgDate.first);
     s += QStringLiteral("Programming date %1\n").arg(date.isEmpty() ? QStringLiteral("-") : date);
     return s;
 }
@@ -116,7 +150,8 @@ QString json(const Decoded& d) {
             o[QStringLiteral("transmit")] = orNull(mhz(row[conv::item::TxFreq]));
             o[QStringLiteral("decode")] = tone(d, row[conv::item::RxCode]);
             o[QStringLiteral("encode")] = orNull(tone(d, row[conv::item::TxCode]));
-            o[QStringLiteral("option")] = row[conv::item::Option];
+            o[QStringLiteral("option")] = row[kChannelOption];
+            o[QStringLiteral("optionText")] = channelOption(d, row[kChannelOption]);
         }
         channels.append(o);
     }
@@ -133,14 +168,27 @@ QString json(const Decoded& d) {
         tests.append(o);
     }
     QJsonObject options;
-    for (int n = 1; n <= image::kOptionDecoded; ++n)
+    QJsonArray named;
+    for (int n = 1; n <= image::kOptionDecoded; ++n) {
         options[QString::number(n)] = d.tables.options[n];
+        named.append(QJsonObject{{QStringLiteral("option"), n},
+                                 {QStringLiteral("name"), optionName(d, n)},
+                                 {QStringLiteral("value"), d.tables.options[n]},
+                                 {QStringLiteral("text"), optionValue(d, n)}});
+    }
+    QJsonObject range{{QStringLiteral("code"), rangeCode(d)}};
+    if (d.range) {
+        range[QStringLiteral("name")] = d.range->name;
+        range[QStringLiteral("band")] = d.range->band;
+    }
     const QJsonObject root{
         {QStringLiteral("channels"), channels},
         {QStringLiteral("testChannels"), tests},
         {QStringLiteral("options"), options},
+        {QStringLiteral("optionTexts"), named},
         {QStringLiteral("rangeCode"), d.tables.modelFreFlag},
-        {QStringLiteral("programmingDate"), orNull(progDate(d.image))},
+        {QStringLiteral("range"), range},
+        {QStringLiteral("programmingDate"), orNull(radioDayText(d.image, image::kProgDate.first))},
     };
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
@@ -168,12 +216,8 @@ QString csv(const Invocation& inv, const Decoded& d) {
 } // namespace
 
 int runDump(const Invocation& inv) {
+    // The format was checked with the command line.
     const QString format = inv.has("format") ? inv.value("format") : QStringLiteral("text");
-    if (format != QLatin1String("text") && format != QLatin1String("csv") &&
-        format != QLatin1String("json"))
-        return usage(
-            inv,
-            QStringLiteral("Unknown format \"%1\": use --format text, csv or json.").arg(format));
     Model model;
     if (auto r = selectedModel(&model); !r)
         return fail(inv, r);
@@ -191,12 +235,16 @@ int runDump(const Invocation& inv) {
                              QStringLiteral("Restore the delivered configuration.")));
     const auto codes =
         codetable::CodeTable::load(platform::qtdqtPath(), d.settings.qtdqt, d.settings.ctcDcsMax);
-    const config::ModelParams params = config::ModelParams::read(model.freParaFir, conf);
-    d.tones = codetable::loadDisplay(platform::qtdqtPath(), params.slot(config::slot::QtDqtList),
-                                     d.settings.ctcDcsMax, 2);
-    d.tables = ftod::decode(std::span<const Byte, image::kSize>(
+    // The words of the model, in English as the rest of the tool's output.
+    constexpr int kEnglish = 2;
+    d.terms = compare::Terms::fromConfiguration(conf, platform::qtdqtPath(), kEnglish);
+    d.tables = conv::decode(std::span<const Byte, image::kSize>(
                                 reinterpret_cast<const Byte*>(d.image.constData()), image::kSize),
                             d.settings, codes);
+    const datafile::ModelMarks marks = datafile::ModelMarks::read(kEnglish, model.typeIndex, conf);
+    d.model = marks.model;
+    if (const auto* r = marks.range(d.tables.modelFreFlag))
+        d.range = *r;
     for (const QString& w : d.tables.warnings)
         note(inv, QStringLiteral("%1: %2").arg(inv.args[0], w));
     if (format == QLatin1String("json"))

@@ -4,6 +4,7 @@
 #include "accesscodes.h"
 #include "cli.h"
 
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -110,7 +111,7 @@ void list(const QList<accesscodes::Record>& records) {
         const auto& r = records[i];
         out(QStringLiteral("%1  added %2  %3\n")
                 .arg(i + 1, 3)
-                .arg(r.added.isValid() ? r.added.toString(Qt::ISODate) : QStringLiteral("?"))
+                .arg(r.added.isValid() ? dayText(r.added) : QStringLiteral("?"))
                 .arg(r.label));
     }
 }
@@ -134,22 +135,28 @@ const Command& factoryCodeCommand() {
 
 int runFactoryCode(const Invocation& inv) {
     const QString what = inv.args.value(0);
+    // The command line first: a wrong one is told as such, whatever the file holds.
+    const bool add1 = what == QLatin1String("add") && inv.args.size() == 1;
+    const bool remove1 = what == QLatin1String("remove");
+    const bool list1 = what == QLatin1String("list") && inv.args.size() == 1;
+    if (!add1 && !remove1 && !list1)
+        return usage(inv, QStringLiteral("usage: radio6347 factory-code add|remove [N]|list"));
+    if (remove1 && inv.args.size() > 1 &&
+        !QRegularExpression(QStringLiteral("^\\d+$")).match(inv.args[1]).hasMatch())
+        return usage(inv, QStringLiteral("\"%1\" is no number: remove takes the number list shows")
+                              .arg(inv.args[1]));
+    if (inv.has("label") && !add1)
+        return usage(inv, QStringLiteral("--label goes only with add"));
     const QString path = accesscodes::filePath();
     QList<accesscodes::Record> records;
     if (auto r = accesscodes::load(path, &records); !r)
         return fail(inv, r);
-    if (what == QLatin1String("add") && inv.args.size() == 1)
+    if (add1)
         return add(inv, path, records);
-    if (what == QLatin1String("remove"))
+    if (remove1)
         return remove(inv, path, records);
-    if (what == QLatin1String("list") && inv.args.size() == 1) {
-        list(records);
-        return kOk;
-    }
-    std::fputs("radio6347 factory-code: usage: radio6347 factory-code add|remove [N]|list (see "
-               "radio6347 factory-code --help)\n",
-               stderr);
-    return kUsage;
+    list(records);
+    return kOk;
 }
 
 } // namespace cli

@@ -1,15 +1,11 @@
 // radio6347 info: the radio's MCU version, MCU date and last programming date, read with
-// the version reader's script through the command-mode link's library.
+// the version reader's script by the command-mode link's core in this process.
 
 #include "cli.h"
+#include "commandcore.h"
+#include "image.h"
 #include "mcut.h"
-#include "ocom.h"
 #include "ocomfiles.h"
-
-#include <QAbstractItemModel>
-#include <QEventLoop>
-
-#include <unistd.h>
 
 namespace cli {
 
@@ -18,7 +14,7 @@ const Command& infoCommand() {
         "info",
         "Read the radio's MCU version, MCU date and last programming date",
         "[--port COMn|DEVICE]",
-        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)"}},
+        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)", checkPort}},
         0,
         0,
         "Runs the version script of OCOM_6347.ini in command mode, as the version reader of\n"
@@ -33,35 +29,22 @@ int runInfo(const Invocation& inv) {
         return fail(inv, r);
     if (auto r = probePort(port); !r)
         return fail(inv, r);
-    // OCOM_6347.ini and the transfer file are this job's alone until its result is read.
-    joblock::Lock files;
-    if (auto r = holdJobFiles(inv, joblock::Files::CommandLink, &files); !r)
-        return fail(inv, r);
-    if (auto r = ocom::prepareCall(ocom::kModeVersion, port.com, inv.verbose); !r)
-        return fail(inv, r);
-
-    // As with the read/write link: the window stays off screen and is "shown" only for
-    // the trace, with Auto Close ticked so that the link ends by itself.
-    ocom::frmMain window;
-    window.chkAutoClose->setChecked(true);
-    ocom::CommandLink link(&window);
-    QObject::connect(window.listRtData->model(), &QAbstractItemModel::rowsInserted, &link,
-                     [&](const QModelIndex&, int first, int last) {
-                         for (int row = first; row <= last; ++row)
-                             trace(inv, window.listRtData->item(row)->text());
-                     });
-    QEventLoop loop;
-    QObject::connect(&link, &ocom::CommandLink::finished, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    link.start();
-    loop.exec();
-    window.hide();
+    // The command-mode core in this process: no OCOM_6347.ini orders, no transfer file, so
+    // no other job's files are touched or waited for.
+    ocom::Call call;
+    call.com = port.com;
+    call.script = ocom::scriptOf(ocom::kModeVersion);
+    call.transfer = QByteArray(image::kLinkSize, '\0');
+    call.log = [&](const QString& line) { trace(inv, line); };
+    ocom::SerialPorts ports(false);
+    const ocom::CallOutcome run = ocom::runCall(call, ports);
+    ports.close();
 
     joblog::Entry entry;
     entry.port = QStringLiteral("COM%1").arg(port.com);
     entry.device = port.device;
     entry.kind = QStringLiteral("version");
-    if (link.exitCode() != 0 || !ocom::readResult(2)) {
+    if (!run.ok) {
         const radio::Result r = radio::Result::failure(
             QStringLiteral("The radio on COM%1 (%2) did not answer in command "
                            "mode.")
@@ -71,23 +54,10 @@ int runInfo(const Invocation& inv) {
         logJob(inv, entry, r);
         return fail(inv, r);
     }
-    bool ok = false;
-    const QString transfer = ocom::callerTransferPath(25);
-    if (transfer.isEmpty())
-        return fail(inv, radio::Result::failure(
-                             QStringLiteral("The transfer file named in %1 lies outside the data "
-                                            "folder.")
-                                 .arg(ocom::iniPath()),
-                             QStringLiteral("Set [Config] TransferData to a file name such as "
-                                            "OCOM_COMM.dat.")));
-    const QByteArray bytes = ocom::readTransfer(transfer, &ok);
-    if (!ok)
-        return fail(inv, radio::Result::failure(
-                             QStringLiteral("Cannot read %1.").arg(transfer),
-                             QStringLiteral("Check the permissions of the data folder.")));
+    const QByteArray& bytes = run.transfer;
     const mcut::Facts facts = mcut::decode(bytes, mcut::Texts::forLanguage(2));
-    // The command-mode link may have found the radio on another port than the chosen one.
-    const int used = ocom::readUsedPort();
+    // The command-mode core may have found the radio on another port than the chosen one.
+    const int used = run.usedCom;
     if (used > 0 && used != port.com) {
         entry.port = QStringLiteral("COM%1").arg(used);
         entry.device.clear();
@@ -99,8 +69,15 @@ int runInfo(const Invocation& inv) {
             .arg(used > 0 && used != port.com
                      ? QStringLiteral(" (no radio answered on the chosen COM%1)").arg(port.com)
                      : QString()));
+    // The dates as every command of the tool writes a day; bytes that hold none are shown.
+    const auto day = [&](int first) {
+        const QString d = radioDayText(bytes, first);
+        return d.isEmpty() ? QStringLiteral("unknown (bytes %1)")
+                                 .arg(QString::fromLatin1(bytes.mid(first, 3).toHex(' ').toUpper()))
+                           : d;
+    };
     out(QStringLiteral("MCU version: %1\nMCU date: %2\nLast programming date: %3\n")
-            .arg(facts.version, facts.mcuTime, facts.lastTime));
+            .arg(facts.version, day(image::kMcuDate), day(image::kProgDate.first)));
     return kOk;
 }
 

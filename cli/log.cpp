@@ -14,8 +14,8 @@ const Command& logCommand() {
         "log",
         "Print the job log: which radio got which image, and when",
         "[--result ok|failed|cancelled] [--since YYYY-MM-DD] [--format text|csv|json]",
-        {{"result", "RESULT", "Only the jobs with this result"},
-         {"since", "YYYY-MM-DD", "Only the jobs from this day on (UTC)"},
+        {{"result", "ok|failed|cancelled", "Only the jobs with this result"},
+         {"since", "YYYY-MM-DD", "Only the jobs from this day on (UTC)", checkDay},
          {"format", "text|csv|json", "Output format (default text)"}},
         0,
         0,
@@ -33,8 +33,8 @@ QString text(const std::vector<joblog::Entry>& entries) {
     QString s;
     for (const auto& e : entries) {
         s += QStringLiteral("%1  %2  %3 %4  %5  %6")
-                 .arg(e.time.toUTC().toString(Qt::ISODate), e.program, e.port, e.device, e.kind,
-                      e.result);
+                 .arg(e.time.isValid() ? momentText(e.time) : QStringLiteral("-"), e.program,
+                      e.port, e.device, e.kind, e.result);
         if (!e.range.isEmpty())
             s += QStringLiteral("  range %1").arg(e.range);
         if (!e.version.isEmpty())
@@ -83,20 +83,10 @@ void logJob(const Invocation& inv, joblog::Entry e, const radio::Result& r) {
 }
 
 int runLog(const Invocation& inv) {
+    // The values were checked with the command line.
     const QString format = inv.has("format") ? inv.value("format") : QStringLiteral("text");
-    if (format != QLatin1String("text") && format != QLatin1String("csv") &&
-        format != QLatin1String("json"))
-        return fail(inv,
-                    radio::Result::failure(QStringLiteral("Unknown format \"%1\".").arg(format),
-                                           QStringLiteral("Use --format text, csv or json.")));
-    QDate since;
-    if (inv.has("since")) {
-        since = QDate::fromString(inv.value("since"), Qt::ISODate);
-        if (!since.isValid())
-            return fail(inv, radio::Result::failure(
-                                 QStringLiteral("\"%1\" is not a day.").arg(inv.value("since")),
-                                 QStringLiteral("Write it as YYYY-MM-DD.")));
-    }
+    const QDate since =
+        inv.has("since") ? QDate::fromString(inv.value("since"), Qt::ISODate) : QDate();
     std::vector<joblog::Entry> entries;
     for (const auto& e : joblog::readAll()) {
         if (inv.has("result") && e.result != inv.value("result"))

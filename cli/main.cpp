@@ -4,11 +4,9 @@
 #include "cli.h"
 #include "setup.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -17,19 +15,19 @@ using cli::Command;
 struct Entry {
     const Command& (*command)();
     int (*run)(const cli::Invocation&);
-    bool widgets; // the subcommand runs the link, whose window object needs QApplication
 };
 
+// No command needs a window object: the links run through their cores in this process.
 const Entry kCommands[] = {
-    {cli::readCommand, cli::runRead, true},
-    {cli::writeCommand, cli::runWrite, true},
-    {cli::dumpCommand, cli::runDump, false},
-    {cli::infoCommand, cli::runInfo, true},
-    {cli::portsCommand, cli::runPorts, false},
-    {cli::guiCommand, cli::runGui, false},
-    {cli::diffCommand, cli::runDiff, true},
-    {cli::logCommand, cli::runLog, false},
-    {cli::factoryCodeCommand, cli::runFactoryCode, false},
+    {cli::readCommand, cli::runRead},
+    {cli::writeCommand, cli::runWrite},
+    {cli::dumpCommand, cli::runDump},
+    {cli::infoCommand, cli::runInfo},
+    {cli::portsCommand, cli::runPorts},
+    {cli::guiCommand, cli::runGui},
+    {cli::diffCommand, cli::runDiff},
+    {cli::logCommand, cli::runLog},
+    {cli::factoryCodeCommand, cli::runFactoryCode},
 };
 
 const std::vector<cli::OptionSpec> kCommon = {
@@ -149,6 +147,18 @@ int main(int argc, char** argv) {
             } else if (!o->value && eq >= 0) {
                 return usage(inv.command, QStringLiteral("--%1 takes no value").arg(name));
             }
+            // A value the option does not take is a wrong command line as well.
+            if (o->value) {
+                const QStringList choices = cli::choicesOf(o->value);
+                QString why;
+                if (!choices.isEmpty() && !choices.contains(value))
+                    why = QStringLiteral("--%1 takes %2, not \"%3\"")
+                              .arg(name, choices.join(QStringLiteral(", ")), value);
+                else if (o->check)
+                    why = o->check(value);
+                if (!why.isEmpty())
+                    return usage(inv.command, why);
+            }
             if (name == QLatin1String("help"))
                 help = true;
             else if (name == QLatin1String("quiet"))
@@ -182,11 +192,7 @@ int main(int argc, char** argv) {
         if (type == QtFatalMsg)
             print(stderr, msg + QLatin1Char('\n'));
     });
-    std::unique_ptr<QCoreApplication> app;
-    if (entry->widgets)
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
 
     // The first start of a user fills the data folder from the delivered data.
     if (auto r = cli::setup::seedData(cli::setup::locate()); !r)

@@ -13,7 +13,7 @@ const Command& readCommand() {
         "read",
         "Read a radio into a data file",
         "[--port COMn|DEVICE] -o FILE.dat",
-        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)"},
+        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)", checkPort},
          {"output", "FILE.dat",
           "Data file to write (also -o); replaced only after a whole "
           "read"}},

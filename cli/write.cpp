@@ -13,7 +13,7 @@ const Command& writeCommand() {
         "write",
         "Write a data file into a radio",
         "[--port COMn|DEVICE] FILE.dat",
-        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)"},
+        {{"port", "COMn|DEVICE", "Serial port (default: the main program's port)", checkPort},
          {"no-verify", nullptr, "Do not read the radio back after the write"},
          {"force", nullptr, "Write also into a radio set for another range"}},
         1,

@@ -92,6 +92,7 @@ ModelMarks ModelMarks::fromList(const config::ModelList& list, int type, const Q
         const long block = list.block(type, r);
         Range range;
         range.name = name;
+        range.band = list.entry(type, r, 2);
         bool hex = false;
         range.code = list.entry(type, r, 5).toInt(&hex, 16);
         if (!hex)

@@ -33,6 +33,7 @@ struct ModelMarks {
         image::Byte id1 = 0; // model parameter byte 1
         image::Byte id2 = 0; // model parameter byte 2
         QString name;        // as the model list names it
+        QString band;        // the model list's description of it ("136-174 MHz, ...")
     };
     QString model; // the model's name in the model list
     std::vector<Range> ranges;

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <memory>
 
 namespace handshake {
 namespace {
@@ -15,9 +16,20 @@ const QString kSection = QStringLiteral("config");
 const QString kSectionCap = QStringLiteral("Config");
 constexpr int kLinkRoom = 5; // the link reads every key with room for 4 characters
 
+// The link reads the file at every block and writes it at every percent: through one
+// watched file (a stat per read, no write that changes nothing), per data folder (tests
+// change it) and per thread.
+ini::Watched& linkFile() {
+    thread_local std::unique_ptr<ini::Watched> watched;
+    const QString path = configPath();
+    if (!watched || watched->file() != path)
+        watched = std::make_unique<ini::Watched>(path);
+    return *watched;
+}
+
 QString linkRead(const char* key, const char* def) {
-    return ini::read(configPath(), kSectionCap, QString::fromLatin1(key), QString::fromLatin1(def),
-                     kLinkRoom);
+    return linkFile().read(kSectionCap, QString::fromLatin1(key), QString::fromLatin1(def),
+                           kLinkRoom);
 }
 long linkReadLong(const char* key, const char* def) {
     return ini::toLong(linkRead(key, def));
@@ -34,6 +46,11 @@ radio::Result written(bool ok, const QString& file) {
 radio::Result put(const char* key, const QString& value, const QString& section = kSection) {
     return written(ini::write(configPath(), section, QString::fromLatin1(key), value),
                    configPath());
+}
+
+// A write of the link's side.
+radio::Result linkPut(const char* key, const QString& value) {
+    return written(linkFile().write(kSection, QString::fromLatin1(key), value).ok(), configPath());
 }
 
 QString yesNo(bool on) {
@@ -170,36 +187,36 @@ bool readCancel() {
 }
 
 bool writeStatus(int code) {
-    return put("Status", QString::number(code)).ok();
+    return linkPut("Status", QString::number(code)).ok();
 }
 
 void writeRadioRange(int code) {
-    (void)put("RadioRange", QString::number(code, 16).toUpper());
+    (void)linkPut("RadioRange", QString::number(code, 16).toUpper());
 }
 
 void writeVerifying() {
-    (void)put("Verifying", yesNo(true));
+    (void)linkPut("Verifying", yesNo(true));
 }
 
 void writeAnswered() {
-    (void)put("Answered", yesNo(true));
+    (void)linkPut("Answered", yesNo(true));
 }
 
 void writeWaiting(Waiting w) {
-    (void)put("Waiting", w == Waiting::Radio    ? QStringLiteral("radio")
-                         : w == Waiting::Window ? QStringLiteral("window")
-                                                : QStringLiteral("no"));
+    (void)linkPut("Waiting", w == Waiting::Radio    ? QStringLiteral("radio")
+                             : w == Waiting::Window ? QStringLiteral("window")
+                                                    : QStringLiteral("no"));
 }
 
 void writeVerifyDiff(const QList<int>& blocks) {
     QStringList parts;
     for (int n : blocks)
         parts << QString::number(n);
-    (void)put("VerifyDiff", parts.join(QLatin1Char(',')));
+    (void)linkPut("VerifyDiff", parts.join(QLatin1Char(',')));
 }
 
 void writePercent(double percent) {
-    (void)put("ComPercent", QString::number(percent, 'g', 8));
+    (void)linkPut("ComPercent", QString::number(percent, 'g', 8));
 }
 
 jobs::Outcome readOutcome(bool read, const QByteArray& sent) {

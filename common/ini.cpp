@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -637,6 +639,158 @@ QStringList sections(const QString& file) {
     for (size_t i = 1; i < doc->sections.size(); ++i)
         out << doc->sections[i].name;
     return out;
+}
+
+// ---- a watched file ----
+
+struct Watched::Impl {
+    QString file;
+    QByteArray path;   // the write target (the end of a chain of links)
+    int lockFd = -1;   // the file's lock file, open for the object's life
+    int heldFd = -1;   // the file as last seen, open so that its inode stays taken
+    bool seen = false; // `id`, `doc` and `bytes` describe the file (absent: id.size -1)
+    Identity id;
+    std::shared_ptr<const Doc> doc;
+    QByteArray bytes;
+
+    void hold(int fd) {
+        if (heldFd >= 0)
+            ::close(heldFd);
+        heldFd = fd;
+    }
+
+    // Brings `doc` up to the file; 0 or the error number of a file that cannot be read.
+    int refresh() {
+        struct stat st {};
+        if (::stat(path.constData(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return errno;
+            hold(-1);
+            seen = true;
+            id = Identity();
+            doc = parse(QByteArray());
+            bytes.clear();
+            return 0;
+        }
+        Identity now;
+        now.dev = st.st_dev;
+        now.ino = st.st_ino;
+        now.size = st.st_size;
+        now.mtime = st.st_mtim;
+        if (seen && heldFd >= 0 && now == id)
+            return 0;
+        // Read through one descriptor, so that the identity kept is that of the bytes read.
+        int fd;
+        do {
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return errno;
+        struct stat fst {};
+        if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+            const int err = S_ISDIR(fst.st_mode) ? EISDIR : EINVAL;
+            ::close(fd);
+            return err;
+        }
+        QByteArray b;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int err = errno;
+                ::close(fd);
+                return err;
+            }
+            if (n == 0)
+                break;
+            b.append(chunk, n);
+        }
+        ::fstat(fd, &fst);
+        id.dev = fst.st_dev;
+        id.ino = fst.st_ino;
+        id.size = fst.st_size;
+        id.mtime = fst.st_mtim;
+        hold(fd);
+        seen = true;
+        bytes = std::move(b);
+        doc = parse(bytes);
+        return 0;
+    }
+};
+
+Watched::Watched(const QString& file) : d(std::make_unique<Impl>()) {
+    d->file = file;
+    d->path = QFile::encodeName(fileio::writeTarget(file));
+    const QByteArray lock = QFile::encodeName(fileio::Lock::lockFileOf(file));
+    do {
+        d->lockFd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    } while (d->lockFd < 0 && errno == EINTR);
+    // Without a lock file (a folder the user may not write) the writes go unlocked and
+    // fail by themselves, as fileio::Lock does.
+}
+
+Watched::~Watched() {
+    d->hold(-1);
+    if (d->lockFd >= 0)
+        ::close(d->lockFd);
+}
+
+const QString& Watched::file() const {
+    return d->file;
+}
+
+QString Watched::read(const QString& section, const QString& key, const QString& def, int buffer) {
+    if (d->refresh() != 0)
+        return lookup(nullptr, section, key, def, buffer);
+    return lookup(d->doc.get(), section, key, def, buffer);
+}
+
+radio::Result Watched::write(const QString& section, const QString& key, const QString& value) {
+    struct Unlock {
+        int fd;
+        ~Unlock() {
+            if (fd >= 0)
+                ::flock(fd, LOCK_UN);
+        }
+    } unlock{-1};
+    if (d->lockFd >= 0) {
+        while (::flock(d->lockFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        unlock.fd = d->lockFd;
+    }
+    if (const int err = d->refresh())
+        return fileio::readFailure(QFile::decodeName(d->path), err);
+    auto doc = std::make_shared<Doc>(*d->doc);
+    setKey(*doc, section, key, value);
+    QByteArray bytes = serialize(*doc);
+    if (bytes == d->bytes && d->heldFd >= 0)
+        return {}; // the file holds it already
+    if (auto r = fileio::replaceFile(d->file, bytes, flushFor(d->file)); !r)
+        return r;
+    // Under the lock nobody else replaces the file: what is there now is what was written.
+    d->seen = false;
+    int fd;
+    do {
+        fd = ::open(d->path.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        d->hold(-1); // written; the next read looks again
+        return {};
+    }
+    d->id.dev = st.st_dev;
+    d->id.ino = st.st_ino;
+    d->id.size = st.st_size;
+    d->id.mtime = st.st_mtim;
+    d->hold(fd);
+    d->seen = true;
+    d->bytes = std::move(bytes);
+    d->doc = std::move(doc);
+    return {};
 }
 
 void clearCache() {

@@ -95,6 +95,31 @@ class Batch {
     Impl* d;
 };
 
+// One program's many reads and writes of one file that other programs change now and
+// then: a link's handshake file during a job, read at every block and written at every
+// percent. Same results as read() and write(), at a fraction of the cost: the lock file
+// stays open, the content after each own write is known, a read looks at the file with
+// one stat and parses it again only when another program replaced it, and a write that
+// would leave the file as it is writes nothing. The file last seen is kept open, so its
+// identity (device, inode, size, time) cannot come back with another content; every
+// writer of the system replaces the file under its lock (a new inode), so one stat sees
+// any change. Not for files edited in place.
+class Watched {
+  public:
+    explicit Watched(const QString& file);
+    ~Watched();
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+
+    const QString& file() const;
+    QString read(const QString& section, const QString& key, const QString& def, int buffer);
+    radio::Result write(const QString& section, const QString& key, const QString& value);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 namespace detail {
 struct Doc;
 }

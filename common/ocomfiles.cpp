@@ -60,8 +60,12 @@ LinkOrders readLinkOrders() {
     o.transferPath = transferPathFor(o.transferName);
     o.showForm = ini::read(file, kConfig, QStringLiteral("ShowForm"), QStringLiteral("0"), 30) ==
                  QLatin1String("1");
-    o.script = ini::read(file, kProtocol, QString::number(o.mode), QStringLiteral("1"), 200);
+    o.script = scriptOf(o.mode);
     return o;
+}
+
+QString scriptOf(long mode) {
+    return ini::read(iniPath(), kProtocol, QString::number(mode), QStringLiteral("1"), 200);
 }
 
 bool resetResult() {

@@ -58,6 +58,9 @@ struct LinkOrders {
     QString script;        // [Protocol] <mode>, "1" when absent
 };
 LinkOrders readLinkOrders();
+// The script of [Protocol] `mode` as the link reads it (room for 199 characters, "1" when
+// absent): for a caller that runs the command-mode core itself.
+QString scriptOf(long mode);
 // ComResult = "0" at the start (a caller must not see an earlier run's success).
 bool resetResult();
 // After a run reached EN and the transfer file was written: ComResult = "1" and UsedCOM.

@@ -4,11 +4,13 @@
 
 #include "alignment.h"
 #include "fixture.h"
+#include "joblock.h"
 #include "process.h"
 #include "simulator.h"
 #include "testwindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -244,6 +246,41 @@ TEST(AlignmentOnRadio, AnswerLostDuringAdjustmentEndsCleanly) {
     EXPECT_EQ(b.host.ended, 1);
 }
 
+// The tool's session is a radio job on its port like any other: while another program's
+// job holds the port the tool is refused naming that program and sends nothing; while the
+// tool holds it another job is refused naming the tool; closing the tool frees it.
+TEST(AlignmentOnRadio, ThePortIsOneJobsAtATime) {
+    Bench b;
+    const QString lockFile = joblock::portLockPath(b.sim.devicePath());
+    ASSERT_FALSE(lockFile.isEmpty());
+    {
+        joblock::Lock other;
+        ASSERT_TRUE(other.tryTake(lockFile, QStringLiteral("PROGMAIN")));
+        b.a = std::make_unique<Alignment>(b.host, b.folder.conf, b.folder.test);
+        EXPECT_FALSE(b.a->load());
+        ASSERT_FALSE(b.host.warnings.isEmpty());
+        EXPECT_TRUE(b.host.warnings[0].contains(
+            QStringLiteral("is in use by a radio job of PROGMAIN (process %1)")
+                .arg(QCoreApplication::applicationPid())))
+            << b.host.warnings[0].toStdString();
+        EXPECT_EQ(b.host.ended, 1);
+        EXPECT_FALSE(b.a->port().isOpen());
+        EXPECT_TRUE(received(b.sim).isEmpty()) << "nothing went to the radio";
+    }
+    b.host.warnings.clear();
+    b.host.ended = -1;
+    b.open();
+    b.a->autoStart();
+    ASSERT_EQ(b.sim.state(), radiosim::State::Test) << b.host.warnings.join("; ").toStdString();
+    joblock::Lock second;
+    EXPECT_FALSE(second.tryTake(lockFile, QStringLiteral("radio6347")));
+    EXPECT_EQ(second.holder().program, "TEST_6347");
+    EXPECT_EQ(second.holder().pid, QCoreApplication::applicationPid());
+    b.a->closing();
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
+    EXPECT_TRUE(second.tryTake(lockFile, QStringLiteral("radio6347"))) << "free once closed";
+}
+
 // ---------------------------------------------------------------- the program
 
 struct Program {
@@ -303,6 +340,25 @@ TEST(TestProgram, AWarningBeforeTheWindowDoesNotEndTheProgram) {
     ASSERT_TRUE(prog.p.waitForFinished(10000));
     EXPECT_EQ(prog.p.exitCode(), 0);
     EXPECT_EQ(b.sim.state(), radiosim::State::Normal) << "left test mode at the end";
+}
+
+// A job of the command-line tool on the port the running tool has is refused with one line
+// naming it.
+TEST(TestProgram, AnotherJobOnItsPortIsRefusedNamingIt) {
+    Bench b;
+    Program prog;
+    ASSERT_TRUE(waitUntil([&] { return b.sim.state() == radiosim::State::Test; }, 15000))
+        << prog.p.readAllStandardError().toStdString();
+    const testsupport::Run r =
+        testsupport::run(testsupport::builtProgram("radio6347"), {"info", "--port", "COM1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is in use by a radio job of TEST_6347 (process %1)")
+                                   .arg(prog.p.processId())))
+        << r.err.toStdString();
+    EXPECT_EQ(b.sim.state(), radiosim::State::Test) << "the tool's session went on";
+    prog.p.terminate();
+    ASSERT_TRUE(prog.p.waitForFinished(10000));
+    EXPECT_EQ(b.sim.state(), radiosim::State::Normal);
 }
 
 TEST(TestProgram, SilentRadioShowsTheWarningAndEnds) {

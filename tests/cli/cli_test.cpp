@@ -189,18 +189,24 @@ TEST_F(CliTest, InfoShowsTheVersionAndTheDateOfTheLastWrite) {
     testsupport::Run r = tool({"info", "--port", "COM3"});
     EXPECT_RUN_OK(r);
     EXPECT_TRUE(r.out.contains("MCU version: 1.0\n")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("MCU date: 2026.11.20\n")) << r.out.toStdString();
+    // Dates as every command writes a day.
+    EXPECT_TRUE(r.out.contains("MCU date: 2026-11-20\n")) << r.out.toStdString();
 
     ASSERT_EQ(tool({"read", "--port", "COM3", "-o", path("r.dat")}).exitCode, 0);
     ASSERT_EQ(tool({"write", "--port", "COM3", path("r.dat")}).exitCode, 0);
     r = tool({"info", "--port", "COM3", "--verbose"});
     EXPECT_RUN_OK(r);
-    const QDate d = QDate::currentDate();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Last programming date: %1.%2.%3\n")
-                                   .arg(d.year())
-                                   .arg(d.month())
-                                   .arg(d.day())))
-        << r.out.toStdString();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_TRUE(r.out.contains("Last programming date: " + today + "\n")) << r.out.toStdString();
+    // The file written carries the same day in the same form.
+    EXPECT_TRUE(tool({"read", "--port", "COM3", "-o", path("r2.dat")}).exitCode == 0);
+    EXPECT_TRUE(tool({"dump", path("r2.dat")}).out.contains("Programming date " + today + "\n"));
+    const testsupport::Run log = tool({"log"});
+    EXPECT_TRUE(log.out.contains(
+        QRegularExpression("^" + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd") +
+                               " \\d\\d:\\d\\d:\\d\\d UTC  radio6347  COM3 ",
+                           QRegularExpression::MultilineOption)))
+        << log.out.toStdString();
     EXPECT_TRUE(r.err.contains("Tx: 02 54 45 53 54 4D 4F 44 45")) << "--verbose traces the frames";
 }
 
@@ -323,16 +329,56 @@ TEST_F(CliTest, AFailedReadKeepsTheOldFile) {
 }
 
 TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
-    for (const QStringList& args :
-         {QStringList{"frobnicate"}, QStringList{"read", "--bogus"}, QStringList{"write"},
-          QStringList{"dump", "a.dat", "b.dat"}, QStringList{"read", "--port"}, QStringList{},
-          // Wrong values the parser cannot see are wrong command lines too.
-          QStringList{"read", "--port", "COM4"}, QStringList{"dump", "a.dat", "--format", "xml"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const testsupport::Run r = tool(args);
+    startRadio();
+    const radiosim::Memory m = radiosim::defaultMemory();
+    putFile(path("whole.dat"),
+            QByteArray(image::kLeadSize, '\0') +
+                QByteArray(reinterpret_cast<const char*>(m.data()), image::kRadioSize));
+    const QByteArray ports = fileBytes(platform::dataFile("SerialPorts.ini"));
+    const long taken = sim->bytesIn();
+    struct Case {
+        QStringList args;
+        const char* cause; // a word of the one line
+    };
+    const Case cases[] = {
+        {{"frobnicate"}, "unknown command"},
+        {{"read", "--bogus"}, "unknown option --bogus"},
+        {{"write"}, "usage"},
+        {{"dump", "a.dat", "b.dat"}, "usage"},
+        {{"read", "--port"}, "needs a value"},
+        {{}, "Usage"},
+        {{"read", "--no-verify", "-o", path("x.dat")}, "unknown option"},
+        // Values the command does not take are wrong command lines too, found before the
+        // radio or any file is touched.
+        {{"read", "--port", "COM4"}, "No output file"},
+        {{"read", "--port", "COM17", "-o", path("x.dat")}, "COM17 is not a port"},
+        {{"read", "--port", "0", "-o", path("x.dat")}, "0 is not a port"},
+        {{"read", "--port=", "-o", path("x.dat")}, "needs a port"},
+        {{"write", "--port", "com99", path("whole.dat")}, "com99 is not a port"},
+        {{"info", "--port", "COM0"}, "COM0 is not a port"},
+        {{"diff", path("whole.dat"), "radio", "--port", "COM17"}, "COM17 is not a port"},
+        {{"dump", path("whole.dat"), "--format", "xml"}, "--format takes text, csv, json"},
+        {{"diff", path("whole.dat"), path("whole.dat"), "--format", "csv"}, "not \"csv\""},
+        {{"log", "--format", "xml"}, "--format takes"},
+        {{"log", "--since", "2026-13-01"}, "is not a day"},
+        {{"log", "--since", "yesterday"}, "YYYY-MM-DD"},
+        {{"log", "--result", "fine"}, "--result takes ok, failed, cancelled"},
+        {{"factory-code", "remove", "first"}, "is no number"},
+        {{"factory-code", "list", "--label", "x"}, "only with add"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const testsupport::Run r = tool(c.args);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_FALSE(r.err.isEmpty());
+        if (!c.args.isEmpty()) { // (without a command: the tool's help)
+            EXPECT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        }
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.cause))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
     }
+    EXPECT_EQ(sim->bytesIn(), taken) << "nothing went to the radio";
+    EXPECT_EQ(fileBytes(platform::dataFile("SerialPorts.ini")), ports);
+    EXPECT_FALSE(QFile::exists(path("x.dat")));
 }
 
 TEST_F(CliTest, EveryCommandHasHelp) {
@@ -396,13 +442,45 @@ TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
     image::encodeFreq(b + image::channelBlock(2), 15562500);
     image::encodeFreq(b + image::channelBlock(2) + image::field::TxFreq, 15622500);
     std::fill(b + image::channelBlock(16), b + image::channelBlock(16) + 16, image::kBlank);
+    // Channel 2 narrow, channel 3 wide; the time-out timer at its fourth step (120 s), the
+    // squelch at 7; programmed on 2026-02-28.
+    b[image::channelBlock(2) + image::field::ChannelOption] |= image::kChannelOptionBit;
+    b[image::channelBlock(3) + image::field::ChannelOption] &= ~image::kChannelOptionBit;
+    b[image::kOptionValues.first + 2] = 4;
+    b[image::kOptionValues.first + 0] = 7;
+    image::stampProgDate(std::span<image::Byte>(b, size_t(img.size())), {2026, 2, 28});
     putFile(path("r.dat"), img);
 
+    // Items, options and the range in the words of the model, not as numbers.
     const testsupport::Run text = tool({"dump", path("r.dat")});
     EXPECT_RUN_OK(text);
-    EXPECT_TRUE(text.out.contains(QRegularExpression("\\n +2  155\\.62500  156\\.22500 ")))
-        << text.out.toStdString();
-    EXPECT_TRUE(text.out.contains(QRegularExpression("\\n +16  -\\n")));
+    // The model list's entry of the file's range: name (+1), band (+2), code (+5).
+    const QString code = QString::number(quint8(img[image::kRangeCode]), 16).toUpper();
+    const auto entry = [&](int key) {
+        return ini::read(dataFolder() + "CONF_6347.ini", "Model", QString::number(key), "", 40);
+    };
+    int r = 0;
+    while (r < 10 && entry(200000 + r * 10 + 5) != code)
+        ++r;
+    ASSERT_LT(r, 10) << "the radio's range code " << code.toStdString() << " is in the list";
+    const QString range = QStringLiteral("range %1 (%2), range code %3")
+                              .arg(entry(200000 + r * 10 + 1), entry(200000 + r * 10 + 2), code);
+    const struct {
+        const char* what;
+        QString pattern;
+    } shown[] = {
+        {"the range by name and band", "^Model HT-6347, " + QRegularExpression::escape(range)},
+        {"the heading of the channel item", "Decode  Encode  W/N\\n"},
+        {"a narrow channel", "\\n +2  155\\.62500  156\\.22500 .* Narrow\\n"},
+        {"a wide channel", "\\n +3  .* Wide\\n"},
+        {"an empty channel", "\\n +16  -\\n"},
+        {"an option by name and value text", "\\n  Time-out Timer +120 s\\n"},
+        {"a number option", "\\n  Squelch Level +7\\n"},
+        {"the programming date", "\\nProgramming date 2026-02-28\\n"},
+    };
+    for (const auto& w : shown)
+        EXPECT_TRUE(text.out.contains(QRegularExpression(w.pattern))) << w.what << "\n"
+                                                                      << text.out.toStdString();
 
     const testsupport::Run json = tool({"dump", path("r.dat"), "--format", "json"});
     EXPECT_RUN_OK(json);
@@ -414,7 +492,15 @@ TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
     EXPECT_EQ(ch[1].toObject()["receive"].toString(), "155.62500");
     EXPECT_EQ(ch[1].toObject()["transmit"].toString(), "156.22500");
     EXPECT_TRUE(ch[15].toObject()["empty"].toBool());
+    EXPECT_EQ(ch[1].toObject()["optionText"].toString(), "Narrow");
     EXPECT_EQ(o["testChannels"].toArray().size(), 16);
+    EXPECT_EQ(o["options"].toObject()["4"].toInt(), 4) << "the numbers stay";
+    const QJsonObject tot = o["optionTexts"].toArray()[3].toObject();
+    EXPECT_EQ(tot["name"].toString(), "Time-out Timer");
+    EXPECT_EQ(tot["text"].toString(), "120 s");
+    EXPECT_EQ(o["range"].toObject()["code"].toString(), code);
+    EXPECT_EQ(o["range"].toObject()["band"].toString(), entry(200000 + r * 10 + 2));
+    EXPECT_EQ(o["programmingDate"].toString(), "2026-02-28");
 
     // CSV in the common exchange layout: read back by the exchange codec it gives the
     // channels of the file, each taken as written.

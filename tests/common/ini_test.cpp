@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <tuple>
+
 namespace {
 
 QByteArray slurp(const QString& path) {
@@ -198,6 +201,47 @@ TEST_F(IniTest, ChangeBehindOurBackIsSeenAtTheNextRead) {
     EXPECT_EQ(ini::read(file, "S", "k", "gone", 9), "gone");
     spit(file, "[S]\nk=3\n");
     EXPECT_EQ(ini::read(file, "S", "k", "", 9), "3");
+}
+
+// The watched file of a link: every replacement by another program is seen at the next
+// read (also one of the same size within one clock tick), a write never loses what
+// another program wrote meanwhile, and a write of what the file holds leaves it alone.
+TEST_F(IniTest, WatchedFileSeesEveryReplacementAndKeepsOtherWriters) {
+    auto identity = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return std::make_tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_size);
+    };
+    ASSERT_TRUE(ini::write(file, "S", "k", "1"));
+    ini::Watched w(file);
+    EXPECT_EQ(w.read("S", "k", "", 9), "1");
+    ASSERT_TRUE(ini::write(file, "S", "k", "2")); // same size, within one tick
+    EXPECT_EQ(w.read("s", "K", "", 9), "2");
+
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(w.write("S", "p", QString::number(i)).ok());
+        ASSERT_TRUE(ini::write(file, "S", QStringLiteral("c%1").arg(i), "yes"));
+        EXPECT_EQ(w.read("S", QStringLiteral("c%1").arg(i), "no", 9), "yes");
+    }
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ini::read(file, "S", QStringLiteral("c%1").arg(i), "lost", 9), "yes");
+    EXPECT_EQ(ini::read(file, "S", "p", "", 9), "19");
+
+    const auto before = identity();
+    ASSERT_TRUE(w.write("S", "p", "19").ok());
+    EXPECT_EQ(identity(), before) << "nothing changed, nothing written";
+    ASSERT_TRUE(w.write("S", "p", "20").ok());
+    EXPECT_NE(identity(), before);
+
+    QFile::remove(file);
+    EXPECT_EQ(w.read("S", "k", "gone", 9), "gone");
+    ASSERT_TRUE(ini::write(file, "S", "k", "3"));
+    EXPECT_EQ(w.read("S", "k", "", 9), "3");
+    ASSERT_TRUE(w.write("S", "q", "1").ok());
+    EXPECT_EQ(slurp(file), "[S]\nk=3\nq=1\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".t.ini.lock", "t.ini"}))
+        << "no temporary file is left";
 }
 
 TEST_F(IniTest, BatchEqualsSingleWritesAndReplacesOnce) {

@@ -124,7 +124,7 @@ struct Host : progmain::CommunHost {
     datafile::ModelMarks modelMarks() const override {
         datafile::ModelMarks m;
         m.model = "M1";
-        m.ranges.push_back({0xF1, 0x63, 0x47, "Range 0"});
+        m.ranges.push_back({0xF1, 0x63, 0x47, "Range 0", "136-174 MHz"});
         return m;
     }
     QByteArray image() const override { return img; }
