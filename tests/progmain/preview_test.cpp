@@ -76,10 +76,10 @@ std::vector<Seen> runWithPreviews(const std::function<void()>& job,
             for (int r = 0; r < d->list()->topLevelItemCount(); ++r) {
                 const QTreeWidgetItem* it = d->list()->topLevelItem(r);
                 one.rows << QStringList{it->text(0), it->text(1), it->text(2), it->text(3)}.join(
-                                '|');
+                    '|');
             }
-            const Answer answer = seen.size() < answers.size() ? answers[seen.size()]
-                                                               : Answer::EscapeKey;
+            const Answer answer =
+                seen.size() < answers.size() ? answers[seen.size()] : Answer::EscapeKey;
             seen.push_back(one);
             // Answered, the window hides at once: the next tick does not see it again.
             switch (answer) {
@@ -371,8 +371,8 @@ TEST(WritePreview, EveryRadioOfASeriesHasItsOwnPreview) {
         }
     });
     guard.start(60000);
-    const std::vector<Seen> seen = runWithPreviews(
-        [&] { w.action("mnuReadWriteFre")->trigger(); }, {Answer::ClickWrite, Answer::ClickCancel});
+    const std::vector<Seen> seen = runWithPreviews([&] { w.action("mnuReadWriteFre")->trigger(); },
+                                                   {Answer::ClickWrite, Answer::ClickCancel});
     driver.stop();
     ASSERT_TRUE(guard.isActive()) << "the series did not end";
     ASSERT_EQ(seen.size(), 2u);
