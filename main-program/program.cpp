@@ -331,7 +331,9 @@ radio::Result Program::SoftDisplay() {
             ReadModeInfo();
         }
         session_.setModelFreFlag(previousFlag);
-        SavePara(); // a failure is told
+        // The caller tells why the conversion failed; the settings that cannot be written
+        // now are most often that same fault, and one box says it.
+        (void)session_.SavePara();
         channels_.ChTableShow();
         return ok;
     }

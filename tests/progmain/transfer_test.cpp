@@ -181,9 +181,16 @@ TEST(Transfer, WriteBackupIsWhatThatRadioHeld) {
         SCOPED_TRACE(rx);
         const radiosim::Memory held = radioMemory(kF1, rx);
         Radio next(held);
+        const QStringList earlier = backups(s);
         w.action("mnuWriteFre")->trigger();
         ASSERT_EQ(s.panel(1), "Communication success") << s.boxes.texts.join("|").toStdString();
-        const QString kept = backups(s).last();
+        // The file this write added (two backups of one second differ by "-2" only, and
+        // the list's order does not say which came later).
+        QStringList added = backups(s);
+        for (const QString& e : earlier)
+            added.removeAll(e);
+        ASSERT_EQ(added.size(), 1) << added.join(", ").toStdString();
+        const QString kept = added[0];
         ASSERT_TRUE(kept.contains("_write_F1")) << kept.toStdString();
         const QByteArray b = readAll(kept);
         for (int i = image::kChannels.first; i < image::kChannels.end(); ++i)
