@@ -46,6 +46,10 @@ QString ownName() {
 
 // Where port locks of every user meet.
 QString portLockFolder() {
+    // Tests run side by side and reuse the numbers of their pseudo-terminals: each test
+    // process names a folder of its own, which the programs it starts inherit.
+    if (const QString own = qEnvironmentVariable("RADIO_PORT_LOCK_DIR"); !own.isEmpty())
+        return own;
     for (const char* dir : {"/run/lock", "/var/lock", "/tmp"})
         if (::access(dir, W_OK | X_OK) == 0)
             return QString::fromLatin1(dir);
