@@ -342,32 +342,32 @@ QString canonical(const QString& file) {
     return c;
 }
 
-// 0, or the error number.
-int readAll(const QByteArray& path, QByteArray* out) {
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno;
+// The rest of open file `fd` into `out`: 0, or the error number (`out` then unchanged).
+int readToEnd(int fd, QByteArray* out) {
     QByteArray buf;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
         if (n == 0)
             break;
         buf.append(chunk, n);
     }
-    ::close(fd);
     *out = std::move(buf);
     return 0;
+}
+
+// 0, or the error number.
+int readAll(const QByteArray& path, QByteArray* out) {
+    const int fd = fileio::openRetry(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int err = readToEnd(fd, out);
+    ::close(fd);
+    return err;
 }
 
 void remember(const QString& key, const Identity& id, std::shared_ptr<const Doc> doc,
@@ -680,10 +680,7 @@ struct Watched::Impl {
         if (seen && heldFd >= 0 && now == id)
             return 0;
         // Read through one descriptor, so that the identity kept is that of the bytes read.
-        int fd;
-        do {
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+        const int fd = fileio::openRetry(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return errno;
         struct stat fst {};
@@ -693,19 +690,9 @@ struct Watched::Impl {
             return err;
         }
         QByteArray b;
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int err = errno;
-                ::close(fd);
-                return err;
-            }
-            if (n == 0)
-                break;
-            b.append(chunk, n);
+        if (const int err = readToEnd(fd, &b); err != 0) {
+            ::close(fd);
+            return err;
         }
         ::fstat(fd, &fst);
         id.dev = fst.st_dev;
@@ -724,9 +711,7 @@ Watched::Watched(const QString& file) : d(std::make_unique<Impl>()) {
     d->file = file;
     d->path = QFile::encodeName(fileio::writeTarget(file));
     const QByteArray lock = QFile::encodeName(fileio::Lock::lockFileOf(file));
-    do {
-        d->lockFd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (d->lockFd < 0 && errno == EINTR);
+    d->lockFd = fileio::openRetry(lock, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     // Without a lock file (a folder the user may not write) the writes go unlocked and
     // fail by themselves, as fileio::Lock does.
 }
@@ -771,10 +756,7 @@ radio::Result Watched::write(const QString& section, const QString& key, const Q
         return r;
     // Under the lock nobody else replaces the file: what is there now is what was written.
     d->seen = false;
-    int fd;
-    do {
-        fd = ::open(d->path.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = fileio::openRetry(d->path, O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)
