@@ -1,0 +1,37 @@
+#include "channel.h"
+
+namespace radio {
+
+Channel Channel::empty(int number) {
+    Channel c;
+    c.number = number;
+    c.v_.fill(kEmpty);
+    return c;
+}
+
+void Channel::clear() {
+    v_.fill(kEmpty);
+}
+
+void Channel::clearTx() {
+    v_[TxFreq] = kEmpty;
+    v_[TxCode] = kEmpty;
+}
+
+chanrules::FreqCheck Channel::setFrequency(int item, qint32 f, const chanrules::Limits& limits,
+                                           qint32* stored) {
+    Q_ASSERT(item == RxFreq || item == TxFreq);
+    qint32 out = 0;
+    const chanrules::FreqCheck check = chanrules::checkFrequency(f, limits, out);
+    if (stored)
+        *stored = out;
+    if (check != chanrules::FreqCheck::OutOfRange)
+        v_[size_t(item)] = out;
+    return check;
+}
+
+QString Channel::tableKey(int item, int ch) {
+    return QString::number(100000 + item * 1000 + ch);
+}
+
+} // namespace radio
