@@ -22,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+using radio::Channel;
+
 namespace {
 
 double nowUs() {
@@ -45,9 +47,14 @@ dtof::Input fullInput() {
     in.settings.testItemNum = 2;
     in.settings.ctcDcsMax = 204;
     in.codes = codes();
+    auto put = [](Channel& ch, std::initializer_list<qint32> items) {
+        int k = 0;
+        for (const qint32 v : items)
+            ch[k++] = v;
+    };
     for (int c = 1; c <= 16; ++c) {
-        in.channels[c] = {1, 43500000 + 1250 * c, 43500000 + 625 * c, c, 2 * c, c & 1};
-        in.tests[c] = {1, 40000000 + 2500 * c, c % 3 ? -1 : 40000000 + 500 * c, 0, 0, 0};
+        put(in.channels[c], {1, 43500000 + 1250 * c, 43500000 + 625 * c, c, 2 * c, c & 1});
+        put(in.tests[c], {1, 40000000 + 2500 * c, c % 3 ? -1 : 40000000 + 500 * c, 0, 0, 0});
     }
     for (int n = 1; n <= 11; ++n)
         in.options[n] = n % 2;
@@ -113,7 +120,7 @@ int main(int argc, char** argv) {
     t0 = nowUs();
     for (int i = 0; i < reps; ++i) {
         const ftod::Result r = ftod::decode(img, in.settings, in.codes);
-        used += r.channels[16][conv::item::RxFreq] != -1;
+        used += r.channels[16][Channel::RxFreq] != -1;
     }
     const double decodeUs = (nowUs() - t0) / reps;
     std::printf("in-process, full image (16 channels, 16 test channels), %d runs each:\n", reps);
@@ -147,12 +154,12 @@ int main(int argc, char** argv) {
     {
         ini::Batch b(data + "CONF_6347.ini");
         for (int c = 1; c <= 16; ++c)
-            b.write("ChannelTable", conv::tableKey(0, c), "1");
+            b.write("ChannelTable", Channel::tableKey(0, c), "1");
     }
     {
         ini::Batch b(data + "TEST_6347.ini");
         for (int c = 1; c <= 16; ++c)
-            b.write("TestChTable", conv::tableKey(0, c), "1");
+            b.write("TestChTable", Channel::tableKey(0, c), "1");
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -35,6 +35,7 @@ const Command& dumpCommand() {
 namespace {
 
 using Byte = image::Byte;
+using radio::Channel;
 
 struct Decoded {
     conv::Decoded tables;
@@ -46,7 +47,7 @@ struct Decoded {
 };
 
 QString mhz(qint32 f) {
-    if (f == conv::kNone)
+    if (f == Channel::kEmpty)
         return QString();
     return QStringLiteral("%1.%2").arg(f / 100000).arg(f % 100000, 5, 10, QLatin1Char('0'));
 }
@@ -57,13 +58,13 @@ QString valueText(const QStringList& texts, qint32 v) {
 }
 
 QString tone(const Decoded& d, qint32 index) {
-    if (index == conv::kNone)
+    if (index == Channel::kEmpty)
         return QString();
     return valueText(d.terms.tones, index);
 }
 
 // The channel item shown after the tones (bandwidth in the delivered models: "W/N").
-constexpr int kChannelOption = conv::item::Option;
+constexpr int kChannelOption = Channel::Option;
 QString optionHeading(const Decoded& d) {
     const QString h = d.terms.itemNames[size_t(kChannelOption)];
     return h.isEmpty() ? QStringLiteral("Option") : h;
@@ -97,31 +98,30 @@ QString text(const Decoded& d) {
     s += QStringLiteral("Channels\n  No  Receive    Transmit   Decode  Encode  %1\n")
              .arg(optionHeading(d));
     for (int c = 1; c <= d.settings.chNumMax; ++c) {
-        if (ch[c][conv::item::RxFreq] == conv::kNone) {
+        if (ch[c].isEmpty()) {
             s += QStringLiteral("%1  -\n").arg(c, 4);
             continue;
         }
         s += QStringLiteral("%1  %2 %3 %4 %5 %6\n")
                  .arg(c, 4)
-                 .arg(mhz(ch[c][conv::item::RxFreq]), -10)
-                 .arg(mhz(ch[c][conv::item::TxFreq]).isEmpty() ? QStringLiteral("-")
-                                                               : mhz(ch[c][conv::item::TxFreq]),
+                 .arg(mhz(ch[c][Channel::RxFreq]), -10)
+                 .arg(mhz(ch[c][Channel::TxFreq]).isEmpty() ? QStringLiteral("-")
+                                                            : mhz(ch[c][Channel::TxFreq]),
                       -10)
-                 .arg(tone(d, ch[c][conv::item::RxCode]), -7)
-                 .arg(tone(d, ch[c][conv::item::TxCode]), -7)
+                 .arg(tone(d, ch[c][Channel::RxCode]), -7)
+                 .arg(tone(d, ch[c][Channel::TxCode]), -7)
                  .arg(channelOption(d, ch[c][kChannelOption]));
     }
     s += QStringLiteral("Test channels\n  No  Receive    Transmit\n");
     for (int t = 1; t <= d.settings.testChNum; ++t) {
         const auto& row = d.tables.tests[t];
-        if (row[conv::item::RxFreq] == conv::kNone)
+        if (row.isEmpty())
             s += QStringLiteral("%1  -\n").arg(t, 4);
         else
             s += QStringLiteral("%1  %2 %3\n")
                      .arg(t, 4)
-                     .arg(mhz(row[conv::item::RxFreq]), -10)
-                     .arg(row[conv::item::TxFreq] == conv::kNone ? QStringLiteral("-")
-                                                                 : mhz(row[conv::item::TxFreq]));
+                     .arg(mhz(row[Channel::RxFreq]), -10)
+                     .arg(!row.hasTx() ? QStringLiteral("-") : mhz(row[Channel::TxFreq]));
     }
     s += QStringLiteral("Options\n");
     qsizetype width = 0;
@@ -143,13 +143,13 @@ QString json(const Decoded& d) {
     for (int c = 1; c <= d.settings.chNumMax; ++c) {
         const auto& row = d.tables.channels[c];
         QJsonObject o{{QStringLiteral("channel"), c}};
-        if (row[conv::item::RxFreq] == conv::kNone) {
+        if (row.isEmpty()) {
             o[QStringLiteral("empty")] = true;
         } else {
-            o[QStringLiteral("receive")] = mhz(row[conv::item::RxFreq]);
-            o[QStringLiteral("transmit")] = orNull(mhz(row[conv::item::TxFreq]));
-            o[QStringLiteral("decode")] = tone(d, row[conv::item::RxCode]);
-            o[QStringLiteral("encode")] = orNull(tone(d, row[conv::item::TxCode]));
+            o[QStringLiteral("receive")] = mhz(row[Channel::RxFreq]);
+            o[QStringLiteral("transmit")] = orNull(mhz(row[Channel::TxFreq]));
+            o[QStringLiteral("decode")] = tone(d, row[Channel::RxCode]);
+            o[QStringLiteral("encode")] = orNull(tone(d, row[Channel::TxCode]));
             o[QStringLiteral("option")] = row[kChannelOption];
             o[QStringLiteral("optionText")] = channelOption(d, row[kChannelOption]);
         }
@@ -159,11 +159,11 @@ QString json(const Decoded& d) {
     for (int t = 1; t <= d.settings.testChNum; ++t) {
         const auto& row = d.tables.tests[t];
         QJsonObject o{{QStringLiteral("channel"), t}};
-        if (row[conv::item::RxFreq] == conv::kNone) {
+        if (row.isEmpty()) {
             o[QStringLiteral("empty")] = true;
         } else {
-            o[QStringLiteral("receive")] = mhz(row[conv::item::RxFreq]);
-            o[QStringLiteral("transmit")] = orNull(mhz(row[conv::item::TxFreq]));
+            o[QStringLiteral("receive")] = mhz(row[Channel::RxFreq]);
+            o[QStringLiteral("transmit")] = orNull(mhz(row[Channel::TxFreq]));
         }
         tests.append(o);
     }
@@ -201,7 +201,7 @@ QString csv(const Invocation& inv, const Decoded& d) {
         csvexchange::Channel ch;
         ch.number = c;
         ch.items = csvexchange::emptyItems();
-        for (int i = conv::item::RxFreq; i <= conv::item::Max; ++i)
+        for (int i = Channel::RxFreq; i <= conv::kMaxItem; ++i)
             ch.items[size_t(i)] = d.tables.channels[c][i];
         channels.push_back(ch);
     }

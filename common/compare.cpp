@@ -274,14 +274,14 @@ ChannelSet ChannelSet::fromImage(const QByteArray& img, const conv::Settings& st
                          reinterpret_cast<const Byte*>(img.constData()), image::kSize),
                      st, codes);
     for (int c = 1; c <= s.channelCount; ++c) {
-        if (d.channels[c][conv::item::RxFreq] == conv::kNone)
+        if (d.channels[c].isEmpty())
             continue;
-        for (int k = 1; k <= std::min(s.itemCount, conv::item::Max); ++k)
+        for (int k = 1; k <= std::min(s.itemCount, conv::kMaxItem); ++k)
             s.channels[size_t(c)][size_t(k)] = d.channels[c][k];
     }
     for (int t = 1; t <= s.testCount; ++t) {
-        s.tests[size_t(t)][1] = d.tests[t][conv::item::RxFreq];
-        s.tests[size_t(t)][2] = d.tests[t][conv::item::TxFreq];
+        s.tests[size_t(t)][1] = d.tests[t][radio::Channel::RxFreq];
+        s.tests[size_t(t)][2] = d.tests[t][radio::Channel::TxFreq];
     }
     for (int n = 1; n <= image::kOptionDecoded; ++n)
         s.options[size_t(n)] = d.options[size_t(n)];

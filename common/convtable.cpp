@@ -109,8 +109,8 @@ Settings Settings::read(const ini::Snapshot& conf) {
 
 bool Settings::withinLimits() const {
     return numbersOk && chNumMax >= 0 && chNumMax <= image::kChannelCount && chItemMax >= 0 &&
-           chItemMax <= item::Max && testChNum >= 0 && testChNum <= image::kTestChannelCount &&
-           testItemNum >= 0 && testItemNum <= item::Max && ctcDcsMax >= 0 &&
+           chItemMax <= kMaxItem && testChNum >= 0 && testChNum <= image::kTestChannelCount &&
+           testItemNum >= 0 && testItemNum <= kMaxItem && ctcDcsMax >= 0 &&
            ctcDcsMax <= codetable::kConverterMax;
 }
 

@@ -3,6 +3,7 @@
 // channels by items 0..5), its INI form, the [Setting] keys they read, the data-folder
 // files they use, and the strict number parse their table reads need.
 
+#include "channel.h"
 #include "image.h"
 #include "result.h"
 
@@ -18,37 +19,18 @@ class Snapshot;
 
 namespace conv {
 
-// Items of a channel row.
-namespace item {
-inline constexpr int Mark = 0;   // -1: block unchanged since read; else rewrite it
-inline constexpr int RxFreq = 1; // 10 Hz units; -1: empty channel
-inline constexpr int TxFreq = 2; // 10 Hz units; -1: no transmit frequency
-inline constexpr int RxCode = 3; // code table index
-inline constexpr int TxCode = 4; // code table index; -1 without transmit frequency
-inline constexpr int Option = 5; // the channel's one-bit option
-inline constexpr int Max = 5;
-} // namespace item
-
-inline constexpr qint32 kUnchanged = -1;
-inline constexpr qint32 kNone = -1;
-
-using Row = std::array<qint32, item::Max + 1>;
+// The items of a channel the converters carry, the change mark through the channel's
+// one-bit option: the image holds no more.
+inline constexpr int kMaxItem = radio::Channel::Option;
 
 // Rows 1..16; row 0 is not used so that channel numbers index directly.
 struct Table {
-    std::array<Row, image::kChannelCount + 1> rows{};
-    Row& operator[](int ch) { return rows.at(size_t(ch)); }
-    const Row& operator[](int ch) const { return rows.at(size_t(ch)); }
+    std::array<radio::Channel, image::kChannelCount + 1> rows{};
+    radio::Channel& operator[](int ch) { return rows.at(size_t(ch)); }
+    const radio::Channel& operator[](int ch) const { return rows.at(size_t(ch)); }
     bool operator==(const Table&) const = default;
 };
 static_assert(image::kChannelCount == image::kTestChannelCount);
-
-inline constexpr const char* kChannelSection = "ChannelTable"; // CONF_6347.ini
-inline constexpr const char* kTestSection = "TestChTable";     // TEST_6347.ini
-// INI key of item `it` of channel `ch`: 100000 + item·1000 + channel.
-inline QString tableKey(int it, int ch) {
-    return QString::number(100000 + it * 1000 + ch);
-}
 
 // [Model] key numbers relative to FreParaFir.
 inline constexpr int kOptionSlot = 550;   // option value n: FreParaFir + 550 + n
@@ -71,7 +53,7 @@ struct Files {
 struct Settings {
     long freParaFir = 10000000;
     int chNumMax = image::kChannelCount;
-    int chItemMax = item::Max;
+    int chItemMax = kMaxItem;
     int testChNum = image::kTestChannelCount;
     int testItemNum = 16;
     QString qtdqt;

@@ -5,6 +5,7 @@
 namespace conv {
 
 using image::Byte;
+using radio::Channel;
 namespace field = image::field;
 
 Decoded decode(std::span<const Byte, image::kSize> img, const Settings& s,
@@ -12,34 +13,34 @@ Decoded decode(std::span<const Byte, image::kSize> img, const Settings& s,
     Decoded r;
 
     for (int c = 1; c <= s.chNumMax; ++c) {
-        Row& row = r.channels[c];
+        Channel& row = r.channels[c];
         const int b = image::channelBlock(c);
         if (!image::freqPresent(img[b + field::freqTop(field::RxFreq)])) {
-            row[item::RxFreq] = kNone;
+            row[Channel::RxFreq] = Channel::kEmpty;
             continue;
         }
-        row[item::Option] = (img[b + field::ChannelOption] & image::kChannelOptionBit) ? 1 : 0;
+        row[Channel::Option] = (img[b + field::ChannelOption] & image::kChannelOptionBit) ? 1 : 0;
         if (const auto f = image::decodeFreq(&img[b + field::RxFreq])) {
-            row[item::RxFreq] = qint32(*f);
+            row[Channel::RxFreq] = qint32(*f);
         } else {
-            row[item::RxFreq] = kDefaultFreq;
+            row[Channel::RxFreq] = kDefaultFreq;
             r.warnings << QString::fromLatin1(kRxWarning);
             r.rxReplaced << c;
         }
-        row[item::RxCode] = codes.indexOf(image::loadCode(&img[b + field::RxCode]));
+        row[Channel::RxCode] = codes.indexOf(image::loadCode(&img[b + field::RxCode]));
         if (!image::freqPresent(img[b + field::freqTop(field::TxFreq)])) {
-            row[item::TxFreq] = kNone;
-            row[item::TxCode] = kNone;
+            row[Channel::TxFreq] = Channel::kEmpty;
+            row[Channel::TxCode] = Channel::kEmpty;
             continue;
         }
         if (const auto f = image::decodeFreq(&img[b + field::TxFreq])) {
-            row[item::TxFreq] = qint32(*f);
+            row[Channel::TxFreq] = qint32(*f);
         } else {
-            row[item::TxFreq] = kDefaultFreq;
+            row[Channel::TxFreq] = kDefaultFreq;
             r.warnings << QString::fromLatin1(kTxWarning);
             r.txReplaced << c;
         }
-        row[item::TxCode] = codes.indexOf(image::loadCode(&img[b + field::TxCode]));
+        row[Channel::TxCode] = codes.indexOf(image::loadCode(&img[b + field::TxCode]));
     }
 
     const Byte flags = img[image::kOptionFlagByte];
@@ -53,9 +54,9 @@ Decoded decode(std::span<const Byte, image::kSize> img, const Settings& s,
     // ones after it are written as empty.
     bool stopped = false;
     for (int t = 1; t <= s.testChNum; ++t) {
-        Row& row = r.tests[t];
+        Channel& row = r.tests[t];
         const int b = image::testChannelBlock(t);
-        row[item::RxFreq] = kNone;
+        row[Channel::RxFreq] = Channel::kEmpty;
         if (stopped || !image::freqPresent(img[b + field::freqTop(field::RxFreq)]))
             continue;
         const auto rx = image::decodeFreq(&img[b + field::RxFreq]);
@@ -67,9 +68,9 @@ Decoded decode(std::span<const Byte, image::kSize> img, const Settings& s,
             stopped = true;
             continue;
         }
-        row[item::RxFreq] = qint32(*rx);
-        row[item::TxFreq] = noTx ? kNone : qint32(*tx);
-        row[item::TxCode] = noTx ? kNone : 0;
+        row[Channel::RxFreq] = qint32(*rx);
+        row[Channel::TxFreq] = noTx ? Channel::kEmpty : qint32(*tx);
+        row[Channel::TxCode] = noTx ? Channel::kEmpty : 0;
     }
 
     r.modelFreFlag = img[image::kRangeCode];

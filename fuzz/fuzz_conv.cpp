@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     conv::Settings s;
     s.chNumMax = counts % 17;
     s.testChNum = (counts >> 3) % 17;
-    s.chItemMax = conv::item::Max;
+    s.chItemMax = conv::kMaxItem;
     s.testItemNum = 2;
     s.ctcDcsMax = codes.max();
 
     const ftod::Result r = ftod::decode(img, s, codes);
     for (int c = 1; c <= s.chNumMax; ++c)
-        for (int i : {conv::item::RxCode, conv::item::TxCode})
+        for (int i : {radio::Channel::RxCode, radio::Channel::TxCode})
             if (r.channels[c][i] != -1 && !codes.contains(r.channels[c][i]))
                 std::abort();
     if (!r.warnings.isEmpty())
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.channels = r.channels;
     in.tests = r.tests;
     for (int c = 1; c <= 16; ++c) {
-        in.channels[c][conv::item::Mark] = c <= s.chNumMax ? 1 : -1;
-        in.tests[c][conv::item::Mark] = c <= s.testChNum ? 1 : -1;
+        in.channels[c][radio::Channel::Mark] = c <= s.chNumMax ? 1 : -1;
+        in.tests[c][radio::Channel::Mark] = c <= s.testChNum ? 1 : -1;
     }
     for (int k = 1; k <= image::kOptionDecoded; ++k)
         in.options[k] = r.options[k];
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ftod::Result r2 = ftod::decode(again, s, codes);
     // Channels whose codes are in the table in upper case come back exactly.
     for (int c = 1; c <= s.chNumMax; ++c)
-        for (int i : {conv::item::RxFreq, conv::item::TxFreq, conv::item::Option})
+        for (int i : {radio::Channel::RxFreq, radio::Channel::TxFreq, radio::Channel::Option})
             if (r2.channels[c][i] != r.channels[c][i])
                 std::abort();
     for (int t = 1; t <= s.testChNum; ++t)

@@ -5,19 +5,19 @@
 namespace ftod {
 
 using image::Byte;
-namespace item = conv::item;
+using radio::Channel;
 
 namespace {
 void writeTable(ini::Batch& batch, const char* section, const conv::Table& t, int count,
                 int itemMax) {
     const QString sec = QString::fromLatin1(section);
     for (int c = 1; c <= count; ++c) {
-        if (t[c][item::RxFreq] == conv::kNone) {
-            batch.write(sec, conv::tableKey(item::RxFreq, c), QStringLiteral("-1"));
+        if (t[c].isEmpty()) {
+            batch.write(sec, Channel::tableKey(Channel::RxFreq, c), QStringLiteral("-1"));
             continue;
         }
-        for (int i = item::RxFreq; i <= itemMax; ++i)
-            batch.write(sec, conv::tableKey(i, c), QString::number(t[c][i]));
+        for (int i = Channel::RxFreq; i <= itemMax; ++i)
+            batch.write(sec, Channel::tableKey(i, c), QString::number(t[c][i]));
     }
 }
 } // namespace
@@ -30,9 +30,9 @@ radio::Result save(const Result& r, const conv::Settings& s, const conv::Files& 
                    QString::number(r.options[n]));
     conf.write(QStringLiteral("Setting"), QStringLiteral("ModelFreFlag"),
                QString::number(r.modelFreFlag));
-    writeTable(conf, conv::kChannelSection, r.channels, s.chNumMax, s.chItemMax);
+    writeTable(conf, radio::kChannelSection, r.channels, s.chNumMax, s.chItemMax);
     ini::Batch test(files.test);
-    writeTable(test, conv::kTestSection, r.tests, s.testChNum, s.testItemNum);
+    writeTable(test, radio::kTestChannelSection, r.tests, s.testChNum, s.testItemNum);
     return ini::Batch::commitTogether(conf, test);
 }
 

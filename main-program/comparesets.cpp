@@ -19,9 +19,9 @@ conv::Settings decodeSettings(const Session& s) {
     conv::Settings st;
     st.freParaFir = s.freParaFir();
     st.chNumMax = std::clamp(s.chNum(), 0, image::kChannelCount);
-    st.chItemMax = std::clamp(s.itemNum(), 0, conv::item::Max);
+    st.chItemMax = std::clamp(s.itemNum(), 0, conv::kMaxItem);
     st.testChNum = std::clamp(s.testChNum(), 0, image::kTestChannelCount);
-    st.testItemNum = std::clamp(s.testItemNum(), 0, conv::item::Max);
+    st.testItemNum = std::clamp(s.testItemNum(), 0, conv::kMaxItem);
     st.qtdqt = s.params().slot(slot::QtDqt);
     st.ctcDcsMax =
         int(config::bounded(s.params().number(slot::CtcDcsMax), 0, codetable::kConverterMax));

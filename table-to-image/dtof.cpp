@@ -11,12 +11,12 @@ namespace dtof {
 
 using image::Byte;
 namespace field = image::field;
-namespace item = conv::item;
+using radio::Channel;
 
 conv::Table unchangedTable() {
     conv::Table t;
     for (auto& row : t.rows)
-        row[item::Mark] = conv::kUnchanged;
+        row[Channel::Mark] = Channel::kEmpty;
     return t;
 }
 
@@ -26,13 +26,13 @@ bool fitsByte(long v) {
     return v >= 0 && v <= 0xFF;
 }
 
-bool rowNeedsFreq(const conv::Row& r) {
-    return r[item::Mark] != conv::kUnchanged && r[item::RxFreq] != conv::kNone;
+bool rowNeedsFreq(const Channel& r) {
+    return !r.unchanged() && !r.isEmpty();
 }
 
-bool freqsOk(const conv::Row& r) {
-    return image::freqStorable(r[item::RxFreq]) &&
-           (r[item::TxFreq] == conv::kNone || image::freqStorable(r[item::TxFreq]));
+bool freqsOk(const Channel& r) {
+    return image::freqStorable(r[Channel::RxFreq]) &&
+           (!r.hasTx() || image::freqStorable(r[Channel::TxFreq]));
 }
 
 void fillBlank(std::span<Byte, image::kSize> img, int start) {
@@ -41,16 +41,16 @@ void fillBlank(std::span<Byte, image::kSize> img, int start) {
 
 // The receive and transmit frequencies and the step flags of one block; the transmit
 // code bytes become 0xFF without transmit frequency.
-void patchFreqs(std::span<Byte, image::kSize> img, int s, const conv::Row& r) {
-    image::encodeFreq(&img[s + field::RxFreq], r[item::RxFreq]);
-    if (r[item::TxFreq] == conv::kNone) {
+void patchFreqs(std::span<Byte, image::kSize> img, int s, const Channel& r) {
+    image::encodeFreq(&img[s + field::RxFreq], r[Channel::RxFreq]);
+    if (!r.hasTx()) {
         std::fill_n(img.begin() + s + field::TxFreq, field::FreqWidth, image::kBlank);
         std::fill_n(img.begin() + s + field::TxCode, field::CodeWidth, image::kBlank);
     } else {
-        image::encodeFreq(&img[s + field::TxFreq], r[item::TxFreq]);
+        image::encodeFreq(&img[s + field::TxFreq], r[Channel::TxFreq]);
     }
-    img[s + field::RxStep] = image::stepFlag(r[item::RxFreq]);
-    img[s + field::TxStep] = image::stepFlag(r[item::TxFreq]);
+    img[s + field::RxStep] = image::stepFlag(r[Channel::RxFreq]);
+    img[s + field::TxStep] = image::stepFlag(r[Channel::TxFreq]);
 }
 
 } // namespace
@@ -68,12 +68,12 @@ bool check(const Input& in) {
         if (!fitsByte(in.modelParams[k]))
             return false;
     for (int c = 1; c <= s.chNumMax; ++c) {
-        const conv::Row& r = in.channels[c];
+        const Channel& r = in.channels[c];
         if (!rowNeedsFreq(r))
             continue;
-        if (!freqsOk(r) || !in.codes.code(r[item::RxCode]))
+        if (!freqsOk(r) || !in.codes.code(r[Channel::RxCode]))
             return false;
-        if (r[item::TxFreq] != conv::kNone && !in.codes.code(r[item::TxCode]))
+        if (r.hasTx() && !in.codes.code(r[Channel::TxCode]))
             return false;
     }
     for (int t = 1; t <= s.testChNum; ++t)
@@ -86,20 +86,20 @@ void patch(std::span<Byte, image::kSize> img, const Input& in) {
     const conv::Settings& s = in.settings;
 
     for (int c = 1; c <= s.chNumMax; ++c) {
-        const conv::Row& r = in.channels[c];
+        const Channel& r = in.channels[c];
         const int b = image::channelBlock(c);
-        if (r[item::Mark] == conv::kUnchanged)
+        if (r.unchanged())
             continue;
-        if (r[item::RxFreq] == conv::kNone) {
+        if (r.isEmpty()) {
             fillBlank(img, b);
             continue;
         }
         Byte& opt = img[b + field::ChannelOption];
-        opt = r[item::Option] != 0 ? Byte(opt | image::kChannelOptionBit)
-                                   : Byte(opt & ~image::kChannelOptionBit);
-        image::storeCode(&img[b + field::RxCode], *in.codes.code(r[item::RxCode]));
-        if (r[item::TxFreq] != conv::kNone)
-            image::storeCode(&img[b + field::TxCode], *in.codes.code(r[item::TxCode]));
+        opt = r[Channel::Option] != 0 ? Byte(opt | image::kChannelOptionBit)
+                                      : Byte(opt & ~image::kChannelOptionBit);
+        image::storeCode(&img[b + field::RxCode], *in.codes.code(r[Channel::RxCode]));
+        if (r.hasTx())
+            image::storeCode(&img[b + field::TxCode], *in.codes.code(r[Channel::TxCode]));
         patchFreqs(img, b, r);
     }
 
@@ -110,11 +110,11 @@ void patch(std::span<Byte, image::kSize> img, const Input& in) {
         img[byte.index] = Byte(in.options[byte.option]);
 
     for (int t = 1; t <= s.testChNum; ++t) {
-        const conv::Row& r = in.tests[t];
+        const Channel& r = in.tests[t];
         const int b = image::testChannelBlock(t);
-        if (r[item::Mark] == conv::kUnchanged)
+        if (r.unchanged())
             continue;
-        if (r[item::RxFreq] == conv::kNone) {
+        if (r.isEmpty()) {
             fillBlank(img, b);
             continue;
         }
@@ -140,20 +140,20 @@ bool readTable(const ini::Snapshot& file, const char* section, int count, int it
     const QString sec = QString::fromLatin1(section);
     auto value = [&](int it, int ch, const char* def) {
         return conv::wholeNumber(
-            file.read(sec, conv::tableKey(it, ch), QString::fromLatin1(def), kTableBuffer));
+            file.read(sec, Channel::tableKey(it, ch), QString::fromLatin1(def), kTableBuffer));
     };
     for (int c = 1; c <= count; ++c) {
-        conv::Row row{};
-        const auto mark = value(item::Mark, c, "-1");
+        Channel row{};
+        const auto mark = value(Channel::Mark, c, "-1");
         if (!mark)
             return false;
-        row[item::Mark] = qint32(*mark);
-        if (*mark != conv::kUnchanged) {
-            const auto rx = value(item::RxFreq, c, "-1");
+        row[Channel::Mark] = qint32(*mark);
+        if (*mark != Channel::kEmpty) {
+            const auto rx = value(Channel::RxFreq, c, "-1");
             if (!rx)
                 return false;
-            row[item::RxFreq] = qint32(*rx);
-            if (*rx != conv::kNone) {
+            row[Channel::RxFreq] = qint32(*rx);
+            if (*rx != Channel::kEmpty) {
                 for (int i = 2; i <= itemMax; ++i) {
                     const auto v = value(i, c, "0");
                     if (!v)
@@ -212,9 +212,9 @@ Outcome Job::run() {
     // Reading stops at a value that is not a whole number; what was not read stays as
     // it is in the image.
     const ini::Snapshot conf(files_.conf);
-    if (readTable(conf, conv::kChannelSection, s.chNumMax, s.chItemMax, in_.channels))
-        readTable(ini::Snapshot(files_.test), conv::kTestSection, s.testChNum, s.testItemNum,
-                  in_.tests);
+    if (readTable(conf, radio::kChannelSection, s.chNumMax, s.chItemMax, in_.channels))
+        readTable(ini::Snapshot(files_.test), radio::kTestChannelSection, s.testChNum,
+                  s.testItemNum, in_.tests);
     else
         in_.tests = unchangedTable();
 

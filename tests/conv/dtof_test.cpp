@@ -13,6 +13,7 @@ using fixture::bytes;
 using fixture::row;
 using image::Byte;
 using image::Image;
+using radio::Channel;
 using V = std::vector<Byte>;
 
 namespace {
@@ -50,7 +51,7 @@ TEST(DtofPatch, ChannelBlockByteForByte) {
 TEST(DtofPatch, ChannelCases) {
     struct Case {
         const char* name;
-        conv::Row r;
+        Channel r;
         V want; // the 16 bytes of channel 2's block, patched over patterned()
     };
     const Image base = patterned();
@@ -250,10 +251,10 @@ class DtofFiles : public ::testing::Test {
     void set(const char* section, const QString& key, const QString& value) {
         ASSERT_TRUE(ini::write(files.conf, section, key, value));
     }
-    void setChannel(const char* section, int ch, const conv::Row& r, const QString& file = {}) {
+    void setChannel(const char* section, int ch, const Channel& r, const QString& file = {}) {
         for (int i = 0; i <= 5; ++i)
             ASSERT_TRUE(ini::write(file.isEmpty() ? files.conf : file, section,
-                                   conv::tableKey(i, ch), QString::number(r[i])));
+                                   Channel::tableKey(i, ch), QString::number(r[i])));
     }
     void writeImage(const QByteArray& b) {
         QFile f(files.data);
@@ -348,7 +349,7 @@ TEST_F(DtofFiles, TablesReadUpToAValueThatIsNotANumberOnly) {
         setChannel("ChannelTable", c, row(1, 14500000));
     for (int t = 1; t <= 16; ++t)
         setChannel("TestChTable", t, row(1, 14500000), files.test);
-    set("ChannelTable", conv::tableKey(3, 5), "1.5");
+    set("ChannelTable", Channel::tableKey(3, 5), "1.5");
     set("Model", "10000551", "1");
     EXPECT_EQ(run(), dtof::Outcome::Ok);
     const QByteArray out = readImage();

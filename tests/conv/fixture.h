@@ -42,9 +42,12 @@ inline dtof::Input input() {
     return in;
 }
 
-inline conv::Row row(qint32 mark, qint32 rx, qint32 tx = -1, qint32 rxCode = 0, qint32 txCode = 0,
-                     qint32 option = 0) {
-    return conv::Row{mark, rx, tx, rxCode, txCode, option};
+inline radio::Channel row(qint32 mark, qint32 rx, qint32 tx = -1, qint32 rxCode = 0,
+                          qint32 txCode = 0, qint32 option = 0) {
+    radio::Channel r;
+    for (int i = 0; const qint32 v : {mark, rx, tx, rxCode, txCode, option})
+        r[i++] = v;
+    return r;
 }
 
 inline std::vector<image::Byte> bytes(const image::Image& img, int from, int count) {

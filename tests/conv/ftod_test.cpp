@@ -16,6 +16,7 @@
 using fixture::row;
 using image::Byte;
 using image::Image;
+using radio::Channel;
 
 namespace {
 
@@ -32,9 +33,9 @@ void put(Image& img, int at, std::initializer_list<Byte> b) {
 TEST(FtodDecode, FreshImage) {
     const ftod::Result r = decoded(image::blankImage());
     for (int c = 1; c <= 16; ++c)
-        EXPECT_EQ(r.channels[c][conv::item::RxFreq], -1) << c;
+        EXPECT_EQ(r.channels[c][Channel::RxFreq], -1) << c;
     for (int t = 1; t <= 16; ++t)
-        EXPECT_EQ(r.tests[t][conv::item::RxFreq], -1) << t;
+        EXPECT_EQ(r.tests[t][Channel::RxFreq], -1) << t;
     EXPECT_EQ(r.options, (std::array<int, 10>{0, 0, 255, 255, 255, 0, 1, 1, 1, 255}));
     EXPECT_EQ(r.modelFreFlag, 255);
     EXPECT_TRUE(r.warnings.isEmpty());
@@ -44,7 +45,7 @@ TEST(FtodDecode, ChannelCases) {
     struct Case {
         const char* name;
         std::array<Byte, 16> block;
-        conv::Row want; // item 0 is never set
+        Channel want; // item 0 is never set
         int warnings;
     };
     const Case cases[] = {
@@ -119,8 +120,8 @@ TEST(FtodDecode, DuplicateCodeTextsGiveTheLowerIndex) {
     Image img = image::blankImage();
     put(img, image::channelBlock(1), {0, 0, 0, 0x14, 0, 0, 0, 0x14, 0x70, 0x06, 0x05, 0x0A});
     const ftod::Result r = decoded(img, codes);
-    EXPECT_EQ(r.channels[1][conv::item::RxCode], 1);
-    EXPECT_EQ(r.channels[1][conv::item::TxCode], 4);
+    EXPECT_EQ(r.channels[1][Channel::RxCode], 1);
+    EXPECT_EQ(r.channels[1][Channel::TxCode], 4);
 }
 
 TEST(FtodDecode, TestChannels) {

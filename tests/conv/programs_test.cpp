@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using radio::Channel;
+
 namespace {
 
 class ConverterPrograms : public ::testing::Test {
@@ -82,8 +84,9 @@ TEST_F(ConverterPrograms, ImageToTablesAndBackWithoutEditsKeepsTheImage) {
 
     // The main program marks every channel unchanged after a read.
     for (int c = 1; c <= 16; ++c) {
-        set("ChannelTable", conv::tableKey(0, c), "-1");
-        ASSERT_TRUE(ini::write(data + "TEST_6347.ini", "TestChTable", conv::tableKey(0, c), "-1"));
+        set("ChannelTable", Channel::tableKey(0, c), "-1");
+        ASSERT_TRUE(
+            ini::write(data + "TEST_6347.ini", "TestChTable", Channel::tableKey(0, c), "-1"));
     }
     const testsupport::Run dtof = run("DTOF_6347");
     EXPECT_EQ(dtof.exitCode, 0) << dtof.err.toStdString();

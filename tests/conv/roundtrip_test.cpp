@@ -10,7 +10,7 @@
 
 using image::Byte;
 using image::Image;
-namespace item = conv::item;
+using radio::Channel;
 
 namespace {
 
@@ -43,20 +43,19 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
         }
 
         for (int c = 1; c <= 16; ++c) {
-            conv::Row& r = in.channels[c];
-            r[item::Mark] = g.coin(15) ? conv::kUnchanged : 1;
-            r[item::RxFreq] = g.coin(15) ? conv::kNone : g.freq();
-            r[item::TxFreq] = g.coin(25) ? conv::kNone : g.freq();
-            r[item::RxCode] = g.between(0, codes.max());
-            r[item::TxCode] =
-                r[item::TxFreq] == conv::kNone ? conv::kNone : g.between(0, codes.max());
-            r[item::Option] = g.between(0, 1);
+            Channel& r = in.channels[c];
+            r[Channel::Mark] = g.coin(15) ? Channel::kEmpty : 1;
+            r[Channel::RxFreq] = g.coin(15) ? Channel::kEmpty : g.freq();
+            r[Channel::TxFreq] = g.coin(25) ? Channel::kEmpty : g.freq();
+            r[Channel::RxCode] = g.between(0, codes.max());
+            r[Channel::TxCode] = !r.hasTx() ? Channel::kEmpty : g.between(0, codes.max());
+            r[Channel::Option] = g.between(0, 1);
         }
         for (int t = 1; t <= 16; ++t) {
-            conv::Row& r = in.tests[t];
-            r[item::Mark] = g.coin(15) ? conv::kUnchanged : 1;
-            r[item::RxFreq] = g.coin(15) ? conv::kNone : g.freq();
-            r[item::TxFreq] = g.coin(25) ? conv::kNone : g.freq();
+            Channel& r = in.tests[t];
+            r[Channel::Mark] = g.coin(15) ? Channel::kEmpty : 1;
+            r[Channel::RxFreq] = g.coin(15) ? Channel::kEmpty : g.freq();
+            r[Channel::TxFreq] = g.coin(25) ? Channel::kEmpty : g.freq();
         }
         for (int n : {1, 5, 6, 7, 8, 10, 11})
             in.options[n] = g.between(0, 1);
@@ -71,14 +70,14 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
         const ftod::Result out = ftod::decode(img, in.settings, codes);
 
         for (int c = 1; c <= 16; ++c) {
-            const conv::Row& r = in.channels[c];
+            const Channel& r = in.channels[c];
             const int b = image::channelBlock(c);
-            if (r[item::Mark] == conv::kUnchanged) {
+            if (r.unchanged()) {
                 ASSERT_TRUE(std::equal(img.begin() + b, img.begin() + b + 16, base.begin() + b));
                 continue;
             }
-            if (r[item::RxFreq] == conv::kNone) {
-                ASSERT_EQ(out.channels[c][item::RxFreq], conv::kNone);
+            if (r.isEmpty()) {
+                ASSERT_EQ(out.channels[c][Channel::RxFreq], Channel::kEmpty);
                 continue;
             }
             for (int i = 1; i <= 5; ++i)
@@ -88,17 +87,17 @@ TEST(RoundTrip, RandomTablesSurviveImageAndBack) {
                       base[b + image::field::ChannelOption] & 0xFE);
         }
         for (int t = 1; t <= 16; ++t) {
-            const conv::Row& r = in.tests[t];
+            const Channel& r = in.tests[t];
             const int b = image::testChannelBlock(t);
-            if (r[item::Mark] == conv::kUnchanged) {
+            if (r.unchanged()) {
                 ASSERT_TRUE(std::equal(img.begin() + b, img.begin() + b + 16, base.begin() + b));
                 continue;
             }
-            ASSERT_EQ(out.tests[t][item::RxFreq], r[item::RxFreq]);
-            if (r[item::RxFreq] == conv::kNone)
+            ASSERT_EQ(out.tests[t][Channel::RxFreq], r[Channel::RxFreq]);
+            if (r.isEmpty())
                 continue;
-            ASSERT_EQ(out.tests[t][item::TxFreq], r[item::TxFreq]);
-            ASSERT_EQ(out.tests[t][item::TxCode], r[item::TxFreq] == conv::kNone ? -1 : 0);
+            ASSERT_EQ(out.tests[t][Channel::TxFreq], r[Channel::TxFreq]);
+            ASSERT_EQ(out.tests[t][Channel::TxCode], !r.hasTx() ? -1 : 0);
             for (int off : {8, 9, 12, 15})
                 ASSERT_EQ(img[b + off], base[b + off]);
         }
