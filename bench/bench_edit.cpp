@@ -53,21 +53,21 @@ int main(int argc, char** argv) {
     m.codes = codetable::loadDisplay(QStringLiteral(RADIO_DATA_DIR "/QTDQT_6347.ini"),
                                      QStringLiteral("QTDQTLIST_204"), 204, 2);
     m.limits = {10000000, 99900000, 13600000, 17400000};
-    m.defaults = csvexchange::emptyItems();
+    m.defaults = radio::Channel::empty();
     m.defaults[3] = m.defaults[5] = 0;
     m.valueCounts[5] = 2;
     m.bandwidthItem = 5;
 
     // A full table with every kind of tone and transmit form.
-    std::vector<csvexchange::Channel> full;
+    std::vector<radio::Channel> full;
     for (int ch = 1; ch <= 100; ++ch) {
-        csvexchange::Items it = csvexchange::emptyItems();
+        radio::Channel it = radio::Channel::empty(ch);
         it[1] = 14000000 + ch * 1250;
-        it[2] = ch % 4 == 0 ? csvexchange::kNone : it[1] + (ch % 3) * 60000;
+        it[2] = ch % 4 == 0 ? radio::Channel::kEmpty : it[1] + (ch % 3) * 60000;
         it[3] = ch % 205;
-        it[4] = it[2] == csvexchange::kNone ? csvexchange::kNone : (ch * 7) % 205;
+        it[4] = it.hasTx() ? (ch * 7) % 205 : radio::Channel::kEmpty;
         it[5] = ch % 2;
-        full.push_back({ch, it});
+        full.push_back(it);
     }
     const QByteArray exported = csvexchange::exportCsv(full, m).bytes;
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
             EditScope scope(&h, table, modified, {EditWhat::Import, 0, 0, 0});
             for (const auto& c : im.channels)
                 for (int k = 1; k <= 5; ++k)
-                    table.set(c.number, k, c.items[size_t(k)]);
+                    table.set(c.number, k, c[k]);
             modified = true;
         }
         show(all); // the import shows its rows

@@ -196,13 +196,11 @@ QString json(const Decoded& d) {
 // The main program's channel list in the common exchange layout, from the tables the
 // main program would hold after opening this file.
 QString csv(const Invocation& inv, const Decoded& d) {
-    std::vector<csvexchange::Channel> channels;
+    std::vector<Channel> channels;
     for (int c = 1; c <= d.settings.chNumMax; ++c) {
-        csvexchange::Channel ch;
-        ch.number = c;
-        ch.items = csvexchange::emptyItems();
+        Channel ch = Channel::empty(c);
         for (int i = Channel::RxFreq; i <= conv::kMaxItem; ++i)
-            ch.items[size_t(i)] = d.tables.channels[c][i];
+            ch[i] = d.tables.channels[c][i];
         channels.push_back(ch);
     }
     const auto model =

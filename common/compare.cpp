@@ -11,6 +11,8 @@
 
 namespace compare {
 
+using radio::Channel;
+
 namespace {
 
 using image::Byte;
@@ -74,9 +76,9 @@ Item itemOf(int k) {
 }
 
 // Rows of two sets, item by item; true when a difference was added.
-bool compareRows(std::vector<Difference>& out, Place place, int number, const Row& ra,
-                 const Row& rb, int items) {
-    const bool usedA = ra[1] != kNone, usedB = rb[1] != kNone;
+bool compareRows(std::vector<Difference>& out, Place place, int number, const Channel& ra,
+                 const Channel& rb, int items) {
+    const bool usedA = !ra.isEmpty(), usedB = !rb.isEmpty();
     if (usedA != usedB) {
         Difference d = valueDiffers(place, number, Item::Used, usedA, usedB);
         d.rowA = ra;
@@ -92,7 +94,7 @@ bool compareRows(std::vector<Difference>& out, Place place, int number, const Ro
             continue;
         // Without a transmit frequency the encode tone is not stored: only the transmit
         // frequency itself differs then.
-        if (k == 4 && (ra[2] == kNone || rb[2] == kNone))
+        if (k == 4 && (!ra.hasTx() || !rb.hasTx()))
             continue;
         out.push_back(valueDiffers(place, number, itemOf(k), ra[size_t(k)], rb[size_t(k)], k));
         any = true;
@@ -188,11 +190,11 @@ QString listText(const QStringList& list, qint64 v) {
 }
 
 QString freqText(int language, qint64 f) {
-    return f == kNone ? tr2(language, "无", "none") : mhz(f);
+    return f == Channel::kEmpty ? tr2(language, "无", "none") : mhz(f);
 }
 
 QString toneText(const Terms& t, qint64 index) {
-    if (index == kNone)
+    if (index == Channel::kEmpty)
         return tr2(t.language, "无", "none");
     return listText(t.tones, index);
 }
@@ -208,7 +210,7 @@ QString itemName(const Terms& t, int k) {
     case 4:
         return tr2(t.language, "发射亚音", "Encode");
     default:
-        if (k >= 0 && k <= kMaxItems && !t.itemNames[size_t(k)].isEmpty())
+        if (k >= 0 && k <= Channel::kMaxItem && !t.itemNames[size_t(k)].isEmpty())
             return t.itemNames[size_t(k)];
         return tr2(t.language, "项目 %1", "Item %1").arg(k);
     }
@@ -223,17 +225,17 @@ QString itemValue(const Terms& t, int k, qint64 v) {
     case 4:
         return toneText(t, v);
     default:
-        return k <= kMaxItems ? listText(t.itemValues[size_t(k)], v) : QString::number(v);
+        return k <= Channel::kMaxItem ? listText(t.itemValues[size_t(k)], v) : QString::number(v);
     }
 }
 
-QString rowText(const Terms& t, const Row& r, int items) {
+QString rowText(const Terms& t, const Channel& r, int items) {
     QStringList parts;
     for (int k = 1; k <= items; ++k) {
-        if (k == 4 && r[2] == kNone)
+        if (k == 4 && !r.hasTx())
             continue;
         QString v = itemValue(t, k, r[size_t(k)]);
-        if ((k == 1 || k == 2) && r[size_t(k)] != kNone)
+        if ((k == 1 || k == 2) && r[size_t(k)] != Channel::kEmpty)
             v += QStringLiteral(" MHz");
         parts << itemName(t, k) + QLatin1Char(' ') + v;
     }
@@ -246,19 +248,13 @@ bool startsWithDigit(const QString& s) {
 
 } // namespace
 
-Row emptyRow() {
-    Row r;
-    r.fill(kNone);
-    return r;
-}
-
 ChannelSet ChannelSet::empty(int channels, int items, int tests) {
     ChannelSet s;
     s.channelCount = channels;
     s.itemCount = items;
     s.testCount = tests;
-    s.channels.assign(size_t(channels + 1), emptyRow());
-    s.tests.assign(size_t(tests + 1), emptyRow());
+    s.channels.assign(size_t(channels + 1), Channel::empty());
+    s.tests.assign(size_t(tests + 1), Channel::empty());
     return s;
 }
 
@@ -280,8 +276,8 @@ ChannelSet ChannelSet::fromImage(const QByteArray& img, const conv::Settings& st
             s.channels[size_t(c)][size_t(k)] = d.channels[c][k];
     }
     for (int t = 1; t <= s.testCount; ++t) {
-        s.tests[size_t(t)][1] = d.tests[t][radio::Channel::RxFreq];
-        s.tests[size_t(t)][2] = d.tests[t][radio::Channel::TxFreq];
+        s.tests[size_t(t)][1] = d.tests[t][Channel::RxFreq];
+        s.tests[size_t(t)][2] = d.tests[t][Channel::TxFreq];
     }
     for (int n = 1; n <= image::kOptionDecoded; ++n)
         s.options[size_t(n)] = d.options[size_t(n)];
@@ -292,13 +288,13 @@ ChannelSet ChannelSet::fromImage(const QByteArray& img, const conv::Settings& st
     return s;
 }
 
-const Row& ChannelSet::channel(int c) const {
-    static const Row none = emptyRow();
+const Channel& ChannelSet::channel(int c) const {
+    static const Channel none = Channel::empty();
     return c >= 1 && c < int(channels.size()) && c <= channelCount ? channels[size_t(c)] : none;
 }
 
-const Row& ChannelSet::test(int t) const {
-    static const Row none = emptyRow();
+const Channel& ChannelSet::test(int t) const {
+    static const Channel none = Channel::empty();
     return t >= 1 && t < int(tests.size()) && t <= testCount ? tests[size_t(t)] : none;
 }
 
@@ -320,7 +316,7 @@ Comparison compare(const ChannelSet& a, const ChannelSet& b) {
             out.push_back(valueDiffers(Place::Model, k, Item::ModelParam, a.modelParams[size_t(k)],
                                        b.modelParams[size_t(k)]));
 
-    const int items = std::min(std::max(a.itemCount, b.itemCount), kMaxItems);
+    const int items = std::min(std::max(a.itemCount, b.itemCount), Channel::kMaxItem);
     for (int ch = 1; ch <= std::max(a.channelCount, b.channelCount); ++ch) {
         const bool any = compareRows(out, Place::Channel, ch, a.channel(ch), b.channel(ch), items);
         if (!any && blocks && ch <= image::kChannelCount)
@@ -368,7 +364,7 @@ Comparison compare(const ChannelSet& a, const ChannelSet& b) {
 // ---- words ----
 
 QString mhz(qint64 f) {
-    if (f == kNone)
+    if (f == Channel::kEmpty)
         return QString();
     const QString sign = f < 0 ? QStringLiteral("-") : QString();
     const qint64 v = f < 0 ? -f : f;
@@ -400,7 +396,7 @@ Terms Terms::fromModel(const config::ModelList& list, const config::ModelParams&
     t.language = language == 1 ? 1 : 2;
     t.tones = tones;
     const QStringList headings = gridformat::headingTexts(params.slot(slot::GridFormat));
-    const int items = int(config::bounded(params.number(slot::ChItemMax), 0, kMaxItems));
+    const int items = int(config::bounded(params.number(slot::ChItemMax), 0, Channel::kMaxItem));
     for (int k = 5; k <= items; ++k) {
         if (k < headings.size())
             t.itemNames[size_t(k)] = headings[k].trimmed();
@@ -458,17 +454,17 @@ Described describe(const Difference& d, const Terms& t) {
         out.place = tr2(lang, "存储区", "Memory");
         break;
     }
-    const int items = kMaxItems;
+    const int items = Channel::kMaxItem;
     switch (d.item) {
     case Item::Used: {
         const int shown = d.place == Place::TestChannel ? 2 : items;
-        auto side = [&](qint64 used, const Row& r) {
+        auto side = [&](qint64 used, const Channel& r) {
             if (!used)
                 return tr2(lang, "空", "empty");
             // Only the items the row holds: -1 beyond the model's count.
             int last = 1;
             for (int k = 1; k <= shown; ++k)
-                if (r[size_t(k)] != kNone || k <= 2)
+                if (r[size_t(k)] != Channel::kEmpty || k <= 2)
                     last = k;
             return rowText(t, r, last);
         };

@@ -9,6 +9,7 @@
 // alignment values, memory nothing interprets) are compared too: a write carries all of
 // them into the radio.
 
+#include "channel.h"
 #include "codetable.h"
 #include "config.h"
 #include "convtable.h"
@@ -24,19 +25,14 @@
 
 namespace compare {
 
-inline constexpr int kMaxItems = 10;
-inline constexpr qint32 kNone = -1;
-// Items 0..10 of a channel row as the channel table holds them; item 0 (the change mark)
-// is not compared. Item 1 = -1: the channel is empty.
-using Row = std::array<qint32, kMaxItems + 1>;
-Row emptyRow();
+// Channels are compared as channel records; item 0 (the change mark) is not compared.
 
 struct ChannelSet {
-    int channelCount = 0;      // channels 1..channelCount
-    int itemCount = 0;         // items 1..itemCount
-    int testCount = 0;         // test channels 1..testCount (items 1 and 2)
-    std::vector<Row> channels; // index 0..channelCount, 0 unused
-    std::vector<Row> tests;    // index 0..testCount, 0 unused
+    int channelCount = 0;                 // channels 1..channelCount
+    int itemCount = 0;                    // items 1..itemCount
+    int testCount = 0;                    // test channels 1..testCount (items 1 and 2)
+    std::vector<radio::Channel> channels; // index 0..channelCount, 0 unused
+    std::vector<radio::Channel> tests;    // index 0..testCount, 0 unused
     std::array<int, image::kOptionDecoded + 1> options{};       // option values 1..9
     std::array<int, image::kModelParamCount + 1> modelParams{}; // model parameter bytes 1..8
     // The whole image when the set was read from one (at least image::kSize bytes), else
@@ -54,8 +50,8 @@ struct ChannelSet {
     static ChannelSet fromImage(const QByteArray& image, const conv::Settings& s,
                                 const codetable::CodeTable& codes, QStringList* warnings = nullptr);
 
-    const Row& channel(int c) const;
-    const Row& test(int t) const;
+    const radio::Channel& channel(int c) const;
+    const radio::Channel& test(int t) const;
 };
 
 enum class Place { Model, Channel, TestChannel, Option, Memory };
@@ -81,7 +77,7 @@ struct Difference {
     Item item = Item::OtherBytes;
     int sub = 0;
     qint64 a = 0, b = 0;
-    Row rowA{}, rowB{}; // for Used
+    radio::Channel rowA, rowB; // for Used
     // A memory region, a channel block: its first and last image index (OtherBytes).
     int first = 0, last = 0;
 };
@@ -112,10 +108,10 @@ Comparison compare(const ChannelSet& a, const ChannelSet& b);
 // ---- the words of the interface ----
 
 struct Terms {
-    int language = 2;                             // 1 Chinese, else English
-    QStringList tones;                            // display text of each code list index (0 = none)
-    std::array<QString, kMaxItems + 1> itemNames; // headings of items 5..10
-    std::array<QStringList, kMaxItems + 1> itemValues; // value texts of items 5..10
+    int language = 2;  // 1 Chinese, else English
+    QStringList tones; // display text of each code list index (0 = none)
+    std::array<QString, radio::Channel::kMaxItem + 1> itemNames;      // headings of items 5..10
+    std::array<QStringList, radio::Channel::kMaxItem + 1> itemValues; // value texts of items 5..10
     std::array<QString, image::kOptionDecoded + 1> optionNames;
     std::array<QStringList, image::kOptionDecoded + 1> optionValues;
     QMap<int, QString> rangeNames; // range code -> range name of the selected model

@@ -12,6 +12,8 @@
 
 namespace csvexchange {
 
+using radio::Channel;
+
 namespace {
 
 namespace slot = config::slot;
@@ -166,7 +168,7 @@ class RowReader {
     bool has(Col c) const { return at_[c] >= 0; }
 
     // Fills items 1..item count of `out`; remarks go to `rep`.
-    void read(const Record& r, Items& out, LineReport& rep) const;
+    void read(const Record& r, Channel& out, LineReport& rep) const;
 
   private:
     void note(LineReport& rep, Note n, Col c, const QString& value,
@@ -216,7 +218,7 @@ bool RowReader::dcs(const Record& r, Col c, QChar polarity, LineReport& rep, int
     return true;
 }
 
-void RowReader::read(const Record& r, Items& out, LineReport& rep) const {
+void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
     bool ok = true;
 
     // Receive and transmit frequency.
@@ -226,7 +228,7 @@ void RowReader::read(const Record& r, Items& out, LineReport& rep) const {
         note(rep, Note::BadFrequency, Frequency, rxText);
         ok = false;
     }
-    qint32 rx = kNone, tx = kNone;
+    qint32 rx = Channel::kEmpty, tx = Channel::kEmpty;
     if (ok)
         ok = frequency(rxRaw, Frequency, rxText, rep, rx);
 
@@ -335,17 +337,17 @@ void RowReader::read(const Record& r, Items& out, LineReport& rep) const {
 
     if (!ok)
         return;
-    out = emptyItems();
+    out.clear();
     auto put = [&](int item, qint32 v) {
         if (item <= m_.itemCount)
-            out[size_t(item)] = v;
+            out[item] = v;
     };
-    put(1, rx);
-    put(2, hasTx ? tx : kNone);
-    put(3, rxTone);
-    put(4, hasTx ? txTone : kNone);
-    for (int k = 5; k <= m_.itemCount; ++k)
-        put(k, m_.defaults[size_t(k)]);
+    put(Channel::RxFreq, rx);
+    put(Channel::TxFreq, hasTx ? tx : Channel::kEmpty);
+    put(Channel::RxCode, rxTone);
+    put(Channel::TxCode, hasTx ? txTone : Channel::kEmpty);
+    for (int k = Channel::Option; k <= m_.itemCount; ++k)
+        put(k, m_.defaults[k]);
     if (bandwidth >= 0)
         put(m_.bandwidthItem, bandwidth);
 }
@@ -377,12 +379,6 @@ bool takeFrequency(qint64 raw, const QString& column, const QString& written, co
     return true;
 }
 
-Items emptyItems() {
-    Items it;
-    it.fill(kNone);
-    return it;
-}
-
 const QStringList& columns() {
     static const QStringList cols = {
         QStringLiteral("Location"),     QStringLiteral("Name"),       QStringLiteral("Frequency"),
@@ -399,10 +395,10 @@ Model Model::fromParams(const config::ModelParams& params, long freMin, long fre
                         const QStringList& codes) {
     Model m;
     m.channelCount = int(config::bounded(params.number(slot::ChNumMax), 0, config::kMaxChannels));
-    m.itemCount = int(config::bounded(params.number(slot::ChItemMax), 0, kMaxItems));
+    m.itemCount = int(config::bounded(params.number(slot::ChItemMax), 0, Channel::kMaxItem));
     m.codes = codes;
     m.limits = {freMin, freMax, params.number(slot::FreLow), params.number(slot::FreHigh)};
-    m.defaults = emptyItems();
+    m.defaults = Channel::empty();
     m.defaults[3] = qint32(params.number(slot::itemBase(3) + 2));
     for (int k = 5; k <= m.itemCount; ++k) {
         m.defaults[size_t(k)] = qint32(params.number(slot::itemBase(k) + 2));
@@ -665,7 +661,7 @@ Import importCsv(const QString& textIn, const Model& model, int firstChannel) {
 
     im.channels.resize(size_t(std::max(model.channelCount, 0)));
     for (int ch = 1; ch <= model.channelCount; ++ch)
-        im.channels[size_t(ch - 1)] = Channel{ch, emptyItems()};
+        im.channels[size_t(ch - 1)] = Channel::empty(ch);
     std::vector<int> takenOn(size_t(model.channelCount) + 1, 0);
 
     const ToneIndex tones(model.codes);
@@ -705,17 +701,18 @@ Import importCsv(const QString& textIn, const Model& model, int firstChannel) {
             }
         }
         if (usable) {
-            Items items = emptyItems();
+            Channel taken = Channel::empty(ch);
             if (!reader.cell(r, Frequency).isEmpty())
-                reader.read(r, items, rep);
+                reader.read(r, taken, rep);
             usable = true;
             for (const Remark& m : rep.remarks)
                 usable = usable && !refuses(m.note);
             if (usable) {
-                im.channels[size_t(ch - 1)].items = items;
+                im.channels[size_t(ch - 1)] = taken;
                 takenOn[size_t(ch)] = r.line;
-                if (items[1] != kNone)
-                    ++(chanrules::outsideBand(items[1], model.limits) ? im.outOfBand : im.inBand);
+                if (!taken.isEmpty())
+                    ++(chanrules::outsideBand(taken[Channel::RxFreq], model.limits) ? im.outOfBand
+                                                                                    : im.inBand);
             }
         }
         bool changed = false;
@@ -735,15 +732,15 @@ Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool 
     const ToneIndex tones(model.codes);
     QString out = columns().join(QLatin1Char(',')) + QStringLiteral("\r\n");
     out.reserve(int(channels.size()) * 96 + 200);
-    auto item = [&](const Items& it, int k) {
-        return k <= model.itemCount ? it[size_t(k)] : kNone;
+    auto item = [&](const Channel& it, int k) {
+        return k <= model.itemCount ? it[k] : Channel::kEmpty;
     };
     for (const Channel& c : channels) {
-        const Items& it = c.items;
-        const qint32 rx = item(it, 1);
-        if (rx == kNone)
+        const Channel& it = c;
+        const qint32 rx = item(it, Channel::RxFreq);
+        if (rx == Channel::kEmpty)
             continue;
-        const qint32 tx = item(it, 2);
+        const qint32 tx = item(it, Channel::TxFreq);
         QStringList f;
         f.reserve(ColCount);
         for (int i = 0; i < ColCount; ++i)
@@ -751,7 +748,7 @@ Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool 
         f[Location] = QString::number(c.number);
         f[Frequency] = mhzText(rx);
         f[Offset] = mhzText(0);
-        if (tx == kNone) {
+        if (tx == Channel::kEmpty) {
             f[Duplex] = QStringLiteral("off");
         } else if (tx != rx) {
             const qint64 diff = qint64(tx) - rx;
@@ -766,7 +763,7 @@ Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool 
 
         bool okRx = true, okTx = true;
         const Tone listen = tones.at(item(it, 3), okRx);
-        const Tone send = tx == kNone ? Tone{} : tones.at(item(it, 4), okTx);
+        const Tone send = tx == Channel::kEmpty ? Tone{} : tones.at(item(it, 4), okTx);
         auto problem = [&](int k) {
             ex.problems << tr2(chinese, "信道 %1: %2 号亚音 \"%3\" 无法写入，按无亚音写出",
                                "channel %1: tone %2 \"%3\" has no form in the file; written as "

@@ -6,6 +6,7 @@
 // taken as it stood, taken with a change, or refused and why. Export writes exactly what
 // import reads back.
 
+#include "channel.h"
 #include "chanrules.h"
 
 #include <QByteArray>
@@ -21,20 +22,8 @@ class ModelParams;
 
 namespace csvexchange {
 
-inline constexpr int kMaxItems = 10;
-inline constexpr qint32 kNone = -1;
-// Items 0..10 of a channel row as the channel table holds them (item 0, the change mark,
-// is not used here): 1 receive and 2 transmit frequency, 3 decode and 4 encode code
-// index, 5.. option values. Item 1 = -1: the channel is empty.
-using Items = std::array<qint32, kMaxItems + 1>;
-
-struct Channel {
-    int number = 0; // 1..channel count
-    Items items{};
-};
-
-// An empty channel row: every item -1.
-Items emptyItems();
+// Channels travel as channel records carrying their number (1..channel count); the
+// change mark (item 0) is not used here.
 
 // The column names of the exchange layout, in the order export writes them.
 const QStringList& columns();
@@ -45,8 +34,9 @@ struct Model {
     int itemCount = 0;
     QStringList codes;        // display texts of the code list; 0 = no tone
     chanrules::Limits limits; // FreMin/FreMax and the range
-    Items defaults{};         // option values of a newly opened channel (items 5..)
-    std::array<int, kMaxItems + 1> valueCounts{}; // number of values of option item k
+    radio::Channel defaults;  // option values of a newly opened channel (items 5..)
+    std::array<int, radio::Channel::kMaxItem + 1>
+        valueCounts{};     // number of values of option item k
     int bandwidthItem = 0; // option item for Mode: value 0 wide ("FM"), 1 narrow ("NFM"); 0 = none
 
     // From the model parameter block: channel and item counts, the range, the option
@@ -125,8 +115,8 @@ inline constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024;
 struct Import {
     bool noFrequencyColumn = false; // the header names no Frequency column: nothing taken
     bool notUtf8 = false;           // bytes that are neither UTF-8 nor UTF-16 text: nothing taken
-    std::vector<Channel> channels;  // channels 1..channel count, those not taken empty
-    std::vector<LineReport> lines;  // one per data row, in file order
+    std::vector<radio::Channel> channels; // channels 1..channel count, those not taken empty
+    std::vector<LineReport> lines;        // one per data row, in file order
     int taken = 0, changed = 0, refused = 0;
     // Receive frequencies of the rows taken inside and outside the model's range.
     int inBand = 0, outOfBand = 0;
@@ -155,7 +145,8 @@ struct Export {
     QStringList problems; // values the layout cannot express, one sentence each
 };
 // The used channels (item 1 not -1) of `channels`, in the order given.
-Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool chinese = false);
+Export exportCsv(const std::vector<radio::Channel>& channels, const Model& model,
+                 bool chinese = false);
 
 // ---- the pieces, for other readers of channel rows ----
 

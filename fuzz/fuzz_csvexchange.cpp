@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    QStringLiteral("100.0"), QStringLiteral("D023N"), QStringLiteral("D023I"),
                    QStringLiteral("D754N")};
         m.limits = {10000000, 99900000, 13600000, 17400000};
-        m.defaults = emptyItems();
+        m.defaults = radio::Channel::empty();
         m.defaults[5] = 0;
         m.valueCounts[5] = 2;
         m.bandwidthItem = 5;
@@ -28,23 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     if (im.channels.size() != 16 || im.taken + im.changed + im.refused != int(im.lines.size()))
         __builtin_trap();
-    for (const Channel& c : im.channels) {
-        const Items& it = c.items;
-        if (it[1] == kNone)
+    for (const radio::Channel& it : im.channels) {
+        if (it.isEmpty())
             continue;
         for (int k : {1, 2}) {
-            if (it[k] == kNone)
+            if (it[k] == radio::Channel::kEmpty)
                 continue;
             if (it[k] < 10000000 || it[k] > 99900000 || chanrules::ModifyTxRxFre(it[k]) != it[k])
                 __builtin_trap();
         }
         if (it[3] < 0 || it[3] >= m.codes.size() || it[4] >= m.codes.size() ||
-            (it[2] == kNone) != (it[4] == kNone) || (it[5] != 0 && it[5] != 1))
+            !it.hasTx() != (it[4] == radio::Channel::kEmpty) || (it[5] != 0 && it[5] != 1))
             __builtin_trap();
     }
     const Import back = importCsv(exportCsv(im.channels, m).bytes, m);
     for (size_t i = 0; i < im.channels.size(); ++i)
-        if (back.channels[i].items != im.channels[i].items)
+        if (back.channels[i] != im.channels[i])
             __builtin_trap();
     return 0;
 }

@@ -15,7 +15,7 @@
 namespace progmain {
 
 namespace slot = config::slot;
-using csvexchange::Channel;
+using radio::Channel;
 
 csvexchange::Model exchangeModel(const Program& p) {
     const Session& s = p.session();
@@ -75,7 +75,7 @@ void ChannelEdit::apply(const std::vector<Channel>& channels, const EditWhat& wh
         EditScope scope(&p_.history(), t, d.modified(), what);
         for (const Channel& c : channels) {
             for (int k = 1; k <= kTableItems; ++k)
-                t.set(c.number, k, k <= p_.session().itemNum() ? c.items[size_t(k)] : kNone);
+                t.set(c.number, k, k <= p_.session().itemNum() ? c[k] : kNone);
             t.set(c.number, 0, 1);
             touched << c.number;
         }
@@ -97,7 +97,7 @@ void ChannelEdit::cut(const QList<int>& rows) {
     copy(rows);
     std::vector<Channel> empty;
     for (int ch : rows)
-        empty.push_back(Channel{ch, csvexchange::emptyItems()});
+        empty.push_back(Channel::empty(ch));
     apply(empty, {EditWhat::Cut, rows.first(), 0, int(rows.size())});
 }
 
@@ -196,9 +196,9 @@ bool ChannelEdit::exportCsv(const QString& path) {
     const ChannelTable& t = p_.channels().table();
     std::vector<Channel> channels;
     for (int ch = 1; ch <= p_.session().chNum(); ++ch) {
-        Channel c{ch, csvexchange::emptyItems()};
+        Channel c = Channel::empty(ch);
         for (int k = 1; k <= kTableItems; ++k)
-            c.items[size_t(k)] = t.at(ch, k);
+            c[k] = t.at(ch, k);
         channels.push_back(c);
     }
     const csvexchange::Export ex =

@@ -44,7 +44,7 @@ class ChannelEdit {
 
   private:
     bool ask(EditReport& r);
-    void apply(const std::vector<csvexchange::Channel>& channels, const EditWhat& what);
+    void apply(const std::vector<radio::Channel>& channels, const EditWhat& what);
     Program& p_;
     QWidget* parent_;
 };

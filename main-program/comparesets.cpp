@@ -34,7 +34,7 @@ compare::ChannelSet currentSet(const Program& p) {
     const Session& s = p.session();
     const ChannelTable& t = p.channels().table();
     const ChannelTable& tests = p.channels().testTable();
-    const int items = std::clamp(s.itemNum(), 0, compare::kMaxItems);
+    const int items = std::clamp(s.itemNum(), 0, radio::Channel::kMaxItem);
     compare::ChannelSet set = compare::ChannelSet::empty(
         std::clamp(s.chNum(), 0, kTableChannels), items,
         s.testModeShown() ? std::clamp(s.testChNum(), 0, kTableChannels) : 0);
@@ -120,7 +120,7 @@ int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bo
                 continue;
             const qint64 v = fromA ? d.a : d.b;
             if (d.item == Item::Used) {
-                const compare::Row& row = fromA ? d.rowA : d.rowB;
+                const radio::Channel& row = fromA ? d.rowA : d.rowB;
                 for (int k = 1; k <= kTableItems; ++k)
                     table.set(d.number, k, k <= s.itemNum() ? row[size_t(k)] : kNone);
             } else {
@@ -152,7 +152,7 @@ int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bo
         const qint64 v = fromA ? d.a : d.b;
         if (d.place == Place::TestChannel) {
             if (d.item == Item::Used) {
-                const compare::Row& row = fromA ? d.rowA : d.rowB;
+                const radio::Channel& row = fromA ? d.rowA : d.rowB;
                 tests.set(d.number, 1, row[1]);
                 tests.set(d.number, 2, row[1] == kNone ? kNone : row[2]);
             } else {

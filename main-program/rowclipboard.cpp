@@ -5,6 +5,7 @@
 namespace progmain {
 
 using namespace csvexchange;
+using radio::Channel;
 
 namespace {
 
@@ -62,7 +63,7 @@ class Planner {
     // The next line of the paste goes to channel `ch`; false when beyond the last channel.
     bool target(int ch, LineReport& rep) const;
     bool frequency(int k, const QString& text, LineReport& rep, qint32& out) const;
-    void finish(PastePlan& plan, LineReport rep, int ch, const Items& items) const;
+    void finish(PastePlan& plan, LineReport rep, int ch, Channel items) const;
 
     int first_;
     const Model& m_;
@@ -88,7 +89,7 @@ bool Planner::frequency(int k, const QString& text, LineReport& rep, qint32& out
     return takeFrequency(raw, heading(k), text, m_, rep, out);
 }
 
-void Planner::finish(PastePlan& plan, LineReport rep, int ch, const Items& items) const {
+void Planner::finish(PastePlan& plan, LineReport rep, int ch, Channel items) const {
     bool refused = false, changed = false;
     for (const Remark& r : rep.remarks) {
         refused = refused || refuses(r.note);
@@ -96,8 +97,10 @@ void Planner::finish(PastePlan& plan, LineReport rep, int ch, const Items& items
     }
     rep.outcome = refused ? Outcome::Refused : changed ? Outcome::Changed : Outcome::Taken;
     ++(refused ? plan.refused : changed ? plan.changed : plan.taken);
-    if (!refused)
-        plan.channels.push_back(Channel{ch, items});
+    if (!refused) {
+        items.number = ch;
+        plan.channels.push_back(items);
+    }
     plan.lines.push_back(std::move(rep));
 }
 
@@ -121,7 +124,7 @@ void Planner::fromText(const QString& text, PastePlan& plan) const {
         const Record& r = records[i];
         LineReport rep;
         rep.line = r.line;
-        Items it = emptyItems();
+        Channel it = Channel::empty();
         if (!target(ch, rep)) {
             finish(plan, std::move(rep), 0, it);
             continue;
@@ -182,7 +185,7 @@ void Planner::fromOwn(const QByteArray& own, PastePlan& plan) const {
             continue;
         LineReport rep;
         rep.line = li + 1;
-        Items it = emptyItems();
+        Channel it = Channel::empty();
         if (!target(ch, rep)) {
             finish(plan, std::move(rep), 0, it);
             ++ch;

@@ -35,7 +35,7 @@ QString rowsText(const ChannelTable& table, const QList<int>& channels, const cs
 // What a paste onto channel `first` would write: the rows taken, each with its target
 // channel, and a report per pasted line. Nothing readable on the clipboard: no lines.
 struct PastePlan {
-    std::vector<csvexchange::Channel> channels;
+    std::vector<radio::Channel> channels;
     std::vector<csvexchange::LineReport> lines;
     int taken = 0, changed = 0, refused = 0;
 };

@@ -518,9 +518,9 @@ TEST_F(CliTest, DumpShowsTheChannelsOfTheFileInEveryFormat) {
     EXPECT_EQ(im.taken, used);
     const auto& two = im.channels.at(1);
     EXPECT_EQ(two.number, 2);
-    EXPECT_EQ(two.items[1], 15562500);
-    EXPECT_EQ(two.items[2], 15622500);
-    EXPECT_EQ(im.channels.at(15).items[1], csvexchange::kNone);
+    EXPECT_EQ(two[radio::Channel::RxFreq], 15562500);
+    EXPECT_EQ(two[radio::Channel::TxFreq], 15622500);
+    EXPECT_TRUE(im.channels.at(15).isEmpty());
 }
 
 // ---------------------------------------------------------------- the data folder

@@ -251,12 +251,12 @@ TEST(Compare, ATableIsComparedByItsItemsAndTheMemoryOfItsImage) {
 
     compare::ChannelSet wider = compare::ChannelSet::empty(20, 5, 16);
     wider.channels = set(base()).channels;
-    wider.channels.resize(21, compare::emptyRow());
+    wider.channels.resize(21, radio::Channel::empty());
     wider.tests = set(base()).tests;
     wider.options = set(base()).options;
     wider.modelParams = set(base()).modelParams;
     wider.channels[18][1] = 14500000;
-    wider.channels[18][2] = compare::kNone;
+    wider.channels[18][2] = radio::Channel::kEmpty;
     wider.channels[18][3] = 0;
     wider.channels[18][5] = 0;
     const compare::Comparison r = compare::compare(set(base()), wider);
@@ -268,7 +268,7 @@ TEST(Compare, ATableIsComparedByItsItemsAndTheMemoryOfItsImage) {
 TEST(Compare, ShortImageDecodesAsNothingAndComparesNoMemory) {
     compare::ChannelSet s =
         compare::ChannelSet::fromImage(QByteArray(10, '\0'), settings(), codes());
-    EXPECT_EQ(s.channel(1)[1], compare::kNone);
+    EXPECT_EQ(s.channel(1)[1], radio::Channel::kEmpty);
     EXPECT_TRUE(compare::compare(s, s).equal());
 }
 

@@ -22,7 +22,7 @@ csvexchange::Model model() {
     m.itemCount = 5;
     m.codes = {"None", "67.0", "88.5", "D023N", "D023I"};
     m.limits = {10000000, 99900000, 13600000, 17400000};
-    m.defaults = csvexchange::emptyItems();
+    m.defaults = radio::Channel::empty();
     m.defaults[3] = 0;
     m.defaults[5] = 0;
     m.valueCounts[5] = 2;
@@ -50,8 +50,8 @@ ChannelTable sample() {
     return t;
 }
 
-std::array<qint32, 5> items(const csvexchange::Channel& c) {
-    return {c.items[1], c.items[2], c.items[3], c.items[4], c.items[5]};
+std::array<qint32, 5> items(const radio::Channel& c) {
+    return {c[1], c[2], c[3], c[4], c[5]};
 }
 
 } // namespace

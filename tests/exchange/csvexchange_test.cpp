@@ -11,6 +11,7 @@
 #include <random>
 
 using namespace csvexchange;
+using radio::Channel;
 
 namespace {
 
@@ -26,7 +27,7 @@ Model vhf() {
     m.codes = codetable::loadDisplay(QStringLiteral(RADIO_DATA_DIR "/QTDQT_6347.ini"),
                                      QStringLiteral("QTDQTLIST_204"), 204, 2);
     m.limits = {10000000, 99900000, 13600000, 17400000};
-    m.defaults = emptyItems();
+    m.defaults = Channel::empty();
     m.defaults[5] = 0;
     m.valueCounts[5] = 2;
     m.bandwidthItem = 5;
@@ -43,20 +44,25 @@ qint32 code(const char* text) {
     if (!*text)
         return 0;
     if (QLatin1String(text) == QLatin1String("-"))
-        return kNone;
+        return Channel::kEmpty;
     const qint32 i = qint32(model().codes.indexOf(QString::fromLatin1(text)));
     EXPECT_GT(i, 0) << text;
     return i;
 }
 
-Items row(qint32 rx, qint32 tx, const char* dec, const char* enc, qint32 bw) {
-    Items it = emptyItems();
+Channel row(qint32 rx, qint32 tx, const char* dec, const char* enc, qint32 bw) {
+    Channel it = Channel::empty();
     it[1] = rx;
     it[2] = tx;
     it[3] = code(dec);
     it[4] = code(enc);
     it[5] = bw;
     return it;
+}
+
+Channel numbered(int number, Channel c) {
+    c.number = number;
+    return c;
 }
 
 QString csv(const QString& body) {
@@ -68,7 +74,7 @@ QString csv(const QString& body) {
 TEST(CsvExchange, EveryToneModeAndDuplexFormBothWays) {
     struct Case {
         const char* what;
-        Items items;
+        Channel items;
         const char* line; // without Location, which is 1
     };
     const Case cases[] = {
@@ -80,7 +86,7 @@ TEST(CsvExchange, EveryToneModeAndDuplexFormBothWays) {
          "146.000000,-,0.600000,TSQL,88.5,100.0,023,NN,023,Tone->Tone,NFM,5.00"},
         {"split, DTCS", row(14500000, 16000000, "D023N", "D023N", 0),
          "145.000000,split,160.000000,DTCS,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00"},
-        {"receive only, ->Tone", row(14550000, kNone, "67.0", "-", 1),
+        {"receive only, ->Tone", row(14550000, Channel::kEmpty, "67.0", "-", 1),
          "145.500000,off,0.000000,Cross,88.5,67.0,023,NN,023,->Tone,NFM,5.00"},
         {"DTCS with mixed polarity", row(14500000, 14500000, "D023I", "D023N", 0),
          "145.000000,,0.000000,DTCS,88.5,88.5,023,NR,023,Tone->Tone,FM,5.00"},
@@ -103,7 +109,7 @@ TEST(CsvExchange, EveryToneModeAndDuplexFormBothWays) {
         SCOPED_TRACE(c.what);
         const QString line =
             QStringLiteral("1,,") + QLatin1String(c.line) + QStringLiteral(",,,,,,,\r\n");
-        const Export ex = exportCsv({Channel{1, c.items}}, model());
+        const Export ex = exportCsv({numbered(1, c.items)}, model());
         EXPECT_TRUE(ex.problems.isEmpty());
         EXPECT_EQ(QString::fromUtf8(ex.bytes), csv(line));
 
@@ -111,7 +117,7 @@ TEST(CsvExchange, EveryToneModeAndDuplexFormBothWays) {
         ASSERT_TRUE(im.ok());
         ASSERT_EQ(im.lines.size(), 1u);
         EXPECT_EQ(im.lines[0].outcome, Outcome::Taken);
-        EXPECT_EQ(im.channels[0].items, c.items);
+        EXPECT_EQ(im.channels[0], numbered(1, c.items));
     }
 }
 
@@ -122,10 +128,11 @@ TEST(CsvExchange, FullTableRoundTripIsIdentical) {
     std::vector<Channel> table;
     for (int ch = 1; ch <= 16; ++ch) {
         const qint32 rx = 13600000 + qint32(rnd() % 6080) * 625;
-        const qint32 forms[] = {rx, kNone, rx + 60000, rx - 500000, 43000000};
+        const qint32 forms[] = {rx, Channel::kEmpty, rx + 60000, rx - 500000, 43000000};
         const qint32 tx = forms[rnd() % 5];
-        table.push_back(Channel{
-            ch, row(rx, tx, tones[rnd() % 8], tx == kNone ? "-" : tones[rnd() % 8], rnd() % 2)});
+        table.push_back(
+            numbered(ch, row(rx, tx, tones[rnd() % 8],
+                             tx == Channel::kEmpty ? "-" : tones[rnd() % 8], rnd() % 2)));
     }
     const Export first = exportCsv(table, model());
     ASSERT_TRUE(first.problems.isEmpty());
@@ -134,7 +141,7 @@ TEST(CsvExchange, FullTableRoundTripIsIdentical) {
     EXPECT_EQ(im.taken, 16);
     EXPECT_EQ(im.changed + im.refused, 0);
     for (int ch = 1; ch <= 16; ++ch)
-        EXPECT_EQ(im.channels[size_t(ch - 1)].items, table[size_t(ch - 1)].items) << ch;
+        EXPECT_EQ(im.channels[size_t(ch - 1)], table[size_t(ch - 1)]) << ch;
     EXPECT_EQ(exportCsv(im.channels, model()).bytes, first.bytes);
 }
 
@@ -151,15 +158,15 @@ TEST(CsvExchange, HandWrittenFileWithBomSemicolonsAndOtherColumns) {
     EXPECT_EQ(im.taken, 1);
     EXPECT_EQ(im.changed, 1);
     EXPECT_EQ(im.refused, 0);
-    EXPECT_EQ(im.channels[0].items, row(14550000, 14490000, "", "88.5", 1));
-    EXPECT_EQ(im.channels[1].items, row(14652000, kNone, "100.0", "-", 0));
+    EXPECT_EQ(im.channels[0], numbered(1, row(14550000, 14490000, "", "88.5", 1)));
+    EXPECT_EQ(im.channels[1], numbered(2, row(14652000, Channel::kEmpty, "100.0", "-", 0)));
     EXPECT_EQ(im.lines[1].line, 4);
     // The tone that no transmitter sends is reported, not silently lost.
     EXPECT_EQ(im.lines[1].outcome, Outcome::Changed);
     ASSERT_EQ(im.lines[1].remarks.size(), 1u);
     EXPECT_EQ(im.lines[1].remarks[0].note, Note::EncodeDropped);
     // Channels the file does not name are empty: import replaces the list.
-    EXPECT_EQ(im.channels[2].items[1], kNone);
+    EXPECT_EQ(im.channels[2][Channel::RxFreq], Channel::kEmpty);
 }
 
 TEST(CsvExchange, RefusedAndChangedRowsNameTheirLines) {
@@ -211,10 +218,10 @@ TEST(CsvExchange, RefusedAndChangedRowsNameTheirLines) {
     EXPECT_EQ(im.taken, 2);
     EXPECT_EQ(im.changed, 1);
     EXPECT_EQ(im.refused, 6);
-    EXPECT_EQ(im.channels[0].items[1], 14500000);
-    EXPECT_EQ(im.channels[1].items[1], 14500000);
-    EXPECT_EQ(im.channels[2].items[1], kNone);
-    EXPECT_EQ(im.channels[5].items[1], 44000000);
+    EXPECT_EQ(im.channels[0][Channel::RxFreq], 14500000);
+    EXPECT_EQ(im.channels[1][Channel::RxFreq], 14500000);
+    EXPECT_EQ(im.channels[2][Channel::RxFreq], Channel::kEmpty);
+    EXPECT_EQ(im.channels[5][Channel::RxFreq], 44000000);
     EXPECT_EQ(im.lines[2].remarks[0].value, QStringLiteral("024 N"));
     EXPECT_EQ(summaryText(im, false), QStringLiteral("3 rows taken, 1 of them changed, 6 refused"));
 }
@@ -250,7 +257,7 @@ TEST(CsvExchange, EncodingsOfTheFile) {
     for (const auto& c : read) {
         const Import im = importCsv(c.bytes, model());
         EXPECT_TRUE(im.ok()) << c.what;
-        EXPECT_EQ(im.channels[0].items, utf8.channels[0].items) << c.what;
+        EXPECT_EQ(im.channels[0], utf8.channels[0]) << c.what;
     }
     const Import latin1 = importCsv(text.toLatin1(), model());
     EXPECT_FALSE(latin1.ok());
@@ -272,9 +279,9 @@ TEST(CsvExchange, NumbersBandAndColumnsNotKept) {
     const Import fromFive = importCsv(weather, model(), 5);
     EXPECT_EQ(fromFive.beyondChannels, 0);
     EXPECT_EQ(fromFive.taken, 3);
-    EXPECT_EQ(fromFive.channels[4].items[1], 16240000);
-    EXPECT_EQ(fromFive.channels[6].items[1], 16245000);
-    EXPECT_EQ(fromFive.channels[0].items[1], kNone);
+    EXPECT_EQ(fromFive.channels[4][Channel::RxFreq], 16240000);
+    EXPECT_EQ(fromFive.channels[6][Channel::RxFreq], 16245000);
+    EXPECT_EQ(fromFive.channels[0][Channel::RxFreq], Channel::kEmpty);
     EXPECT_EQ(fromFive.inBand, 3);
     EXPECT_EQ(fromFive.notKept, QStringList({"Name", "Power"}));
 
@@ -289,7 +296,7 @@ TEST(CsvExchange, NumbersBandAndColumnsNotKept) {
 TEST(CsvExchange, ExportNamesToneIndexesWithoutExchangeForm) {
     Model m = model();
     m.codes[8] = QStringLiteral("?");
-    const Export ex = exportCsv({Channel{3, row(14500000, 14500000, "", "88.5", 0)}}, m);
+    const Export ex = exportCsv({numbered(3, row(14500000, 14500000, "", "88.5", 0))}, m);
     ASSERT_EQ(ex.problems.size(), 1);
     EXPECT_TRUE(ex.problems[0].contains(QStringLiteral("channel 3")));
 }
