@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     auto show = [&](const QList<int>& chs) {
         for (int ch : chs)
             for (int k = 1; k <= 5; ++k)
-                grid.setText(
-                    ch, k, table.at(ch, 1) == kNone ? QString() : QString::number(table.at(ch, k)));
+                grid.setText(ch, k,
+                             table.at(ch, 1) == Channel::kEmpty ? QString()
+                                                                : QString::number(table.at(ch, k)));
     };
     EditHistory h({&table, [&] { return modified; }, [&](bool on) { modified = on; }, show});
     QList<int> all;

@@ -140,7 +140,7 @@ class CellDelegate : public QStyledItemDelegate {
         if (c > 2)
             return false;
         const qint32 f = p_.channels().table().at(index.row() + 1, c);
-        return f != kNone && (f < p_.session().freLow() || f > p_.session().freHigh());
+        return f != Channel::kEmpty && (f < p_.session().freLow() || f > p_.session().freHigh());
     }
     Program& p_;
     GridEditor& e_;

@@ -46,7 +46,7 @@ void refreshChannels(Program& p, const QList<int>& channels) {
     ChannelGridModel& g = cp.grid();
     const QColor normal = configColor(p.session().defColor());
     for (int ch : channels) {
-        if (cp.table().at(ch, 1) == kNone) {
+        if (cp.table().at(ch, 1) == Channel::kEmpty) {
             for (int k = 1; k <= p.session().itemNum(); ++k) {
                 g.setText(ch, k, QString());
                 g.setTextColor(ch, k, normal);
@@ -55,11 +55,12 @@ void refreshChannels(Program& p, const QList<int>& channels) {
         }
         cp.showChannel(ch);
         for (int k = 3; k <= p.session().itemNum(); ++k)
-            if (cp.table().at(ch, k) == kNone)
+            if (cp.table().at(ch, k) == Channel::kEmpty)
                 g.setText(ch, k, QString());
         g.setTextColor(ch, 1, cp.freqColor(cp.table().at(ch, 1)));
-        g.setTextColor(ch, 2,
-                       cp.table().at(ch, 2) == kNone ? normal : cp.freqColor(cp.table().at(ch, 2)));
+        g.setTextColor(
+            ch, 2,
+            cp.table().at(ch, 2) == Channel::kEmpty ? normal : cp.freqColor(cp.table().at(ch, 2)));
     }
 }
 
@@ -75,7 +76,7 @@ void ChannelEdit::apply(const std::vector<Channel>& channels, const EditWhat& wh
         EditScope scope(&p_.history(), t, d.modified(), what);
         for (const Channel& c : channels) {
             for (int k = 1; k <= kTableItems; ++k)
-                t.set(c.number, k, k <= p_.session().itemNum() ? c[k] : kNone);
+                t.set(c.number, k, k <= p_.session().itemNum() ? c[k] : Channel::kEmpty);
             t.set(c.number, 0, 1);
             touched << c.number;
         }

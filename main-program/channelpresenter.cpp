@@ -70,7 +70,7 @@ QString ChannelPresenter::itemText(int ch, int item) const {
     switch (item) {
     case 1:
     case 2:
-        return v == kNone ? QString() : freqText(v);
+        return v == Channel::kEmpty ? QString() : freqText(v);
     case 3:
         return s_.codeList().entry(v);
     case 4:
@@ -85,14 +85,14 @@ QString ChannelPresenter::itemText(int ch, int item) const {
 
 void ChannelPresenter::showChannel(int ch) {
     const qint32 rx = table_.at(ch, 1);
-    if (rx == kNone)
+    if (rx == Channel::kEmpty)
         return;
     const QColor over = configColor(s_.overColor());
     if (rx < s_.freLow() || rx > s_.freHigh())
         grid_.setTextColor(ch, 1, over);
     grid_.setText(ch, 1, freqText(rx));
     const qint32 tx = table_.at(ch, 2);
-    if (tx == kNone) {
+    if (tx == Channel::kEmpty) {
         grid_.setText(ch, 2, QString());
     } else {
         if (tx < s_.freLow() || tx > s_.freHigh())
@@ -111,7 +111,7 @@ void ChannelPresenter::ChTableShow() {
 void ChannelPresenter::DelOneChannel(int row) {
     const QColor normal = configColor(s_.defColor());
     for (int k = 1; k <= s_.itemNum(); ++k) {
-        table_.set(row, k, kNone);
+        table_.set(row, k, Channel::kEmpty);
         grid_.setText(row, k, QString());
         grid_.setTextColor(row, k, normal);
     }
@@ -132,7 +132,7 @@ void ChannelPresenter::ChModifyFlag(int flag) {
 void ChannelPresenter::InitTestTable() {
     for (int t = 1; t <= kTableChannels; ++t)
         for (int i = 0; i <= s_.testItemNum(); ++i)
-            testTable_.set(t, i, kNone);
+            testTable_.set(t, i, Channel::kEmpty);
 }
 
 radio::Result ChannelPresenter::TestFreDef() {
@@ -144,14 +144,14 @@ radio::Result ChannelPresenter::TestFreDef() {
         testTable_.set(t, 1, qint32(ini::toLong(s_.testSlot(config::testslot::rxFreq(t)))));
         testTable_.set(t, 2, qint32(ini::toLong(s_.testSlot(config::testslot::txFreq(t)))));
         for (int i = 0; i <= 2; ++i)
-            b.write(sec, QString::number(tableKey(i, t)), QString::number(testTable_.at(t, i)));
+            b.write(sec, Channel::tableKey(i, t), QString::number(testTable_.at(t, i)));
     }
     return commitSettings(b, platform::testPath());
 }
 
 bool ChannelPresenter::hasUsedTestChannel() const {
     for (int ch = 1; ch <= s_.testChNum(); ++ch)
-        if (testTable_.at(ch, 1) != kNone)
+        if (testTable_.at(ch, 1) != Channel::kEmpty)
             return true;
     return false;
 }
@@ -161,7 +161,7 @@ QList<int> ChannelPresenter::channelsOutsideRange() const {
     for (int ch = 1; ch <= s_.chNum(); ++ch) {
         const qint32 rx = table_.at(ch, 1), tx = table_.at(ch, 2);
         auto outside = [this](qint32 f) { return f < s_.freLow() || f > s_.freHigh(); };
-        if (rx != kNone && (outside(rx) || (tx != kNone && outside(tx))))
+        if (rx != Channel::kEmpty && (outside(rx) || (tx != Channel::kEmpty && outside(tx))))
             out << ch;
     }
     return out;
@@ -186,7 +186,7 @@ bool ChannelPresenter::mnuOpenCh() {
         table_.set(r, 2, tx);
     } else {
         grid_.setText(r, 2, QString());
-        table_.set(r, 2, kNone);
+        table_.set(r, 2, Channel::kEmpty);
     }
     grid_.setTextColor(r, 2, freqColor(tx));
     for (int k = 3; k <= s_.itemNum(); ++k) {

@@ -11,14 +11,13 @@ bool loadTable(ChannelTable& table, int chCount, int itemCount, const QString& f
     const QString sec = QString::fromLatin1(section);
     bool used = false;
     for (int ch = 1; ch <= chCount; ++ch) {
-        const long rx = ini::readLong(file, sec, QString::number(tableKey(1, ch)), -1, 10);
+        const long rx = ini::readLong(file, sec, Channel::tableKey(1, ch), -1, 10);
         table.set(ch, 1, qint32(rx));
-        if (rx == kNone)
+        if (rx == Channel::kEmpty)
             continue;
         used = true;
         for (int k = 2; k <= itemCount; ++k)
-            table.set(ch, k,
-                      qint32(ini::readLong(file, sec, QString::number(tableKey(k, ch)), 0, 10)));
+            table.set(ch, k, qint32(ini::readLong(file, sec, Channel::tableKey(k, ch), 0, 10)));
     }
     return used;
 }
@@ -29,15 +28,14 @@ bool saveTable(const ChannelTable& table, int chCount, int itemCount, const QStr
     ini::Batch batch(file);
     for (int ch = 1; ch <= chCount; ++ch) {
         const qint32 mark = table.at(ch, 0);
-        batch.write(sec, QString::number(tableKey(0, ch)), QString::number(mark));
-        if (mark == kNone)
+        batch.write(sec, Channel::tableKey(0, ch), QString::number(mark));
+        if (mark == Channel::kEmpty)
             continue;
-        if (table.at(ch, 1) != kNone) {
+        if (table.at(ch, 1) != Channel::kEmpty) {
             for (int k = 1; k <= itemCount; ++k)
-                batch.write(sec, QString::number(tableKey(k, ch)),
-                            QString::number(table.at(ch, k)));
+                batch.write(sec, Channel::tableKey(k, ch), QString::number(table.at(ch, k)));
         } else {
-            batch.write(sec, QString::number(tableKey(1, ch)), QStringLiteral("-1"));
+            batch.write(sec, Channel::tableKey(1, ch), QStringLiteral("-1"));
         }
     }
     return batch.commit();

@@ -1,8 +1,9 @@
 #pragma once
 // The channel table and the test channel table as the main program keeps them, their
-// INI form ([ChannelTable] of CONF_6347.ini, [TestChTable] of TEST_6347.ini, key
-// 100000 + item·1000 + channel), the texts the grid shows for their values and the
-// CTCSS/DCS code list.
+// INI form ([ChannelTable] of CONF_6347.ini, [TestChTable] of TEST_6347.ini), the texts the grid
+// shows for their values and the CTCSS/DCS code list.
+
+#include "channel.h"
 
 #include <QColor>
 #include <QString>
@@ -12,39 +13,35 @@
 
 namespace progmain {
 
-inline constexpr qint32 kNone = -1; // empty channel, no transmit frequency, empty item
-inline constexpr int kTableChannels = 100;
-inline constexpr int kTableItems = 10;
+using radio::Channel;
+using radio::kChannelSection;
+using radio::kTestChannelSection;
 
-// Channels 1..100 by items 0..10 (item 0 = change mark). Indexes outside read as kNone
-// and are not written, so a count from the configuration can never reach past the array.
+inline constexpr int kTableChannels = 100;
+inline constexpr int kTableItems = Channel::kMaxItem;
+
+// Channels 1..100 (item 0 = change mark). Indexes outside read as empty and are not
+// written, so a count from the configuration can never reach past the array.
 class ChannelTable {
   public:
-    ChannelTable() { fill(kNone); }
-    qint32 at(int ch, int item) const { return valid(ch, item) ? v_[ch][item] : kNone; }
+    ChannelTable() { clear(); }
+    qint32 at(int ch, int item) const {
+        return valid(ch, item) ? rows_[size_t(ch)][item] : Channel::kEmpty;
+    }
     void set(int ch, int item, qint32 value) {
         if (valid(ch, item))
-            v_[ch][item] = value;
+            rows_[size_t(ch)][item] = value;
     }
-    void fill(qint32 value) {
-        for (auto& row : v_)
-            row.fill(value);
-    }
+    // Every channel empty.
+    void clear() { rows_.fill(Channel::empty()); }
     static bool valid(int ch, int item) {
         return ch >= 1 && ch <= kTableChannels && item >= 0 && item <= kTableItems;
     }
     bool operator==(const ChannelTable&) const = default;
 
   private:
-    std::array<std::array<qint32, kTableItems + 1>, kTableChannels + 1> v_{};
+    std::array<Channel, kTableChannels + 1> rows_;
 };
-
-inline int tableKey(int item, int ch) {
-    return 100000 + item * 1000 + ch;
-}
-
-inline constexpr const char* kChannelSection = "ChannelTable";
-inline constexpr const char* kTestChannelSection = "TestChTable";
 
 // Reads channels 1..chCount: item 1 from key 101000 + ch (default "-1", buffer 10); when it
 // is not -1, items 2..itemCount (default "0", buffer 10). Change marks are not read.

@@ -39,13 +39,13 @@ compare::ChannelSet currentSet(const Program& p) {
         std::clamp(s.chNum(), 0, kTableChannels), items,
         s.testModeShown() ? std::clamp(s.testChNum(), 0, kTableChannels) : 0);
     for (int ch = 1; ch <= set.channelCount; ++ch) {
-        if (t.at(ch, 1) == kNone)
+        if (t.at(ch, 1) == Channel::kEmpty)
             continue;
         for (int k = 1; k <= items; ++k)
             set.channels[size_t(ch)][size_t(k)] = t.at(ch, k);
     }
     for (int ch = 1; ch <= set.testCount; ++ch) {
-        if (tests.at(ch, 1) == kNone)
+        if (tests.at(ch, 1) == Channel::kEmpty)
             continue;
         set.tests[size_t(ch)][1] = tests.at(ch, 1);
         set.tests[size_t(ch)][2] = tests.at(ch, 2);
@@ -122,16 +122,16 @@ int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bo
             if (d.item == Item::Used) {
                 const radio::Channel& row = fromA ? d.rowA : d.rowB;
                 for (int k = 1; k <= kTableItems; ++k)
-                    table.set(d.number, k, k <= s.itemNum() ? row[size_t(k)] : kNone);
+                    table.set(d.number, k, k <= s.itemNum() ? row[size_t(k)] : Channel::kEmpty);
             } else {
                 table.set(d.number, d.sub, qint32(v));
                 // A transmit side taken away takes its encode tone with it; one taken in
                 // brings the other side's encode tone (the encode itself is not listed
                 // when one side had no transmit frequency).
                 if (d.item == Item::Tx) {
-                    if (v == kNone)
-                        table.set(d.number, 4, kNone);
-                    else if (table.at(d.number, 4) == kNone)
+                    if (v == Channel::kEmpty)
+                        table.set(d.number, 4, Channel::kEmpty);
+                    else if (table.at(d.number, 4) == Channel::kEmpty)
                         table.set(d.number, 4, table.at(d.number, 3));
                 }
             }
@@ -154,7 +154,7 @@ int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bo
             if (d.item == Item::Used) {
                 const radio::Channel& row = fromA ? d.rowA : d.rowB;
                 tests.set(d.number, 1, row[1]);
-                tests.set(d.number, 2, row[1] == kNone ? kNone : row[2]);
+                tests.set(d.number, 2, row[1] == Channel::kEmpty ? Channel::kEmpty : row[2]);
             } else {
                 tests.set(d.number, d.item == Item::Rx ? 1 : 2, qint32(v));
             }

@@ -116,8 +116,8 @@ void EditHistory::record(const ChannelTable& before, bool wasModified, const Edi
         if (!differs)
             continue;
         for (int k = 1; k <= kTableItems; ++k) {
-            was[ch][size_t(k)] = before.at(ch, k);
-            now[ch][size_t(k)] = t_.table->at(ch, k);
+            was[ch][k] = before.at(ch, k);
+            now[ch][k] = t_.table->at(ch, k);
         }
     }
     if (was.empty())
@@ -132,7 +132,7 @@ void EditHistory::apply(const Rows& rows) {
     QList<int> channels;
     for (const auto& [ch, items] : rows) {
         for (int k = 1; k <= kTableItems; ++k)
-            t_.table->set(ch, k, items[size_t(k)]);
+            t_.table->set(ch, k, items[k]);
         t_.table->set(ch, 0, 1);
         channels << ch;
     }

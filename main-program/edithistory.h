@@ -31,8 +31,8 @@ QString editText(const EditWhat& what, int language, const QStringList& headings
 class EditHistory : public QObject {
     Q_OBJECT
   public:
-    // Rows of the channel table (items 1..10), by channel.
-    using Rows = std::map<int, std::array<qint32, kTableItems + 1>>;
+    // Channels of the channel table (items 1..10), by channel number.
+    using Rows = std::map<int, Channel>;
     // Where the history works: the table, the document's modified flag (which the
     // history keeps up to date) and the refresh of channels in the grid after an undo or
     // a redo.

@@ -63,14 +63,14 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
     if (kind == FreqText::NotANumber) {
         if (c == 1) {
             for (int i = 1; i <= s.itemNum(); ++i) {
-                t.set(r, i, kNone);
+                t.set(r, i, Channel::kEmpty);
                 g.setText(r, i, QString());
                 g.setTextColor(r, i, normal);
             }
             *moveTo = QPoint(r, 1);
         } else {
             for (int i : {2, 4}) {
-                t.set(r, i, kNone);
+                t.set(r, i, Channel::kEmpty);
                 g.setText(r, i, QString());
                 g.setTextColor(r, i, normal);
             }
@@ -90,7 +90,7 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
     }
     if (kind == FreqText::Invalid) {
         g.setText(r, c, QString());
-        t.set(r, c, kNone);
+        t.set(r, c, Channel::kEmpty);
         *note = inLanguage(p_, "“%1”无法使用：单元格已清空",
                            "“%1” cannot be used: the cell was emptied")
                     .arg(text.trimmed());
@@ -114,19 +114,19 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
     g.setTextColor(r, c, ch.freqColor(w));
 
     if (c == 1) {
-        if (t.at(r, 3) == kNone) {
+        if (t.at(r, 3) == Channel::kEmpty) {
             t.set(r, 3, qint32(s.params().number(slot::itemBase(3) + 2)));
             g.setText(r, 3, ch.itemText(r, 3));
         }
         for (int i = 5; i <= s.itemNum(); ++i) {
-            if (t.at(r, i) != kNone)
+            if (t.at(r, i) != Channel::kEmpty)
                 continue;
             t.set(r, i, qint32(s.params().number(slot::itemBase(i) + 2)));
             g.setText(r, i, ch.itemText(r, i));
         }
         *moveTo = QPoint(r, 2);
     } else {
-        if (t.at(r, 4) == kNone) {
+        if (t.at(r, 4) == Channel::kEmpty) {
             t.set(r, 4, t.at(r, 3));
             g.setText(r, 4, g.text(r, 3));
         }
@@ -147,9 +147,9 @@ bool GridEditor::beforeEdit(int r, int c) {
     if (!active(r, c))
         return true;
     const ChannelTable& t = p_.channels().table();
-    if (t.at(r, 1) == kNone && c != 1)
+    if (t.at(r, 1) == Channel::kEmpty && c != 1)
         return true;
-    if (c == 4 && t.at(r, 2) == kNone)
+    if (c == 4 && t.at(r, 2) == Channel::kEmpty)
         return true;
     p_.channels().grid().setComboList(itemCombo(c));
     return false;
@@ -165,7 +165,7 @@ void GridEditor::currentCellChanged(int oldCol) {
 bool GridEditor::click(int r, int c) {
     if (!active(r, c))
         return false;
-    if (p_.channels().table().at(r, 1) != kNone)
+    if (p_.channels().table().at(r, 1) != Channel::kEmpty)
         return false;
     p_.channels().grid().select(r, 1);
     return true;
@@ -177,11 +177,11 @@ bool GridEditor::doubleClick(int r, int c) {
     ChannelPresenter& ch = p_.channels();
     ChannelTable& t = ch.table();
     ChannelGridModel& g = ch.grid();
-    if (t.at(r, 1) == kNone)
+    if (t.at(r, 1) == Channel::kEmpty)
         return false;
     EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cycle, r, c, 0});
     t.set(r, 0, 1);
-    const bool hasTx = t.at(r, 2) != kNone;
+    const bool hasTx = t.at(r, 2) != Channel::kEmpty;
     if (c == 2) {
         if (hasTx)
             return false;
@@ -203,7 +203,7 @@ bool GridEditor::doubleClick(int r, int c) {
         g.setText(r, 4, g.text(r, 3));
     } else {
         const qint32 v = t.at(r, c);
-        if (v == kNone)
+        if (v == Channel::kEmpty)
             return false;
         const long n = p_.session().params().number(slot::itemBase(c) + 1);
         t.set(r, c, v >= n - 1 ? 0 : v + 1);
@@ -217,7 +217,7 @@ bool GridEditor::doubleClick(int r, int c) {
 PopupState GridEditor::popup(int r) {
     p_.channels().setPopupRow(r);
     PopupState s;
-    const bool used = p_.channels().table().at(r, 1) != kNone;
+    const bool used = p_.channels().table().at(r, 1) != Channel::kEmpty;
     const QString num = QLatin1Char(' ') + QString::number(r);
     s.openCaption = p_.text(lang::OpenChannel) + num;
     s.saveDefCaption = p_.text(lang::SaveDefault);

@@ -173,9 +173,9 @@ ChannelSheet testSheet(const QString& format, const QList<int>& widths, int rowH
     }
     for (int t = 1; t <= channels.size(); ++t) {
         const auto [rx, tx] = channels[t - 1];
-        const bool used = rx != kNone;
+        const bool used = rx != Channel::kEmpty;
         s.rows << QStringList{QString::number(t), used ? freqText(rx) : QString(),
-                              used && tx != kNone ? freqText(tx) : QString()};
+                              used && tx != Channel::kEmpty ? freqText(tx) : QString()};
         s.colors << QVector<QColor>(3);
     }
     return s;

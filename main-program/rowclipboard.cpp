@@ -12,13 +12,13 @@ namespace {
 constexpr char kOwnHead[] = "radio6347-channels 1";
 
 QString cellText(const ChannelTable& t, int ch, int k, const Model& m, const RowTexts& x) {
-    if (t.at(ch, 1) == kNone)
+    if (t.at(ch, 1) == Channel::kEmpty)
         return QString();
     const qint32 v = t.at(ch, k);
     switch (k) {
     case 1:
     case 2:
-        return v == kNone ? QString() : freqText(v);
+        return v == Channel::kEmpty ? QString() : freqText(v);
     case 3:
     case 4:
         return v < 0 ? QString() : m.codes.value(v);
@@ -148,7 +148,7 @@ void Planner::fromText(const QString& text, PastePlan& plan) const {
         if (n >= 4) {
             const QString enc = cell(r, 4);
             if (txText.isEmpty()) {
-                it[4] = kNone;
+                it[4] = Channel::kEmpty;
                 if (!enc.isEmpty() && !isNoTone(enc))
                     rep.remarks.push_back({Note::EncodeDropped, heading(4), enc, enc});
             } else {
@@ -194,14 +194,14 @@ void Planner::fromOwn(const QByteArray& own, PastePlan& plan) const {
         // Field 0 is the source channel; items 1..srcItems follow.
         auto value = [&](int k, bool& present) {
             present = k <= srcItems && k < f.size();
-            return present ? f[k].toLong() : long(kNone);
+            return present ? f[k].toLong() : long(Channel::kEmpty);
         };
         bool present = false;
         const long rx = value(1, present);
-        if (rx != kNone) {
+        if (rx != Channel::kEmpty) {
             frequency(1, freqText(qint32(rx)), rep, it[1]);
             const long tx = value(2, present);
-            if (tx != kNone && n >= 2)
+            if (tx != Channel::kEmpty && n >= 2)
                 frequency(2, freqText(qint32(tx)), rep, it[2]);
             if (n >= 3) {
                 const long dec = value(3, present);
@@ -211,7 +211,7 @@ void Planner::fromOwn(const QByteArray& own, PastePlan& plan) const {
             }
             if (n >= 4) {
                 const long enc = value(4, present);
-                it[4] = it[2] == kNone ? kNone : enc >= 0 ? qint32(enc) : it[3];
+                it[4] = it[2] == Channel::kEmpty ? Channel::kEmpty : enc >= 0 ? qint32(enc) : it[3];
                 if (it[4] >= m_.codes.size())
                     refuse(rep, Note::UnknownCode, 4, QString::number(it[4]));
             }
@@ -253,7 +253,8 @@ QMimeData* copyRows(const ChannelTable& table, const QList<int>& channels, const
     for (int ch : channels) {
         own += QByteArray::number(ch);
         for (int k = 1; k <= m.itemCount; ++k)
-            own += '\t' + QByteArray::number(table.at(ch, 1) == kNone ? kNone : table.at(ch, k));
+            own += '\t' + QByteArray::number(table.at(ch, 1) == Channel::kEmpty ? Channel::kEmpty
+                                                                                : table.at(ch, k));
         own += '\n';
     }
     data->setData(QString::fromLatin1(kRowsMime), own);

@@ -53,11 +53,11 @@ QString TestFreEditor::outOfRange() const {
     auto mhz = [](long f) { return QString::number(f / 100000.0, 'f', 5); };
     QStringList lines;
     for (int t = 1; t <= std::min(s_.channels, 16); ++t) {
-        if (table_.at(t, 1) == kNone)
+        if (table_.at(t, 1) == Channel::kEmpty)
             continue;
         for (int c = 1; c <= 2; ++c) {
             const qint32 f = table_.at(t, c);
-            if (f == kNone || (f >= s_.freLow && f <= s_.freHigh))
+            if (f == Channel::kEmpty || (f >= s_.freLow && f <= s_.freHigh))
                 continue;
             lines << fileio::pick(QStringLiteral("测试信道 %1 %2: %3 MHz"),
                                   QStringLiteral("Test channel %1 %2: %3 MHz"))
@@ -82,15 +82,15 @@ QString TestFreEditor::outOfRange() const {
 }
 
 void TestFreEditor::setCell(int t, int c, qint32 f) {
-    texts_[t][c] = f == kNone ? QString() : freqText(f);
-    colours_[t][c] = f == kNone ? s_.defColor : colourOf(f);
+    texts_[t][c] = f == Channel::kEmpty ? QString() : freqText(f);
+    colours_[t][c] = f == Channel::kEmpty ? s_.defColor : colourOf(f);
 }
 
 void TestFreEditor::ShowTestTable() {
     for (int t = 1; t <= s_.channels; ++t) {
-        if (table_.at(t, 1) == kNone) {
-            setCell(t, 1, kNone);
-            setCell(t, 2, kNone);
+        if (table_.at(t, 1) == Channel::kEmpty) {
+            setCell(t, 1, Channel::kEmpty);
+            setCell(t, 2, Channel::kEmpty);
             continue;
         }
         setCell(t, 1, table_.at(t, 1));
@@ -107,10 +107,10 @@ bool TestFreEditor::afterEdit(int t, int c, const QString& text) {
     qint32 f = 0;
     const FreqText kind = chanrules::frequencyFromText(text.trimmed(), f);
     if (kind == FreqText::NotANumber) {
-        table_.set(t, 1, kNone);
-        table_.set(t, 2, kNone);
-        setCell(t, 1, kNone);
-        setCell(t, 2, kNone);
+        table_.set(t, 1, Channel::kEmpty);
+        table_.set(t, 2, Channel::kEmpty);
+        setCell(t, 1, Channel::kEmpty);
+        setCell(t, 2, Channel::kEmpty);
         select(t, 1);
         return true;
     }
@@ -124,7 +124,7 @@ bool TestFreEditor::afterEdit(int t, int c, const QString& text) {
     table_.set(t, c, f);
     setCell(t, c, f);
     const int other = c == 1 ? 2 : 1;
-    if (table_.at(t, other) == kNone) {
+    if (table_.at(t, other) == Channel::kEmpty) {
         table_.set(t, other, f);
         setCell(t, other, f);
     }
@@ -137,12 +137,12 @@ radio::Result WriteTestTable(const ChannelTable& table, int channels, int items,
     ini::Batch b(file);
     const QString sec = QString::fromLatin1(kTestChannelSection);
     for (int t = 1; t <= std::clamp(channels, 0, 16); ++t) {
-        if (table.at(t, 1) == kNone) {
-            b.write(sec, QString::number(tableKey(1, t)), QStringLiteral("-1"));
+        if (table.at(t, 1) == Channel::kEmpty) {
+            b.write(sec, Channel::tableKey(1, t), QStringLiteral("-1"));
             continue;
         }
         for (int i = 1; i <= items; ++i)
-            b.write(sec, QString::number(tableKey(i, t)), QString::number(table.at(t, i)));
+            b.write(sec, Channel::tableKey(i, t), QString::number(table.at(t, i)));
     }
     if (b.commit())
         return {};

@@ -37,10 +37,10 @@ TEST(EditHistory, UndoRedoAndTheFlagAtTheSavedState) {
     EXPECT_EQ(t.h.undoText(), "&Undo edit of channel 5 transmit frequency");
 
     t.h.stack().undo();
-    EXPECT_EQ(t.table.at(5, 2), kNone);
+    EXPECT_EQ(t.table.at(5, 2), Channel::kEmpty);
     EXPECT_EQ(t.refreshed, QList<int>{5});
     t.h.stack().undo();
-    EXPECT_EQ(t.table.at(5, 1), kNone);
+    EXPECT_EQ(t.table.at(5, 1), Channel::kEmpty);
     EXPECT_FALSE(t.modified) << "back at the opened file";
     EXPECT_EQ(t.h.undoText(), "&Undo");
     EXPECT_EQ(t.h.redoText(), "&Redo edit of channel 5 receive frequency");
@@ -79,7 +79,7 @@ TEST(EditHistory, ChangesOutsideTheHistoryKeepTheFlag) {
 TEST(EditHistory, NothingChangedIsNoStepAndTextsFollowTheLanguage) {
     History t;
     t.h.reset(false);
-    t.change(3, 1, kNone); // already empty
+    t.change(3, 1, Channel::kEmpty); // already empty
     EXPECT_EQ(t.h.stack().count(), 0);
 
     t.h.setLanguage(2, {"Ch", "Rx", "Tx", "Dec", "Enc", "W/N"});

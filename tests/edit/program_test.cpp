@@ -29,7 +29,8 @@ Row row(Program& p, int ch) {
     return {t.at(ch, 1), t.at(ch, 2), t.at(ch, 3), t.at(ch, 4), t.at(ch, 5)};
 }
 
-const Row kEmpty{kNone, kNone, kNone, kNone, kNone};
+const Row kEmpty{Channel::kEmpty, Channel::kEmpty, Channel::kEmpty, Channel::kEmpty,
+                 Channel::kEmpty};
 
 void writeText(const QString& path, const QByteArray& text) {
     QFile f(path);
@@ -67,7 +68,7 @@ TEST(ChannelEditing, UndoRedoOfEverySortOfChange) {
     const std::vector<Step> steps = {
         {"type a receive frequency",
          [](Editing& e) { e.g.afterEdit(1, 1, "145.5"); },
-         {{1, {14550000, kNone, 0, kNone, 0}}},
+         {{1, {14550000, Channel::kEmpty, 0, Channel::kEmpty, 0}}},
          "&Undo edit of channel 1 receive frequency"},
         {"type a transmit frequency",
          [](Editing& e) { e.g.afterEdit(1, 2, "146.1"); },
@@ -218,7 +219,7 @@ TEST(ChannelEditing, CancelledImportAndRefusedPasteChangeNothing) {
         return true;
     };
     EXPECT_TRUE(e.edit.paste(5));
-    EXPECT_EQ(row(e.p, 5), (Row{14600000, kNone, 0, kNone, 1}));
+    EXPECT_EQ(row(e.p, 5), (Row{14600000, Channel::kEmpty, 0, Channel::kEmpty, 1}));
     EXPECT_EQ(row(e.p, 6), kEmpty);
     EXPECT_EQ(e.p.channels().grid().text(5, 1), "146");
     EXPECT_EQ(e.stack.count(), steps + 1);
@@ -280,7 +281,7 @@ TEST(ChannelEditing, ImportSaysWhatTheFileIsBeforeItsReport) {
         }
         QList<int> used;
         for (int ch = 1; ch <= 16; ++ch)
-            if (e.p.channels().table().at(ch, 1) != kNone)
+            if (e.p.channels().table().at(ch, 1) != Channel::kEmpty)
                 used << ch;
         EXPECT_EQ(used, c.channels);
         while (e.stack.canUndo())

@@ -85,8 +85,8 @@ TEST(CompareWindow, TakesCheckedDifferencesIntoTheTableAsOneUndoStep) {
 
     stack.undo();
     EXPECT_EQ(t.at(1, 1), 14550000);
-    EXPECT_EQ(t.at(1, 2), kNone);
-    EXPECT_EQ(t.at(2, 1), kNone);
+    EXPECT_EQ(t.at(1, 2), Channel::kEmpty);
+    EXPECT_EQ(t.at(2, 1), Channel::kEmpty);
 }
 
 TEST(CompareWindow, ALockedInterfaceTakesNothingAndAShortFileIsTold) {
@@ -102,7 +102,7 @@ TEST(CompareWindow, ALockedInterfaceTakesNothingAndAShortFileIsTold) {
     for (int r = 0; r < dlg.list()->topLevelItemCount(); ++r)
         dlg.check(r, true);
     EXPECT_EQ(dlg.take(false), 0);
-    EXPECT_EQ(p.channels().table().at(2, 1), kNone);
+    EXPECT_EQ(p.channels().table().at(2, 1), Channel::kEmpty);
 
     testsupport::putFile(file, dataFile().left(100));
     EXPECT_FALSE(dlg.setSide(1, FrmCompare::Source::DataFile, file));

@@ -45,7 +45,7 @@ void setRow(ChannelTable& t, int ch, std::array<qint32, 5> items) {
 ChannelTable sample() {
     ChannelTable t;
     setRow(t, 1, {14512500, 14572500, 1, 2, 0});
-    setRow(t, 2, {14600000, kNone, 4, kNone, 1});
+    setRow(t, 2, {14600000, Channel::kEmpty, 4, Channel::kEmpty, 1});
     setRow(t, 4, {17000625, 17000625, 0, 3, 1});
     return t;
 }
@@ -74,10 +74,10 @@ TEST(RowClipboard, RowsRoundTripThroughTheClipboardInBothForms) {
         for (int i = 0; i < 4; ++i) {
             const int src = rows[i];
             EXPECT_EQ(p->channels[size_t(i)].number, 5 + i);
-            EXPECT_EQ(
-                items(p->channels[size_t(i)]),
-                (std::array<qint32, 5>{t.at(src, 1) == kNone ? kNone : t.at(src, 1), t.at(src, 2),
-                                       t.at(src, 3), t.at(src, 4), t.at(src, 5)}))
+            EXPECT_EQ(items(p->channels[size_t(i)]),
+                      (std::array<qint32, 5>{
+                          t.at(src, 1) == Channel::kEmpty ? Channel::kEmpty : t.at(src, 1),
+                          t.at(src, 2), t.at(src, 3), t.at(src, 4), t.at(src, 5)}))
                 << src;
         }
     }
@@ -99,19 +99,25 @@ TEST(RowClipboard, SpreadsheetTextGoesThroughTheTypingRules) {
         {"1\t145.0025\t\tNone\t\tWide",
          Outcome::Changed,
          {Note::Snapped},
-         {14500000, kNone, 0, kNone, 0}},
+         {14500000, Channel::kEmpty, 0, Channel::kEmpty, 0}},
         {"1\t145.5\t145.6\t67.0\t\tnarrow", Outcome::Taken, {}, {14550000, 14560000, 1, 1, 1}},
         {"1\t145.5\t145.5\td023n\tNone\t", Outcome::Taken, {}, {14550000, 14550000, 3, 0, 0}},
         {"1\t145.5\t\t67.0\t88.5\tWide",
          Outcome::Changed,
          {Note::EncodeDropped},
-         {14550000, kNone, 1, kNone, 0}},
-        {"1\t440\t\t\t\t", Outcome::Taken, {Note::OutsideBand}, {44000000, kNone, 0, kNone, 0}},
+         {14550000, Channel::kEmpty, 1, Channel::kEmpty, 0}},
+        {"1\t440\t\t\t\t",
+         Outcome::Taken,
+         {Note::OutsideBand},
+         {44000000, Channel::kEmpty, 0, Channel::kEmpty, 0}},
         {"1\t50\t\t\t\t", Outcome::Refused, {Note::FrequencyOutside}, {}},
         {"1\t145.5\tabc\t\t\t", Outcome::Refused, {Note::BadFrequency}, {}},
         {"1\t145.5\t\tD999N\t\t", Outcome::Refused, {Note::UnknownCode}, {}},
         {"1\t145.5\t\t\t\tMedium", Outcome::Refused, {Note::BadOption}, {}},
-        {"145.5", Outcome::Taken, {}, {14550000, kNone, 0, kNone, 0}}, // one column
+        {"145.5",
+         Outcome::Taken,
+         {},
+         {14550000, Channel::kEmpty, 0, Channel::kEmpty, 0}}, // one column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

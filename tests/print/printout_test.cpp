@@ -213,7 +213,7 @@ TEST_F(Printout, TablePagesCarryAHeadingAndTestFrequenciesPrint) {
         // The test frequency pages come last.
         const QString last = pages[n - 1].text();
         const progmain::ChannelTable& t = s->p().channels().testTable();
-        ASSERT_NE(t.at(1, 1), progmain::kNone);
+        ASSERT_NE(t.at(1, 1), radio::Channel::kEmpty);
         EXPECT_TRUE(last.contains(progmain::freqText(t.at(1, 1)))) << last.toStdString();
         printing.reset();
         s.reset();

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace installed;
-using progmain::kNone;
+using radio::Channel;
 using radiosim::Memory;
 
 namespace {
@@ -101,8 +101,8 @@ TEST(EndToEnd, ReadEditWriteWithTheSimulatedRadio) {
     EXPECT_EQ(p.channels().table().at(1, 1), kRx1);
     EXPECT_EQ(p.channels().table().at(1, 2), kTx1);
     EXPECT_EQ(p.channels().table().at(2, 1), kRx2);
-    EXPECT_EQ(p.channels().table().at(2, 2), kNone);
-    EXPECT_EQ(p.channels().table().at(3, 1), kNone);
+    EXPECT_EQ(p.channels().table().at(2, 2), Channel::kEmpty);
+    EXPECT_EQ(p.channels().table().at(3, 1), Channel::kEmpty);
     EXPECT_EQ(p.channels().grid().text(1, 1), progmain::freqText(kRx1));
     EXPECT_EQ(p.channels().testTable().at(1, 1), kTestRx);
     EXPECT_EQ(p.session().params().slot(config::slot::OptCurrent + 2), "2");

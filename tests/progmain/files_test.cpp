@@ -370,7 +370,7 @@ TEST(Files, NewClearsAfterTheQuestion) {
     s.ui.answers = {true};
     s.p->NewFile();
     EXPECT_EQ(s.ui.questions.last(), "All data will be cleared,continue?");
-    EXPECT_EQ(s.p->channels().table().at(1, 1), kNone);
+    EXPECT_EQ(s.p->channels().table().at(1, 1), Channel::kEmpty);
     EXPECT_EQ(s.p->channels().grid().text(1, 1), "");
     EXPECT_TRUE(s.p->document().modified());
     EXPECT_EQ(s.p->channels().table().at(1, 0), -1);
@@ -431,7 +431,7 @@ TEST(Model, ChangeAsksAndResets) {
     EXPECT_EQ(s.p->session().freParaFir(), 20001000);
     EXPECT_EQ(s.p->session().freLow(), 40000000);
     EXPECT_EQ(s.p->document().currentFile(), s.folder.mainFolder + "/WF_A/TempData.dat");
-    EXPECT_EQ(s.p->channels().table().at(1, 1), kNone);
+    EXPECT_EQ(s.p->channels().table().at(1, 1), Channel::kEmpty);
     EXPECT_EQ(s.p->channels().grid().text(1, 1), "");
     EXPECT_EQ(s.folder.setting("ModelRange"), "1");
     EXPECT_EQ(s.p->session().captionText(), "Caption   Range 1   Desc 1");
@@ -486,7 +486,7 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
     EXPECT_EQ(p.channels().table().at(1, 1), 14501250);
     EXPECT_EQ(p.channels().table().at(1, 2), 14560000);
     EXPECT_EQ(p.channels().table().at(2, 1), 14600625);
-    EXPECT_EQ(p.channels().table().at(2, 2), kNone);
+    EXPECT_EQ(p.channels().table().at(2, 2), Channel::kEmpty);
     EXPECT_EQ(p.channels().table().at(2, 3), 3);
     EXPECT_EQ(p.channels().table().at(2, 5), 1);
     EXPECT_EQ(p.channels().grid().text(1, 2), "145.6");

@@ -141,8 +141,8 @@ TEST(GridEditor, OpeningAChannelFillsDefaultsAndMovesToTransmit) {
     EXPECT_EQ(e.g().text(2, 3), "67.0");
     EXPECT_EQ(e.t().at(2, 5), 0); // slot 182
     EXPECT_EQ(e.g().text(2, 5), "Wide");
-    EXPECT_EQ(e.t().at(2, 2), kNone);
-    EXPECT_EQ(e.t().at(2, 4), kNone);
+    EXPECT_EQ(e.t().at(2, 2), Channel::kEmpty);
+    EXPECT_EQ(e.t().at(2, 4), Channel::kEmpty);
     EXPECT_EQ(e.g().text(2, 2), "");
     EXPECT_EQ(e.g().text(2, 4), "");
     EXPECT_EQ(e.g().row(), 2);
@@ -168,15 +168,15 @@ TEST(GridEditor, EmptyingReceiveDeletesTheChannelAndTransmitRemovesTheTxSide) {
     e.open(4);
     e.ed.afterEdit(4, 2, "146");
     e.ed.afterEdit(4, 2, "");
-    EXPECT_EQ(e.t().at(4, 2), kNone);
-    EXPECT_EQ(e.t().at(4, 4), kNone);
+    EXPECT_EQ(e.t().at(4, 2), Channel::kEmpty);
+    EXPECT_EQ(e.t().at(4, 4), Channel::kEmpty);
     EXPECT_EQ(e.g().text(4, 4), "");
     EXPECT_EQ(e.t().at(4, 3), 1);
     EXPECT_EQ(e.g().col(), 4);
 
     e.ed.afterEdit(4, 1, "abc");
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_EQ(e.t().at(4, i), kNone) << i;
+        EXPECT_EQ(e.t().at(4, i), Channel::kEmpty) << i;
         EXPECT_EQ(e.g().text(4, i), "") << i;
     }
     EXPECT_EQ(e.t().at(4, 0), 1);
@@ -188,7 +188,7 @@ TEST(GridEditor, NumberThatCannotBeAppliedBlanksTheCell) {
     Editor e;
     e.open(4);
     e.ed.afterEdit(4, 2, "inf");
-    EXPECT_EQ(e.t().at(4, 2), kNone);
+    EXPECT_EQ(e.t().at(4, 2), Channel::kEmpty);
     EXPECT_EQ(e.g().text(4, 2), "");
     EXPECT_EQ(e.t().at(4, 1), 14500000);
 }
@@ -245,7 +245,7 @@ TEST(GridEditor, DoubleClickCopiesAndCycles) {
     e.ed.doubleClick(1, 1);
     EXPECT_EQ(e.t().at(1, 1), 14500000);
     e.ed.doubleClick(2, 5);
-    EXPECT_EQ(e.t().at(2, 5), kNone);
+    EXPECT_EQ(e.t().at(2, 5), Channel::kEmpty);
 }
 
 TEST(GridEditor, OutOfRangeStoredValuesShowEmptyCells) {
@@ -303,7 +303,7 @@ TEST(PopupCommands, OpenSaveDefaultDelete) {
     e.p->channels().setPopupRow(2);
     e.p->mnuOpenCh();
     EXPECT_EQ(e.t().at(2, 1), 14500000);
-    EXPECT_EQ(e.t().at(2, 2), kNone); // slot 122 = 0
+    EXPECT_EQ(e.t().at(2, 2), Channel::kEmpty); // slot 122 = 0
     EXPECT_EQ(e.g().text(2, 2), "");
     EXPECT_EQ(e.g().text(2, 3), "67.0");
     EXPECT_EQ(e.t().at(2, 4), 0);
@@ -323,10 +323,10 @@ TEST(PopupCommands, OpenSaveDefaultDelete) {
 
     e.p->channels().setPopupRow(2);
     e.p->mnuDelOne();
-    EXPECT_EQ(e.t().at(2, 1), kNone);
+    EXPECT_EQ(e.t().at(2, 1), Channel::kEmpty);
     EXPECT_EQ(e.g().text(2, 1), "");
     e.p->mnuDelAll();
-    EXPECT_EQ(e.t().at(6, 1), kNone);
+    EXPECT_EQ(e.t().at(6, 1), Channel::kEmpty);
     EXPECT_EQ(e.t().at(8, 0), 1);
 }
 

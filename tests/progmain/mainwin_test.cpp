@@ -26,7 +26,7 @@
 #include <unistd.h>
 
 using namespace installed;
-using progmain::kNone;
+using radio::Channel;
 
 namespace {
 bool shown(progmain::MainWindow& w, const char* name) {
@@ -201,7 +201,7 @@ TEST(MainWindow, LockedFromTheStartAndUnlockedByTheMenu) {
     EXPECT_EQ(grid->palette().color(QPalette::Highlight), grid->palette().color(QPalette::Base));
     // The grid takes no edits.
     w.channelWindow()->editor().afterEdit(1, 1, "145.5");
-    EXPECT_EQ(p.channels().table().at(1, 1), kNone);
+    EXPECT_EQ(p.channels().table().at(1, 1), Channel::kEmpty);
     // Every 5 s the panel alternates.
     lock.tmrChLockBlink_Timer();
     lock.tmrChLockBlink_Timer();

@@ -55,7 +55,7 @@ TEST(Startup, NormalStartBlanksTheImageAndResetsOptions) {
     EXPECT_EQ(p.session().captionText(), "Caption   Range 0   Desc 0");
     EXPECT_EQ(f.setting("PrintNow"), "no");
     EXPECT_EQ(p.channels().table().at(1, 0), 1);
-    EXPECT_EQ(p.channels().table().at(1, 1), kNone);
+    EXPECT_EQ(p.channels().table().at(1, 1), Channel::kEmpty);
 }
 
 TEST(Startup, SettingsSaveWritesItsKeysInOrder) {

@@ -10,8 +10,7 @@ using fixture::Started;
 namespace {
 
 QString key(const Started& s, int item, int ch) {
-    return ini::read(s.folder.conf(), kChannelSection, QString::number(tableKey(item, ch)),
-                     "<none>", 20);
+    return ini::read(s.folder.conf(), kChannelSection, Channel::tableKey(item, ch), "<none>", 20);
 }
 
 TEST(ChannelStore, LoadGoesByTheReceiveKey) {
@@ -23,20 +22,20 @@ TEST(ChannelStore, LoadGoesByTheReceiveKey) {
                        "101009=14500000\n");                    // beyond the channel count
     ChannelTable t;
     loadTable(t, 8, 5, platform::dataFile("x.ini"), kChannelSection);
-    EXPECT_EQ(t.at(1, 1), kNone);
-    EXPECT_EQ(t.at(1, 2), kNone);
+    EXPECT_EQ(t.at(1, 1), Channel::kEmpty);
+    EXPECT_EQ(t.at(1, 2), Channel::kEmpty);
     EXPECT_EQ(t.at(2, 1), 14512345);
     EXPECT_EQ(t.at(2, 3), 0);
     EXPECT_EQ(t.at(2, 4), 0);
     EXPECT_EQ(t.at(2, 5), 1);
-    EXPECT_EQ(t.at(9, 1), kNone);
+    EXPECT_EQ(t.at(9, 1), Channel::kEmpty);
 }
 
 TEST(ChannelStore, SaveWritesByTheChangeMark) {
     Started s;
     fixture::writeFile(s.folder.conf(), "[ChannelTable]\n101001=14400000\n103001=3\n");
     ChannelTable& t = s.p->channels().table();
-    t.fill(kNone);
+    t.clear();
     t.set(1, 0, -1); // unchanged: only its mark is written, old items stay
     t.set(1, 1, 14500000);
     t.set(2, 0, 1); // empty and changed: mark and "-1" only
@@ -67,7 +66,7 @@ TEST(ChannelStore, ShowTexts) {
     t.set(1, 4, -1);
     t.set(1, 5, 1);
     t.set(2, 1, 45000000);
-    t.set(2, 2, kNone);
+    t.set(2, 2, Channel::kEmpty);
     t.set(2, 3, 5);
     t.set(2, 4, 2);
     t.set(2, 5, 0);
