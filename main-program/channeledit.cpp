@@ -46,7 +46,7 @@ void refreshChannels(Program& p, const QList<int>& channels) {
     ChannelGridModel& g = cp.grid();
     const QColor normal = configColor(p.session().defColor());
     for (int ch : channels) {
-        if (cp.table().at(ch, 1) == Channel::kEmpty) {
+        if (cp.table().channel(ch).isEmpty()) {
             for (int k = 1; k <= p.session().itemNum(); ++k) {
                 g.setText(ch, k, QString());
                 g.setTextColor(ch, k, normal);
@@ -59,8 +59,7 @@ void refreshChannels(Program& p, const QList<int>& channels) {
                 g.setText(ch, k, QString());
         g.setTextColor(ch, 1, cp.freqColor(cp.table().at(ch, 1)));
         g.setTextColor(
-            ch, 2,
-            cp.table().at(ch, 2) == Channel::kEmpty ? normal : cp.freqColor(cp.table().at(ch, 2)));
+            ch, 2, !cp.table().channel(ch).hasTx() ? normal : cp.freqColor(cp.table().at(ch, 2)));
     }
 }
 
@@ -197,9 +196,8 @@ bool ChannelEdit::exportCsv(const QString& path) {
     const ChannelTable& t = p_.channels().table();
     std::vector<Channel> channels;
     for (int ch = 1; ch <= p_.session().chNum(); ++ch) {
-        Channel c = Channel::empty(ch);
-        for (int k = 1; k <= kTableItems; ++k)
-            c[k] = t.at(ch, k);
+        Channel c = t.channel(ch);
+        c.number = ch;
         channels.push_back(c);
     }
     const csvexchange::Export ex =

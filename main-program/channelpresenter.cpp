@@ -151,7 +151,7 @@ radio::Result ChannelPresenter::TestFreDef() {
 
 bool ChannelPresenter::hasUsedTestChannel() const {
     for (int ch = 1; ch <= s_.testChNum(); ++ch)
-        if (testTable_.at(ch, 1) != Channel::kEmpty)
+        if (!testTable_.channel(ch).isEmpty())
             return true;
     return false;
 }

@@ -6,6 +6,11 @@
 
 namespace progmain {
 
+const Channel& ChannelTable::channel(int ch) const {
+    static const Channel none = Channel::empty();
+    return valid(ch, 0) ? rows_[size_t(ch)] : none;
+}
+
 bool loadTable(ChannelTable& table, int chCount, int itemCount, const QString& file,
                const char* section) {
     const QString sec = QString::fromLatin1(section);
@@ -31,7 +36,7 @@ bool saveTable(const ChannelTable& table, int chCount, int itemCount, const QStr
         batch.write(sec, Channel::tableKey(0, ch), QString::number(mark));
         if (mark == Channel::kEmpty)
             continue;
-        if (table.at(ch, 1) != Channel::kEmpty) {
+        if (!table.channel(ch).isEmpty()) {
             for (int k = 1; k <= itemCount; ++k)
                 batch.write(sec, Channel::tableKey(k, ch), QString::number(table.at(ch, k)));
         } else {

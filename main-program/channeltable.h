@@ -32,6 +32,8 @@ class ChannelTable {
         if (valid(ch, item))
             rows_[size_t(ch)][item] = value;
     }
+    // Channel ch; an empty channel outside the table.
+    const Channel& channel(int ch) const;
     // Every channel empty.
     void clear() { rows_.fill(Channel::empty()); }
     static bool valid(int ch, int item) {

@@ -39,13 +39,13 @@ compare::ChannelSet currentSet(const Program& p) {
         std::clamp(s.chNum(), 0, kTableChannels), items,
         s.testModeShown() ? std::clamp(s.testChNum(), 0, kTableChannels) : 0);
     for (int ch = 1; ch <= set.channelCount; ++ch) {
-        if (t.at(ch, 1) == Channel::kEmpty)
+        if (t.channel(ch).isEmpty())
             continue;
         for (int k = 1; k <= items; ++k)
             set.channels[size_t(ch)][size_t(k)] = t.at(ch, k);
     }
     for (int ch = 1; ch <= set.testCount; ++ch) {
-        if (tests.at(ch, 1) == Channel::kEmpty)
+        if (tests.channel(ch).isEmpty())
             continue;
         set.tests[size_t(ch)][1] = tests.at(ch, 1);
         set.tests[size_t(ch)][2] = tests.at(ch, 2);

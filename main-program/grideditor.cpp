@@ -147,9 +147,9 @@ bool GridEditor::beforeEdit(int r, int c) {
     if (!active(r, c))
         return true;
     const ChannelTable& t = p_.channels().table();
-    if (t.at(r, 1) == Channel::kEmpty && c != 1)
+    if (t.channel(r).isEmpty() && c != 1)
         return true;
-    if (c == 4 && t.at(r, 2) == Channel::kEmpty)
+    if (c == 4 && !t.channel(r).hasTx())
         return true;
     p_.channels().grid().setComboList(itemCombo(c));
     return false;
@@ -165,7 +165,7 @@ void GridEditor::currentCellChanged(int oldCol) {
 bool GridEditor::click(int r, int c) {
     if (!active(r, c))
         return false;
-    if (p_.channels().table().at(r, 1) != Channel::kEmpty)
+    if (!p_.channels().table().channel(r).isEmpty())
         return false;
     p_.channels().grid().select(r, 1);
     return true;
@@ -177,11 +177,11 @@ bool GridEditor::doubleClick(int r, int c) {
     ChannelPresenter& ch = p_.channels();
     ChannelTable& t = ch.table();
     ChannelGridModel& g = ch.grid();
-    if (t.at(r, 1) == Channel::kEmpty)
+    if (t.channel(r).isEmpty())
         return false;
     EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cycle, r, c, 0});
     t.set(r, 0, 1);
-    const bool hasTx = t.at(r, 2) != Channel::kEmpty;
+    const bool hasTx = t.channel(r).hasTx();
     if (c == 2) {
         if (hasTx)
             return false;
@@ -217,7 +217,7 @@ bool GridEditor::doubleClick(int r, int c) {
 PopupState GridEditor::popup(int r) {
     p_.channels().setPopupRow(r);
     PopupState s;
-    const bool used = p_.channels().table().at(r, 1) != Channel::kEmpty;
+    const bool used = !p_.channels().table().channel(r).isEmpty();
     const QString num = QLatin1Char(' ') + QString::number(r);
     s.openCaption = p_.text(lang::OpenChannel) + num;
     s.saveDefCaption = p_.text(lang::SaveDefault);

@@ -12,7 +12,7 @@ namespace {
 constexpr char kOwnHead[] = "radio6347-channels 1";
 
 QString cellText(const ChannelTable& t, int ch, int k, const Model& m, const RowTexts& x) {
-    if (t.at(ch, 1) == Channel::kEmpty)
+    if (t.channel(ch).isEmpty())
         return QString();
     const qint32 v = t.at(ch, k);
     switch (k) {
@@ -253,8 +253,8 @@ QMimeData* copyRows(const ChannelTable& table, const QList<int>& channels, const
     for (int ch : channels) {
         own += QByteArray::number(ch);
         for (int k = 1; k <= m.itemCount; ++k)
-            own += '\t' + QByteArray::number(table.at(ch, 1) == Channel::kEmpty ? Channel::kEmpty
-                                                                                : table.at(ch, k));
+            own += '\t' + QByteArray::number(table.channel(ch).isEmpty() ? Channel::kEmpty
+                                                                         : table.at(ch, k));
         own += '\n';
     }
     data->setData(QString::fromLatin1(kRowsMime), own);

@@ -53,7 +53,7 @@ QString TestFreEditor::outOfRange() const {
     auto mhz = [](long f) { return QString::number(f / 100000.0, 'f', 5); };
     QStringList lines;
     for (int t = 1; t <= std::min(s_.channels, 16); ++t) {
-        if (table_.at(t, 1) == Channel::kEmpty)
+        if (table_.channel(t).isEmpty())
             continue;
         for (int c = 1; c <= 2; ++c) {
             const qint32 f = table_.at(t, c);
@@ -88,7 +88,7 @@ void TestFreEditor::setCell(int t, int c, qint32 f) {
 
 void TestFreEditor::ShowTestTable() {
     for (int t = 1; t <= s_.channels; ++t) {
-        if (table_.at(t, 1) == Channel::kEmpty) {
+        if (table_.channel(t).isEmpty()) {
             setCell(t, 1, Channel::kEmpty);
             setCell(t, 2, Channel::kEmpty);
             continue;
@@ -137,7 +137,7 @@ radio::Result WriteTestTable(const ChannelTable& table, int channels, int items,
     ini::Batch b(file);
     const QString sec = QString::fromLatin1(kTestChannelSection);
     for (int t = 1; t <= std::clamp(channels, 0, 16); ++t) {
-        if (table.at(t, 1) == Channel::kEmpty) {
+        if (table.channel(t).isEmpty()) {
             b.write(sec, Channel::tableKey(1, t), QStringLiteral("-1"));
             continue;
         }
