@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -168,6 +169,17 @@ radio::Result replaceFile(const QString& file, const QByteArray& bytes, Flush fl
     Prepared p;
     if (auto r = prepare(file, bytes, flush, &p); !r)
         return r;
+    // A scratch file is swapped with its new content and the old inode removed after:
+    // readers see the old or the new bytes as with a rename, but ext4 does not write the
+    // new data out at once as it does for a rename over a file (a job replaces its
+    // hand-over file at every percent; the forced write-out was most of the link's CPU
+    // time on a disk). Where the swap is not supported, or the target is new, a rename.
+    if (flush == Flush::Scratch && ::renameat2(AT_FDCWD, p.tmp.constData(), AT_FDCWD,
+                                               p.targetPath.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(p.tmp.constData());
+        p.tmp.clear();
+        return {};
+    }
     if (::rename(p.tmp.constData(), p.targetPath.constData()) != 0) {
         const int err = errno;
         discard(p);

@@ -5,55 +5,15 @@
 #include "ini.h"
 #include "platform.h"
 #include "serialline.h"
-#include "window.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDate>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <unistd.h>
 
 namespace radiolink {
-
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
-    setObjectName("frmMain");
-    setWindowTitle("Communication");
-    listRtData = new QListWidget(this);
-    listRtData->setObjectName("listRtData");
-    chkAutoClose = new QCheckBox("Auto Close", this);
-    chkAutoClose->setObjectName("chkAutoClose");
-    lblUsingCom = new QLabel("Using Port:", this);
-    lblUsingCom->setObjectName("lblUsingCom");
-    lblNowPort = new QLabel(this);
-    lblNowPort->setObjectName("lblNowPort");
-    lblComProgress = new QLabel("Communicate Progress:", this);
-    lblComProgress->setObjectName("lblComProgress");
-}
-
-void frmMain::showEvent(QShowEvent* e) {
-    // Laid out only when it is shown: a hidden link window then never loads fonts, which
-    // keeps a hidden job's start-up cheap.
-    if (!layout()) {
-        auto* grid = new QGridLayout(this);
-        grid->addWidget(listRtData, 0, 0, 1, 3);
-        grid->addWidget(lblUsingCom, 1, 0);
-        grid->addWidget(lblNowPort, 1, 1);
-        grid->addWidget(chkAutoClose, 1, 2);
-        grid->addWidget(lblComProgress, 2, 0, 1, 3);
-        resize(420, 320);
-    }
-    QWidget::showEvent(e);
-}
-
-void frmMain::closeEvent(QCloseEvent* e) {
-    emit closing();
-    e->accept();
-}
 
 // The serial port of the job: once the program is ending (its window closed) nothing more
 // goes out and no wait goes on.
@@ -109,51 +69,39 @@ class Link::FileObserver : public Observer {
     Link& l_;
 };
 
-Link::Link(frmMain* window) : w_(window), starter_(long(::getppid())) {
-    tmrLanuchCom_.setSingleShot(true);
+Link::Link(LinkView* view) : w_(view), starter_(long(::getppid())) {
+    jobStarter_.setSingleShot(true);
     tmrUnloadMe_.setSingleShot(true);
-    connect(&tmrLanuchCom_, &QTimer::timeout, this, &Link::tmrLanuchCom);
+    connect(&jobStarter_, &QTimer::timeout, this, &Link::startJob);
     connect(&tmrUnloadMe_, &QTimer::timeout, this, &Link::tmrUnloadMe);
-    // Closing the window ends the program at once, at any time.
-    if (w_)
-        connect(w_, &frmMain::closing, this, [this] {
-            ended_ = true;
-            succeeded_ = false;
-            emit finished();
-        });
+}
+
+void Link::windowClosed() {
+    ended_ = true;
+    succeeded_ = false;
+    emit finished();
 }
 
 Link::~Link() = default;
 
 void Link::start() {
-    traceCount_ = 0;
     tmrUnloadMe_.start(watchdogMs_);
     watchdog_ = QDeadlineTimer(watchdogMs_);
-    if (w_)
-        w_->move(0, 0);
-    tmrLanuchCom_.start(1);
+    jobStarter_.start(1);
 }
 
 // ---------------------------------------------------------------- job
 
-void Link::tmrLanuchCom() {
-    tmrLanuchCom_.stop();
+void Link::startJob() {
+    jobStarter_.stop();
     orders_ = handshake::readLinkOrders();
     visible_ = orders_.showForm && w_;
-    if (visible_) {
-        w_->show();
-        platform::bringToFront(w_, true);
-        // Load the fonts and paint the window now: done at the first trace line, it
-        // would delay clearing the receive buffer past the radio's first answer.
-        w_->listRtData->addItem(QString());
-        delete w_->listRtData->takeItem(0);
-        (void)w_->listRtData->fontMetrics().height();
-        QCoreApplication::processEvents();
-    } else if (w_) {
-        w_->hide();
-    }
+    if (visible_)
+        w_->showAtCorner();
+    else if (w_)
+        w_->hideWindow();
     if (orders_.autoRw && w_)
-        w_->chkAutoClose->setChecked(true);
+        w_->setAutoClose(true);
     // Without a pending Status an earlier job's success code would stand for this one.
     if (!handshake::writeStatus(handshake::kPending)) {
         ended_ = true;
@@ -183,7 +131,7 @@ void Link::tmrLanuchCom() {
 bool Link::OpenCom() {
     port_ = int(orders_.comPort - handshake::kPortOffset);
     if (w_)
-        w_->lblNowPort->setText(QStringLiteral("COM%1").arg(port_));
+        w_->setPortName(QStringLiteral("COM%1").arg(port_));
     if (port_ < 1 || port_ > 16)
         return false;
     if (!serial::openCom(comCommun_, port_)) {
@@ -223,7 +171,7 @@ void Link::ProgressCom() {
 void Link::AutoCloseForm() {
     if (ended_)
         return;
-    if (!visible_ || w_->chkAutoClose->isChecked()) {
+    if (!visible_ || w_->autoClose()) {
         ended_ = true;
         return;
     }
@@ -232,7 +180,7 @@ void Link::AutoCloseForm() {
     // ends the wait too.
     comCommun_.close();
     handshake::writeWaiting(handshake::Waiting::Window);
-    while (!ended_ && !w_->chkAutoClose->isChecked() && !handshake::readCancel() && !starterGone())
+    while (!ended_ && !w_->autoClose() && !handshake::readCancel() && !starterGone())
         platform::DelayNms(250);
     ended_ = true;
 }
@@ -277,9 +225,7 @@ bool Link::WriteFreDat(const QByteArray& image) {
 void Link::ComDataShow(bool received, const QByteArray& bytes) {
     if (!visible_)
         return;
-    w_->listRtData->insertItem(traceCount_, serial::traceLine(received, bytes));
-    w_->listRtData->setCurrentRow(traceCount_);
-    ++traceCount_;
+    w_->addTraceLine(serial::traceLine(received, bytes));
 }
 
 // Callers read ComPercent as a whole number: the file is replaced only when that number
@@ -293,7 +239,7 @@ void Link::writePercent(double percent) {
     handshake::writePercent(percent);
     shownPercent_ = whole;
     if (visible_)
-        w_->lblComProgress->setText(QStringLiteral("Communicate Progress: %1 %").arg(whole));
+        w_->setProgress(whole);
 }
 
 } // namespace radiolink

@@ -12,32 +12,29 @@
 #include "transfer.h"
 
 #include <QByteArray>
-#include <QCheckBox>
 #include <QDeadlineTimer>
-#include <QLabel>
-#include <QListWidget>
+#include <QObject>
 #include <QSerialPort>
+#include <QString>
 #include <QTimer>
-#include <QWidget>
 
 namespace radiolink {
 
-// The link window: caption "Communication", at the top-left corner of the screen.
-class frmMain : public QWidget {
-    Q_OBJECT
+// The link's window as the job sees it (the description's frmMain: the trace list
+// listRtData, "Auto Close", the port and the progress). The job itself needs no window
+// system: a hidden job runs without one, and the window lives in its own program
+// (linkwindow.h), so that a hidden job does not load the window libraries at all.
+class LinkView {
   public:
-    explicit frmMain(QWidget* parent = nullptr);
-    QListWidget* listRtData;
-    QCheckBox* chkAutoClose;
-    QLabel* lblUsingCom;
-    QLabel* lblNowPort;
-    QLabel* lblComProgress;
-  signals:
-    void closing();
-
-  protected:
-    void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    virtual ~LinkView() = default;
+    // Shown at the top-left corner of the screen, painted and ready for trace lines.
+    virtual void showAtCorner() = 0;
+    virtual void hideWindow() = 0;
+    virtual void setPortName(const QString& name) = 0;
+    virtual bool autoClose() const = 0;
+    virtual void setAutoClose(bool on) = 0;
+    virtual void addTraceLine(const QString& line) = 0;
+    virtual void setProgress(long percent) = 0;
 };
 
 class Link : public QObject {
@@ -45,8 +42,8 @@ class Link : public QObject {
   public:
     static constexpr int kWatchdogMs = 35000;
 
-    // `window` may be null: a hidden job needs no window (and then no window system).
-    explicit Link(frmMain* window);
+    // `view` may be null: a hidden job needs no window (and then no window system).
+    explicit Link(LinkView* view);
     ~Link() override;
 
     // Window load: arms the watchdog and the job starter. The program ends when finished()
@@ -56,6 +53,9 @@ class Link : public QObject {
     // The watchdog's time (tests shorten it).
     void setWatchdog(int ms) { watchdogMs_ = ms; }
 
+    // The user closed the window: the program ends at once, at any time.
+    void windowClosed();
+
   signals:
     void finished();
 
@@ -64,7 +64,7 @@ class Link : public QObject {
     class PortLine;
     friend class FileObserver;
 
-    void tmrLanuchCom();
+    void startJob(); // the description's tmrLanuchCom
     bool OpenCom();
     void ProgressCom();
     void AutoCloseForm();
@@ -76,8 +76,8 @@ class Link : public QObject {
     void ComDataShow(bool received, const QByteArray& bytes);
     void writePercent(double percent);
 
-    frmMain* w_;
-    QTimer tmrLanuchCom_;
+    LinkView* w_;
+    QTimer jobStarter_;
     QTimer tmrUnloadMe_;
     QSerialPort comCommun_;
 
@@ -90,7 +90,6 @@ class Link : public QObject {
     long starter_ = 0;   // the process that started the link
     QDeadlineTimer watchdog_;
     bool succeeded_ = false;
-    int traceCount_ = 0;
     long shownPercent_ = -1; // the whole percent last written to the handshake file
 };
 

@@ -2,40 +2,57 @@
 #include "handshake.h"
 #include "link.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
-#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The link's window program, next to this one.
+constexpr const char* kWindowProgram = "COMMWIN_6347";
+
+std::string windowProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    std::string path(self, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1) + kWindowProgram;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Every received frame passes through a large read buffer; without this the heap is
     // shrunk and grown again around each one (four system calls per frame).
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
     mallopt(M_TOP_PAD, 1 << 20);
-    // A hidden job (the usual case) needs no window: without the window system's plugin
-    // and fonts its start-up costs a fraction of the CPU time. The link reads its orders
-    // again once it runs; ShowForm only chooses the kind of application here.
-    const bool show = handshake::readLinkOrders().showForm;
-    std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<radiolink::frmMain> window;
-    if (show) {
-        app = std::make_unique<QApplication>(argc, argv);
-        window = std::make_unique<radiolink::frmMain>();
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    // A job that asks for the window goes on in the window program, as this process (same
+    // process id and parent, so the caller waits for it as for this one). This program
+    // itself is built without the window libraries: a hidden job, the usual case, starts
+    // without loading them (most of its CPU time otherwise). The link reads its orders
+    // again once it runs; ShowForm only chooses the program here.
+    if (handshake::readLinkOrders().showForm) {
+        const std::string window = windowProgram();
+        if (!window.empty())
+            ::execv(window.c_str(), argv);
+        std::fprintf(stderr,
+                     "COMM_6347: the link's window program %s cannot be started; the "
+                     "job runs without its window.\n",
+                     window.empty() ? kWindowProgram : window.c_str());
     }
-    radiolink::Link link(window.get());
-    QObject::connect(&link, &radiolink::Link::finished, app.get(), &QCoreApplication::quit,
+    QCoreApplication app(argc, argv);
+    radiolink::Link link(nullptr);
+    QObject::connect(&link, &radiolink::Link::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     link.start();
-    app->exec();
-    // Everything is written and the port is closed by now. Leave without tearing the
-    // application down: on a display without fonts loaded (a hidden run) the teardown
-    // would load the whole font configuration only to release it, which costs a hidden
-    // job more time than its whole start-up.
+    app.exec();
     const int code = link.exitCode();
     std::fflush(nullptr);
     std::_Exit(code);

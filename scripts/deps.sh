@@ -48,4 +48,11 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 # RADIO_DEPS_FRESH_LISTS=1: the caller has just fetched the package lists.
 [ "${RADIO_DEPS_FRESH_LISTS:-}" = 1 ] || $sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# dpkg's safe I/O flushes every unpacked file before its rename: for the thousands of
+# headers of the Qt packages that halves the installation's speed (measured in a fresh root:
+# 118 s against 64 s under load). Unsafe I/O only risks files of the packages being
+# installed if the machine loses power at that moment (apt-get install --reinstall mends
+# them). RADIO_SAFE_IO=1 keeps dpkg's safe I/O.
+unsafe=(-o Dpkg::Options::=--force-unsafe-io)
+[ "${RADIO_SAFE_IO:-}" = 1 ] && unsafe=()
+$sudo apt-get install -y --no-install-recommends "${unsafe[@]}" "${missing[@]}"

@@ -7,6 +7,10 @@
 #include "models.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -338,6 +342,53 @@ TEST_F(Link, AutoRepeatStopsWaitingWhenTheRadioAnswers) {
         p.kill(), p.waitForFinished();
     EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
     EXPECT_EQ(handshake::readWaiting(), handshake::Waiting::Nothing);
+}
+
+// A hidden job runs in a program without the window libraries (their loading was most of
+// a job's CPU time); a job that shows the window goes on in the window program, in the same
+// process, so the caller waits for it as before. Without the window program next to the
+// link, the job still runs, hidden, and says why.
+TEST_F(Link, OnlyAJobThatShowsTheWindowLoadsTheWindowLibraries) {
+    struct Case {
+        const char* name;
+        bool show;
+        bool windowProgramThere;
+        const char* runsAs;
+        bool widgetsLoaded;
+    };
+    const Case cases[] = {
+        {"hidden", false, true, "COMM_6347", false},
+        {"shown", true, true, "COMMWIN_6347", true},
+        {"shown, window program missing", true, false, "COMM_6347", false},
+    };
+    QTemporaryDir alone; // COMM_6347 without its window program
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(RADIO_BIN_DIR "/COMM_6347"), alone.filePath("COMM_6347")));
+    startRadio(0, 6347, Fault{FaultKind::Silent, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare("6347", kRead, 20, c.show);
+        setKey("AutoRw", "yes"); // waits for the silent radio until AutoRw changes
+        QProcess p;
+        p.setProgram(c.windowProgramThere ? QStringLiteral(RADIO_BIN_DIR "/COMM_6347")
+                                          : alone.filePath("COMM_6347"));
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QElapsedTimer t;
+        t.start();
+        while (handshake::readWaiting() != handshake::Waiting::Radio && t.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_EQ(handshake::readWaiting(), handshake::Waiting::Radio);
+        const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
+        EXPECT_EQ(QFileInfo(QFile::symLinkTarget(proc + "exe")).fileName(), c.runsAs);
+        EXPECT_EQ(fileBytes(proc + "maps").contains("libQt6Widgets"), c.widgetsLoaded);
+        ASSERT_TRUE(handshake::writeAutoRw(false).ok());
+        EXPECT_TRUE(p.waitForFinished(10000));
+        if (p.state() != QProcess::NotRunning)
+            p.kill(), p.waitForFinished();
+        EXPECT_EQ(p.readAllStandardError().contains("window program"), !c.windowProgramThere);
+        ASSERT_TRUE(handshake::DelFile().ok());
+    }
 }
 
 // Jobs the link refuses: no serial traffic at all, Status stays 3865, no image written.

@@ -8,7 +8,7 @@
 #include "application.h"
 
 #include "image.h"
-#include "link.h"
+#include "linkwindow.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -383,8 +383,9 @@ TEST_F(Safety, HiddenLinkIsBoundedByItsWatchdog) {
     startRadio(0, 6347, Fault{FaultKind::Silent, 0});
     prepare("6347", kRead, 20, /*show=*/false);
     setKey("AutoRw", "yes");
-    radiolink::frmMain w;
+    radiolink::LinkWindow w;
     radiolink::Link link(&w);
+    w.endsOnClose(link);
     link.setWatchdog(600);
     QEventLoop loop;
     bool done = false;

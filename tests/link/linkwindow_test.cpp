@@ -4,7 +4,7 @@
 
 #include "application.h"
 
-#include "link.h"
+#include "linkwindow.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,8 +21,9 @@ class LinkWindow : public LinkFixture {
         application();
     }
     // Runs one job in this process; false when it did not end within `limitMs`.
-    bool runInProcess(radiolink::frmMain& w, int limitMs = 20000) {
+    bool runInProcess(radiolink::LinkWindow& w, int limitMs = 20000) {
         radiolink::Link link(&w);
+        w.endsOnClose(link);
         QEventLoop loop;
         bool done = false;
         QObject::connect(&link, &radiolink::Link::finished, &loop, [&] {
@@ -35,7 +36,7 @@ class LinkWindow : public LinkFixture {
             loop.exec();
         return done;
     }
-    QStringList lines(const radiolink::frmMain& w) {
+    QStringList lines(const radiolink::LinkWindow& w) {
         QStringList l;
         for (int i = 0; i < w.listRtData->count(); ++i)
             l << w.listRtData->item(i)->text();
@@ -51,7 +52,7 @@ TEST_F(LinkWindow, TraceShowsEveryFrameInHex) {
     sim->setMemory(mem);
     prepare("6347", handshake::kRead, 2, /*show=*/true);
     setKey("AutoRw", "yes"); // ticks "Auto Close": the window closes after the job
-    radiolink::frmMain w;
+    radiolink::LinkWindow w;
     ASSERT_TRUE(runInProcess(w));
     EXPECT_TRUE(w.chkAutoClose->isChecked());
     EXPECT_EQ(w.pos(), QPoint(0, 0));
@@ -70,7 +71,7 @@ TEST_F(LinkWindow, TraceShowsEveryFrameInHex) {
 TEST_F(LinkWindow, HiddenRunTracesNothing) {
     startRadio(9600);
     prepare("6347", handshake::kRead, 2, /*show=*/false);
-    radiolink::frmMain w;
+    radiolink::LinkWindow w;
     ASSERT_TRUE(runInProcess(w));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.listRtData->count(), 0);
@@ -84,7 +85,7 @@ TEST_F(LinkWindow, AutoRepeatShortensTheBlockAnswerLimit) {
         startRadio(0, 6347, radiosim::Fault{radiosim::FaultKind::Short, 3});
         prepare("6347", handshake::kRead, 20);
         ASSERT_TRUE(handshake::writeAutoRw(autoRw).ok());
-        radiolink::frmMain w;
+        radiolink::LinkWindow w;
         ASSERT_TRUE(runInProcess(w));
         const double end = radiosim::Simulator::nowMs();
         double lastRequest = 0;
@@ -108,7 +109,7 @@ TEST_F(LinkWindow, AutoRepeatShortensTheBlockAnswerLimit) {
 TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
     startRadio(9600);
     prepare("6347", handshake::kRead, 2, /*show=*/true);
-    radiolink::frmMain w;
+    radiolink::LinkWindow w;
     QElapsedTimer t;
     t.start();
     int statusWhenTicked = 0;
@@ -131,7 +132,7 @@ TEST_F(LinkWindow, VisibleRunWaitsForAutoClose) {
 TEST_F(LinkWindow, ClosingTheWindowEndsTheJob) {
     startRadio(0, 6347, radiosim::Fault{radiosim::FaultKind::Silent, 0});
     prepare("6347", handshake::kRead, 2, /*show=*/true);
-    radiolink::frmMain w;
+    radiolink::LinkWindow w;
     QTimer::singleShot(80, &w, [&] { w.close(); });
     QElapsedTimer t;
     t.start();

@@ -45,7 +45,7 @@ dpkg-deb -x "$deb" "$tree"
 dpkg-deb -e "$deb" "$work/control"
 usr="$tree/usr"
 [ -x "$usr/bin/radio6347" ] || fail "usr/bin/radio6347"
-for p in PROGMAIN COMM_6347 DTOF_6347 FTOD_6347 OPTI_6347 TEST_6347 OCOM_6347 BATC_6347 \
+for p in PROGMAIN COMM_6347 COMMWIN_6347 DTOF_6347 FTOD_6347 OPTI_6347 TEST_6347 OCOM_6347 BATC_6347 \
          MCUT_6347 radio-sim; do
   if [ -x "$build/bin/$p" ]; then
     [ -x "$usr/libexec/radio6347/$p" ] || fail "program $p is built but not in the package"

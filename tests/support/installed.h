@@ -59,7 +59,7 @@ struct System {
             ini::write(platform::confPath(), "Setting", k, v);
         for (auto& [s, v] : model)
             ini::write(platform::confPath(), "Model", QString::number(20000000 + s), v);
-        folder.installPrograms({"COMM_6347", "DTOF_6347", "FTOD_6347"});
+        folder.installPrograms({"COMM_6347", "COMMWIN_6347", "DTOF_6347", "FTOD_6347"});
     }
     ~System() {
         if (w) {
