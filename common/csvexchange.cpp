@@ -175,7 +175,8 @@ class RowReader {
               const QString& detail = QString()) const {
         rep.remarks.push_back({n, columns()[c], value, detail});
     }
-    bool frequency(qint64 raw, Col c, const QString& written, LineReport& rep, qint32& out) const;
+    bool frequency(qint64 raw, Col c, const QString& written, LineReport& rep, Channel& ch,
+                   int item) const;
     bool ctcss(const Record& r, Col c, LineReport& rep, int& index) const;
     bool dcs(const Record& r, Col c, QChar polarity, LineReport& rep, int& index) const;
 
@@ -184,9 +185,9 @@ class RowReader {
     const std::array<int, ColCount>& at_;
 };
 
-bool RowReader::frequency(qint64 raw, Col c, const QString& written, LineReport& rep,
-                          qint32& out) const {
-    return takeFrequency(raw, columns()[c], written, m_, rep, out);
+bool RowReader::frequency(qint64 raw, Col c, const QString& written, LineReport& rep, Channel& ch,
+                          int item) const {
+    return takeFrequency(raw, columns()[c], written, m_, rep, ch, item);
 }
 
 bool RowReader::ctcss(const Record& r, Col c, LineReport& rep, int& index) const {
@@ -228,9 +229,10 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
         note(rep, Note::BadFrequency, Frequency, rxText);
         ok = false;
     }
-    qint32 rx = Channel::kEmpty, tx = Channel::kEmpty;
+    // The frequencies as the row gives them; the model's item count decides what is kept.
+    Channel freqs = Channel::empty();
     if (ok)
-        ok = frequency(rxRaw, Frequency, rxText, rep, rx);
+        ok = frequency(rxRaw, Frequency, rxText, rep, freqs, Channel::RxFreq);
 
     const QString duplex = cell(r, Duplex);
     const QString offText = cell(r, Offset);
@@ -257,9 +259,9 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
         ok = false;
     } else if (ok && hasTx) {
         if (txOwnValue)
-            ok = frequency(txRaw, Offset, offText, rep, tx);
+            ok = frequency(txRaw, Offset, offText, rep, freqs, Channel::TxFreq);
         else
-            tx = rx;
+            freqs[Channel::TxFreq] = freqs[Channel::RxFreq];
     }
 
     // Tones: what the mode sends and what it listens for.
@@ -342,8 +344,8 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
         if (item <= m_.itemCount)
             out[item] = v;
     };
-    put(Channel::RxFreq, rx);
-    put(Channel::TxFreq, hasTx ? tx : Channel::kEmpty);
+    put(Channel::RxFreq, freqs[Channel::RxFreq]);
+    put(Channel::TxFreq, hasTx ? freqs[Channel::TxFreq] : Channel::kEmpty);
     put(Channel::RxCode, rxTone);
     put(Channel::TxCode, hasTx ? txTone : Channel::kEmpty);
     for (int k = Channel::Option; k <= m_.itemCount; ++k)
@@ -355,7 +357,7 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
 } // namespace
 
 bool takeFrequency(qint64 raw, const QString& column, const QString& written, const Model& m,
-                   LineReport& rep, qint32& out) {
+                   LineReport& rep, Channel& ch, int item) {
     const auto& l = m.limits;
     const QString range = mhzText(chanrules::lowestAccepted(l)) + QStringLiteral(" – ") +
                           mhzText(chanrules::highestAccepted(l));
@@ -363,7 +365,8 @@ bool takeFrequency(qint64 raw, const QString& column, const QString& written, co
         rep.remarks.push_back({Note::FrequencyOutside, column, written, range});
         return false;
     }
-    switch (chanrules::checkFrequency(qint32(raw), l, out)) {
+    qint32 out = 0;
+    switch (ch.setFrequency(item, qint32(raw), l, &out)) {
     case chanrules::FreqCheck::OutOfRange:
         rep.remarks.push_back({Note::FrequencyOutside, column, written, range});
         return false;

@@ -150,10 +150,11 @@ Export exportCsv(const std::vector<radio::Channel>& channels, const Model& model
 
 // ---- the pieces, for other readers of channel rows ----
 
-// A frequency brought in from `column` (written as `written`, `raw` in 10 Hz units)
-// through the raster and range rules: true with `out` when taken, remarks in `rep`.
+// A frequency brought in from `column` (written as `written`, `raw` in 10 Hz units) into
+// item `item` of `ch` through the raster and range rules: true when taken, remarks in
+// `rep`. A refused frequency leaves the channel as it was.
 bool takeFrequency(qint64 raw, const QString& column, const QString& written, const Model& m,
-                   LineReport& rep, qint32& out);
+                   LineReport& rep, radio::Channel& ch, int item);
 
 // Records of separated text with the line each starts on (1-based). Quoted fields may
 // hold separators, doubled quotes and line ends. Lines whose fields are all empty are

@@ -62,7 +62,7 @@ class Planner {
     }
     // The next line of the paste goes to channel `ch`; false when beyond the last channel.
     bool target(int ch, LineReport& rep) const;
-    bool frequency(int k, const QString& text, LineReport& rep, qint32& out) const;
+    bool frequency(int k, const QString& text, LineReport& rep, Channel& ch) const;
     void finish(PastePlan& plan, LineReport rep, int ch, Channel items) const;
 
     int first_;
@@ -80,13 +80,13 @@ bool Planner::target(int ch, LineReport& rep) const {
     return false;
 }
 
-bool Planner::frequency(int k, const QString& text, LineReport& rep, qint32& out) const {
+bool Planner::frequency(int k, const QString& text, LineReport& rep, Channel& ch) const {
     qint32 raw = 0;
     if (chanrules::frequencyFromText(text, raw) != chanrules::FreqText::Number) {
         refuse(rep, Note::BadFrequency, k, text);
         return false;
     }
-    return takeFrequency(raw, heading(k), text, m_, rep, out);
+    return takeFrequency(raw, heading(k), text, m_, rep, ch, k);
 }
 
 void Planner::finish(PastePlan& plan, LineReport rep, int ch, Channel items) const {
@@ -134,10 +134,10 @@ void Planner::fromText(const QString& text, PastePlan& plan) const {
             finish(plan, std::move(rep), ch, it);
             continue;
         }
-        frequency(1, rxText, rep, it[1]);
+        frequency(1, rxText, rep, it);
         const QString txText = n >= 2 ? cell(r, 2) : QString();
         if (!txText.isEmpty())
-            frequency(2, txText, rep, it[2]);
+            frequency(2, txText, rep, it);
         if (n >= 3) {
             const QString dec = cell(r, 3);
             it[3] = dec.isEmpty() ? m_.defaults[3] : isNoTone(dec) ? 0 : lookup(m_.codes, dec);
@@ -199,10 +199,10 @@ void Planner::fromOwn(const QByteArray& own, PastePlan& plan) const {
         bool present = false;
         const long rx = value(1, present);
         if (rx != Channel::kEmpty) {
-            frequency(1, freqText(qint32(rx)), rep, it[1]);
+            frequency(1, freqText(qint32(rx)), rep, it);
             const long tx = value(2, present);
             if (tx != Channel::kEmpty && n >= 2)
-                frequency(2, freqText(qint32(tx)), rep, it[2]);
+                frequency(2, freqText(qint32(tx)), rep, it);
             if (n >= 3) {
                 const long dec = value(3, present);
                 it[3] = present && dec >= 0 ? qint32(dec) : m_.defaults[3];
