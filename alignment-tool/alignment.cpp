@@ -8,12 +8,15 @@
 #include "platform.h"
 #include "serialline.h"
 #include "testblocks.h"
+#include "texts.h"
 
 #include <algorithm>
 
 namespace align {
 
 namespace testslot = config::testslot;
+using radio::say;
+using radio::Text;
 
 namespace {
 constexpr int kPolls = script::kToolPolls, kQuietPolls = script::kQuietPolls;
@@ -313,18 +316,9 @@ void Alignment::failAndEnd(const QString& title, const QString& text) {
         // A radio left in test mode may go on transmitting on the bench: one attempt to
         // end the adjustment and leave test mode before the program ends.
         if (leaveTestMode())
-            message += QLatin1String("\n\n") +
-                       (settings_.language == 1
-                            ? QStringLiteral("调整已停止，对讲机已退出测试模式。")
-                            : QStringLiteral("The adjustment was stopped and the radio left the "
-                                             "test mode."));
+            message += QLatin1String("\n\n") + say(Text::LeftTestMode, settings_.language);
         else
-            message += QLatin1String("\n\n") +
-                       (settings_.language == 1
-                            ? QStringLiteral("对讲机没有确认退出测试模式。如果它仍在发射，请关闭"
-                                             "对讲机电源。")
-                            : QStringLiteral("The radio did not confirm that it left the test "
-                                             "mode. If it is still transmitting, switch it off."));
+            message += QLatin1String("\n\n") + say(Text::TestModeNotLeft, settings_.language);
     }
     host_.warn(title, message);
     end(1);

@@ -43,7 +43,7 @@ ToolSettings ToolSettings::read(const QString& conf) {
                              buffer);
     };
     s.com = int(num("COM", "1", 10));
-    s.language = int(num("Language", "2", 10));
+    s.language = config::normalizeLanguage(num("Language", "2", 10));
     s.freParaFir = num("FreParaFir", "10000000", 10);
     s.testItem = int(clampLong(num("TestItem", "9", 2), 0, kShownItems));
     s.freLow = num("FreLow", "10000000", 12);

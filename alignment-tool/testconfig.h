@@ -5,6 +5,7 @@
 // writes back (the current and default values of the alignment items).
 
 #include "image.h"
+#include "language.h"
 #include "result.h"
 
 #include <QColor>
@@ -24,7 +25,7 @@ inline constexpr int kModes = 25;
 // The [Setting] keys of CONF_6347.ini, with the test tool's defaults and buffers.
 struct ToolSettings {
     int com = 1;
-    int language = 2;
+    radio::Language language = radio::Language::English;
     long freParaFir = 10000000;
     int testItem = 9; // one digit: 0..9
     long freLow = 10000000, freHigh = 99900000;
@@ -32,8 +33,8 @@ struct ToolSettings {
     QColor overColor = Qt::red, defColor = Qt::black;
 
     static ToolSettings read(const QString& confFile);
-    // The font named for the interface language (1 Chinese, any other English).
-    QString font() const { return language == 1 ? chsFont : engFont; }
+    // The font named for the interface language.
+    QString font() const { return language == radio::Language::Chinese ? chsFont : engFont; }
 };
 
 // A colour as the configuration writes it: "&H0000FF" (hexadecimal, blue in the high

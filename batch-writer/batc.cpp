@@ -10,6 +10,7 @@
 #include "ocomfiles.h"
 #include "platform.h"
 #include "testblocks.h"
+#include "texts.h"
 #include "window.h"
 
 #include <QCloseEvent>
@@ -21,36 +22,8 @@
 
 namespace batc {
 
-Texts Texts::forLanguage(int language) {
-    Texts t;
-    if (language == 1) {
-        t = {QStringLiteral("批写测试数据"), QStringLiteral("写入(&W)"),
-             QStringLiteral("取消(&C)"),     QStringLiteral("请等待......"),
-             QStringLiteral("写入成功"),     QStringLiteral("写入失败")};
-        t.chinese = true;
-        return t;
-    }
-    return {QStringLiteral("Batch Write Test Data"),
-            QStringLiteral("&Write"),
-            QStringLiteral("&Cancel"),
-            QStringLiteral("Please Wait......"),
-            QStringLiteral("Write Success"),
-            QStringLiteral("Write Fail")};
-}
-
-QString Texts::badValue(int j, const QString& text, int max) const {
-    if (chinese)
-        return QStringLiteral("测试数据 %1 的值 \"%2\" 无效：应为 0 到 %3 之间的整数。"
-                              "请在测试配置文件 TEST_6347.ini 中改正后再写入。")
-            .arg(j)
-            .arg(text)
-            .arg(max);
-    return QStringLiteral("Test data value %1 is \"%2\": it must be a whole number from 0 to %3. "
-                          "Correct it in TEST_6347.ini and write again.")
-        .arg(j)
-        .arg(text)
-        .arg(max);
-}
+using radio::say;
+using radio::Text;
 
 Setup Setup::read() {
     Setup s;
@@ -126,7 +99,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
     // Form_Load
     setup_ = Setup::read();
-    texts_ = Texts::forLanguage(setup_.language);
     SetBatchTestValGrid();
     ShowFace();
     // Return writes, Escape cancels (keyPressEvent); the write button has the keyboard.
@@ -174,10 +146,10 @@ void frmMain::SetBatchTestValGrid() {
 }
 
 void frmMain::ShowFace() {
-    setWindowTitle(texts_.caption);
-    cmdOK->setText(texts_.write);
-    cmdCancel->setText(texts_.cancel);
-    const QFont font(setup_.language == 1 ? setup_.chsFont : setup_.engFont);
+    setWindowTitle(say(Text::BatchCaption, setup_.language));
+    cmdOK->setText(say(Text::BatchWrite, setup_.language));
+    cmdCancel->setText(say(Text::BatchCancel, setup_.language));
+    const QFont font(setup_.language == radio::Language::Chinese ? setup_.chsFont : setup_.engFont);
     cmdOK->setFont(font);
     cmdCancel->setFont(font);
     lblComStatus->setFont(font);
@@ -204,7 +176,10 @@ void frmMain::cmdOK_Click() {
     int bad = 0;
     const auto values = checkValues(setup_.valueTexts, &bad);
     if (!values) {
-        fail(texts_.badValue(bad, setup_.valueTexts.value(bad - 1), image::alignmentMax(bad)));
+        fail(say(Text::BadTestValue, setup_.language)
+                 .arg(bad)
+                 .arg(setup_.valueTexts.value(bad - 1))
+                 .arg(image::alignmentMax(bad)));
         return;
     }
     // OCOM_6347.ini, the transfer file and the port are this job's until its result is
@@ -227,7 +202,7 @@ void frmMain::cmdOK_Click() {
         fail(r.text());
         return;
     }
-    notice::showStatus(lblComStatus, texts_.wait, notice::Tone::Busy);
+    notice::showStatus(lblComStatus, say(Text::PleaseWait, setup_.language), notice::Tone::Busy);
     lblComStatus->setVisible(true);
     const QByteArray sent = buildTransfer(*values);
     if (const radio::Result r = ocom::writeTransfer(transfer, sent); !r) {
@@ -259,14 +234,16 @@ void frmMain::logWrite(bool ok, const QByteArray& sent) {
 }
 
 void frmMain::fail(const QString& warning) {
-    notice::showStatus(lblComStatus, texts_.fail, notice::Tone::Failure);
+    notice::showStatus(lblComStatus, say(Text::WriteFail, setup_.language), notice::Tone::Failure);
     lblComStatus->setVisible(true);
     notice::warn(this, warning);
     end(false);
 }
 
 void frmMain::end(bool success) {
-    notice::showStatus(lblComStatus, success ? texts_.success : texts_.fail,
+    notice::showStatus(lblComStatus,
+                       success ? say(Text::WriteSuccess, setup_.language)
+                               : say(Text::WriteFail, setup_.language),
                        success ? notice::Tone::Success : notice::Tone::Failure);
     lblComStatus->setVisible(true);
     platform::DelayNms(kResultShowMs);

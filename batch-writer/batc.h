@@ -5,6 +5,7 @@
 //
 // Names follow the program's description (frmMain, vsfgBatchTestVal, cmdOK_Click, ...).
 
+#include "language.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -25,18 +26,9 @@ namespace batc {
 inline constexpr int kValues = 9;
 inline constexpr int kResultShowMs = 1000;
 
-struct Texts {
-    QString caption, write, cancel, wait, success, fail;
-    // Language 1 Chinese, every other value English.
-    static Texts forLanguage(int language);
-    // The warning for a value that has no byte in the block.
-    QString badValue(int j, const QString& text, int max) const;
-    bool chinese = false;
-};
-
 // The configuration and test slots the program reads at start.
 struct Setup {
-    int language = 2;
+    radio::Language language = radio::Language::English;
     int com = 1;
     long freParaFir = 10000000;
     QString engFont, chsFont;
@@ -68,7 +60,6 @@ class frmMain : public QWidget {
     void cmdCancel_Click();
     void lblComStatus_DblClick() { showLink_ = true; }
     bool busy() const { return busy_; }
-    const Texts& texts() const { return texts_; }
 
   signals:
     // The program is to end; 0 after a successful write.
@@ -88,7 +79,6 @@ class frmMain : public QWidget {
     void end(bool success);
 
     Setup setup_;
-    Texts texts_;
     bool busy_ = false;
     bool showLink_ = false;
     bool ending_ = false;

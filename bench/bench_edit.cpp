@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
     csvexchange::Model m;
     m.channelCount = 100;
     m.itemCount = 5;
-    m.codes = codetable::loadDisplay(QStringLiteral(RADIO_DATA_DIR "/QTDQT_6347.ini"),
-                                     QStringLiteral("QTDQTLIST_204"), 204, 2);
+    m.codes =
+        codetable::loadDisplay(QStringLiteral(RADIO_DATA_DIR "/QTDQT_6347.ini"),
+                               QStringLiteral("QTDQTLIST_204"), 204, radio::Language::English);
     m.limits = {10000000, 99900000, 13600000, 17400000};
     m.defaults = radio::Channel::empty();
     m.defaults[3] = m.defaults[5] = 0;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
         ini::clearCache();
         t0 = nowUs();
-        const auto list = config::ModelList::read(2, conf);
+        const auto list = config::ModelList::read(radio::Language::English, conf);
         const long base = list.block(0, 0);
         const auto params = config::ModelParams::read(base, conf);
         mainProgram.push_back(nowUs() - t0);

@@ -208,7 +208,8 @@ radio::Result selectedModel(Model* model) {
         return radio::Result::failure(
             QStringLiteral("There is no configuration %1.").arg(conf),
             QStringLiteral("Install the radio6347 package or run scripts/install.sh."));
-    const int language = config::normalizeLanguage(config::readLong(config::setting::Language));
+    const radio::Language language =
+        config::normalizeLanguage(config::readLong(config::setting::Language));
     const int type = int(
         config::bounded(config::readLong(config::setting::ModelType), 0, config::kMaxModels - 1));
     const int range = int(

@@ -152,7 +152,8 @@ int runDiff(const Invocation& inv) {
             note(inv, QStringLiteral("%1: %2").arg(names[i], w));
     }
     const compare::Comparison c = compare::compare(sets[0], sets[1]);
-    const compare::Terms terms = compare::Terms::fromConfiguration(conf, platform::qtdqtPath(), 2);
+    const compare::Terms terms =
+        compare::Terms::fromConfiguration(conf, platform::qtdqtPath(), radio::Language::English);
     if (!inv.quiet)
         out(format == QLatin1String("json") ? json(c, terms, names[0], names[1])
                                             : text(c, terms, names[0], names[1]));

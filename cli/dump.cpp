@@ -234,7 +234,7 @@ int runDump(const Invocation& inv) {
     const auto codes =
         codetable::CodeTable::load(platform::qtdqtPath(), d.settings.qtdqt, d.settings.ctcDcsMax);
     // The words of the model, in English as the rest of the tool's output.
-    constexpr int kEnglish = 2;
+    constexpr radio::Language kEnglish = radio::Language::English;
     d.terms = compare::Terms::fromConfiguration(conf, platform::qtdqtPath(), kEnglish);
     d.tables = conv::decode(std::span<const Byte, image::kSize>(
                                 reinterpret_cast<const Byte*>(d.image.constData()), image::kSize),

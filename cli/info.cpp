@@ -55,7 +55,7 @@ int runInfo(const Invocation& inv) {
         return fail(inv, r);
     }
     const QByteArray& bytes = run.transfer;
-    const mcut::Facts facts = mcut::decode(bytes, mcut::Texts::forLanguage(2));
+    const mcut::Facts facts = mcut::decode(bytes, radio::Language::English);
     // The command-mode core may have found the radio on another port than the chosen one.
     const int used = run.usedCom;
     if (used > 0 && used != port.com) {

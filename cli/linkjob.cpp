@@ -100,7 +100,7 @@ radio::Result runLinkJob(const Invocation& inv, const LinkJob& job, jobs::Outcom
         out.image = out.image.left(job.model.imageSize());
 
     jobs::Context c;
-    c.language = 2;
+    c.language = radio::Language::English;
     c.allowRangeChange =
         QStringLiteral("To move the radio to the file's range, write again with --force.");
     const radio::Result r = jobs::explain(out, c);

@@ -1,10 +1,14 @@
 #include "codetable.h"
 
 #include "ini.h"
+#include "texts.h"
 
 #include <algorithm>
 
 namespace codetable {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 int hexDigit(QChar ch) {
@@ -59,7 +63,8 @@ std::optional<image::Code> CodeTable::code(int index) const {
     return image::Code{image::Byte(d[0] << 4 | d[1]), image::Byte(d[2] << 4 | d[3])};
 }
 
-QStringList loadDisplay(const QString& file, const QString& section, int max, int language) {
+QStringList loadDisplay(const QString& file, const QString& section, int max,
+                        radio::Language language) {
     max = std::clamp(max, 0, kMainMax);
     const ini::Snapshot snap(file);
     QStringList out;
@@ -68,7 +73,7 @@ QStringList loadDisplay(const QString& file, const QString& section, int max, in
         const QString key = QString::number(i);
         out << snap.read(section, key, key, kDisplayRoom + 1);
     }
-    out[0] = language == 1 ? QStringLiteral("无") : QStringLiteral("None");
+    out[0] = say(Text::NoTone, language);
     return out;
 }
 

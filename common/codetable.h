@@ -4,6 +4,7 @@
 // the main program. Channel tables store indexes; the memory image stores the codes.
 
 #include "image.h"
+#include "language.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,8 +52,9 @@ class CodeTable {
 };
 
 // Display texts 0..max of `section` (at most kMainMax), entry 0 replaced by "None" or, in
-// Chinese (language 1), "无".
-QStringList loadDisplay(const QString& file, const QString& section, int max, int language);
+// Chinese, "无".
+QStringList loadDisplay(const QString& file, const QString& section, int max,
+                        radio::Language language);
 // The grid's choice list: the texts joined by "|".
 inline QString choiceList(const QStringList& display) {
     return display.join(u'|');

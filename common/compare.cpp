@@ -5,6 +5,7 @@
 #include "imagedecode.h"
 #include "ini.h"
 #include "optionfaces.h"
+#include "texts.h"
 
 #include <set>
 #include <span>
@@ -17,9 +18,9 @@ namespace {
 
 using image::Byte;
 
-QString tr2(int language, const char* zh, const char* en) {
-    return language == 1 ? QString::fromUtf8(zh) : QString::fromUtf8(en);
-}
+using radio::Language;
+using radio::say;
+using radio::Text;
 
 Byte byteAt(const QByteArray& img, int i) {
     return Byte(img[i]);
@@ -189,30 +190,30 @@ QString listText(const QStringList& list, qint64 v) {
     return QString::number(v);
 }
 
-QString freqText(int language, qint64 f) {
-    return f == Channel::kEmpty ? tr2(language, "无", "none") : mhz(f);
+QString freqText(Language language, qint64 f) {
+    return f == Channel::kEmpty ? say(Text::NoneValue, language) : mhz(f);
 }
 
 QString toneText(const Terms& t, qint64 index) {
     if (index == Channel::kEmpty)
-        return tr2(t.language, "无", "none");
+        return say(Text::NoneValue, t.language);
     return listText(t.tones, index);
 }
 
 QString itemName(const Terms& t, int k) {
     switch (k) {
     case 1:
-        return tr2(t.language, "接收", "Rx");
+        return say(Text::Rx, t.language);
     case 2:
-        return tr2(t.language, "发射", "Tx");
+        return say(Text::Tx, t.language);
     case 3:
-        return tr2(t.language, "接收亚音", "Decode");
+        return say(Text::Decode, t.language);
     case 4:
-        return tr2(t.language, "发射亚音", "Encode");
+        return say(Text::Encode, t.language);
     default:
         if (k >= 0 && k <= Channel::kMaxItem && !t.itemNames[size_t(k)].isEmpty())
             return t.itemNames[size_t(k)];
-        return tr2(t.language, "项目 %1", "Item %1").arg(k);
+        return say(Text::ItemN, t.language).arg(k);
     }
 }
 
@@ -371,12 +372,12 @@ QString mhz(qint64 f) {
     return sign + QStringLiteral("%1.%2").arg(v / 100000).arg(v % 100000, 5, 10, QLatin1Char('0'));
 }
 
-Terms Terms::fromConfiguration(const QString& conf, const QString& qtdqt, int language) {
+Terms Terms::fromConfiguration(const QString& conf, const QString& qtdqt,
+                               std::optional<Language> language) {
     namespace s = config::setting;
     namespace slot = config::slot;
-    const int lang = language == 1 || language == 2
-                         ? language
-                         : config::normalizeLanguage(config::readLong(s::Language, conf));
+    const Language lang =
+        language ? *language : config::normalizeLanguage(config::readLong(s::Language, conf));
     const int type =
         int(config::bounded(config::readLong(s::ModelType, conf), 0, config::kMaxModels - 1));
     const int range =
@@ -390,10 +391,10 @@ Terms Terms::fromConfiguration(const QString& conf, const QString& qtdqt, int la
 }
 
 Terms Terms::fromModel(const config::ModelList& list, const config::ModelParams& params, int type,
-                       const QStringList& tones, int language, const QString& conf) {
+                       const QStringList& tones, Language language, const QString& conf) {
     namespace slot = config::slot;
     Terms t;
-    t.language = language == 1 ? 1 : 2;
+    t.language = language;
     t.tones = tones;
     const QStringList headings = gridformat::headingTexts(params.slot(slot::GridFormat));
     const int items = int(config::bounded(params.number(slot::ChItemMax), 0, Channel::kMaxItem));
@@ -437,21 +438,21 @@ QString Described::line() const {
 }
 
 Described describe(const Difference& d, const Terms& t) {
-    const int lang = t.language;
+    const Language lang = t.language;
     Described out;
     switch (d.place) {
     case Place::Model:
         break;
     case Place::Channel:
-        out.place = tr2(lang, "信道 %1", "Channel %1").arg(d.number);
+        out.place = say(Text::CompareChannelN, lang).arg(d.number);
         break;
     case Place::TestChannel:
-        out.place = tr2(lang, "测试信道 %1", "Test channel %1").arg(d.number);
+        out.place = say(Text::CompareTestChannelN, lang).arg(d.number);
         break;
     case Place::Option:
         break;
     case Place::Memory:
-        out.place = tr2(lang, "存储区", "Memory");
+        out.place = say(Text::Memory, lang);
         break;
     }
     const int items = Channel::kMaxItem;
@@ -460,7 +461,7 @@ Described describe(const Difference& d, const Terms& t) {
         const int shown = d.place == Place::TestChannel ? 2 : items;
         auto side = [&](qint64 used, const Channel& r) {
             if (!used)
-                return tr2(lang, "空", "empty");
+                return say(Text::Empty, lang);
             // Only the items the row holds: -1 beyond the model's count.
             int last = 1;
             for (int k = 1; k <= shown; ++k)
@@ -486,7 +487,7 @@ Described describe(const Difference& d, const Terms& t) {
     case Item::Option: {
         const bool known = d.number >= 1 && d.number <= image::kOptionDecoded &&
                            !t.optionNames[size_t(d.number)].isEmpty();
-        out.place = tr2(lang, "选项 %1", "Option %1")
+        out.place = say(Text::OptionN, lang)
                         .arg(known ? t.optionNames[size_t(d.number)] : QString::number(d.number));
         const QStringList values = d.number >= 1 && d.number <= image::kOptionDecoded
                                        ? t.optionValues[size_t(d.number)]
@@ -497,34 +498,34 @@ Described describe(const Difference& d, const Terms& t) {
     }
     case Item::ModelParam:
         if (d.number == image::kRangeCodeParam) {
-            out.place = tr2(lang, "频段", "Range");
+            out.place = say(Text::Range, lang);
             auto range = [&](qint64 code) {
                 const QString hex = QString::number(code, 16).toUpper();
                 return t.rangeNames.contains(int(code))
                            ? t.rangeNames.value(int(code)) + QStringLiteral(" (") + hex +
                                  QLatin1Char(')')
-                           : tr2(lang, "代码 %1", "code %1").arg(hex);
+                           : say(Text::CodeN, lang).arg(hex);
             };
             out.a = range(d.a);
             out.b = range(d.b);
         } else {
-            out.place = tr2(lang, "机型参数 %1", "Model parameter %1").arg(d.number);
+            out.place = say(Text::ModelParamN, lang).arg(d.number);
             out.a = QString::number(d.a);
             out.b = QString::number(d.b);
         }
         break;
     case Item::ProgDate:
-        out.place = tr2(lang, "编程日期", "Programming date");
+        out.place = say(Text::ProgrammingDate, lang);
         out.a = dateText(d.a);
         out.b = dateText(d.b);
         break;
     case Item::McuVersion:
-        out.place = tr2(lang, "单片机版本和日期", "MCU version and date");
+        out.place = say(Text::McuVersion, lang);
         out.a = hexBytes(d.a, image::kMcuVersion.size);
         out.b = hexBytes(d.b, image::kMcuVersion.size);
         break;
     case Item::Alignment:
-        out.place = tr2(lang, "校准项 %1", "Alignment item %1").arg(d.number);
+        out.place = say(Text::AlignmentItemN, lang).arg(d.number);
         out.a = QString::number(d.a);
         out.b = QString::number(d.b);
         break;
@@ -534,11 +535,8 @@ Described describe(const Difference& d, const Terms& t) {
                                   .arg(image::addressOf(d.last), 3, 16, QLatin1Char('0'))
                                   .toUpper()
                                   .replace(QStringLiteral("0X"), QStringLiteral("0x"));
-        out.item = tr2(lang, "%1 个其他字节不同 (地址 %2)", "%1 other bytes differ (address %2)")
-                       .arg(d.a)
-                       .arg(where);
-        if (d.a == 1 && lang != 1)
-            out.item = QStringLiteral("1 other byte differs (address %1)").arg(where);
+        out.item = d.a == 1 ? say(Text::OneOtherByteDiffers, lang).arg(where)
+                            : say(Text::OtherBytesDiffer, lang).arg(d.a).arg(where);
         break;
     }
     }
@@ -546,24 +544,24 @@ Described describe(const Difference& d, const Terms& t) {
 }
 
 QString summary(const Counts& c, const Terms& t) {
-    const int lang = t.language;
+    const Language lang = t.language;
     if (c.total == 0)
-        return tr2(lang, "相同: 没有不同之处", "Equal: no differences");
+        return say(Text::Equal, lang);
     QStringList parts;
-    auto part = [&](int n, const char* zh, const char* en1, const char* enN) {
-        if (n == 0)
-            return;
-        parts << (lang == 1 ? QString::fromUtf8(zh).arg(n)
-                            : QString::fromUtf8(n == 1 ? en1 : enN).arg(n));
+    // English counts one thing in the singular.
+    auto counted = [&](int n, Text one, Text many) {
+        return say(n == 1 ? one : many, lang).arg(n);
     };
-    part(c.model, "机型和频段 %1 处", "%1 in model and range", "%1 in model and range");
-    part(c.channels, "%1 个信道", "%1 channel", "%1 channels");
-    part(c.tests, "%1 个测试信道", "%1 test channel", "%1 test channels");
-    part(c.options, "%1 个选项", "%1 option", "%1 options");
-    part(c.memory, "存储区 %1 处", "%1 in other memory", "%1 in other memory");
-    const QString head = lang == 1 ? QStringLiteral("%1 处不同").arg(c.total)
-                                   : (c.total == 1 ? QStringLiteral("1 difference")
-                                                   : QStringLiteral("%1 differences").arg(c.total));
+    auto part = [&](int n, Text one, Text many) {
+        if (n != 0)
+            parts << counted(n, one, many);
+    };
+    part(c.model, Text::InModelAndRange, Text::InModelAndRange);
+    part(c.channels, Text::OneChannelDiffers, Text::ChannelsDiffer);
+    part(c.tests, Text::OneTestChannelDiffers, Text::TestChannelsDiffer);
+    part(c.options, Text::OneOptionDiffers, Text::OptionsDiffer);
+    part(c.memory, Text::InOtherMemory, Text::InOtherMemory);
+    const QString head = counted(c.total, Text::OneDifference, Text::Differences);
     return head + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 

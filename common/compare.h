@@ -14,6 +14,7 @@
 #include "config.h"
 #include "convtable.h"
 #include "image.h"
+#include "language.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace compare {
@@ -108,7 +110,7 @@ Comparison compare(const ChannelSet& a, const ChannelSet& b);
 // ---- the words of the interface ----
 
 struct Terms {
-    int language = 2;  // 1 Chinese, else English
+    radio::Language language = radio::Language::English;
     QStringList tones; // display text of each code list index (0 = none)
     std::array<QString, radio::Channel::kMaxItem + 1> itemNames;      // headings of items 5..10
     std::array<QStringList, radio::Channel::kMaxItem + 1> itemValues; // value texts of items 5..10
@@ -117,12 +119,14 @@ struct Terms {
     QMap<int, QString> rangeNames; // range code -> range name of the selected model
 
     // The selected model and range of CONF_6347.ini ([Setting] Language, ModelType,
-    // ModelRange) in the interface language, or in `language` when it is 1 or 2.
-    static Terms fromConfiguration(const QString& conf, const QString& qtdqt, int language = 0);
+    // ModelRange) in the interface language, or in `language` when given.
+    static Terms fromConfiguration(const QString& conf, const QString& qtdqt,
+                                   std::optional<radio::Language> language = std::nullopt);
     // Model `type` with its parameter block `params` already read (the main program's), the
     // tone texts it shows, the option faces of `conf`.
     static Terms fromModel(const config::ModelList& list, const config::ModelParams& params,
-                           int type, const QStringList& tones, int language, const QString& conf);
+                           int type, const QStringList& tones, radio::Language language,
+                           const QString& conf);
 };
 
 // One difference in words: "<place>: <item> <a> → <b><unit>".

@@ -15,16 +15,20 @@ bool writeSetting(const char* name, const QString& value, const QString& file) {
     return ini::write(file, QString::fromLatin1(kSetting), QString::fromLatin1(name), value);
 }
 
-int normalizeLanguage(long value) {
-    return value == 1 ? 1 : 2;
+radio::Language normalizeLanguage(long value) {
+    return value == 1 ? radio::Language::Chinese : radio::Language::English;
 }
 
-ModelList ModelList::read(int language, const QString& file) {
+long languageNumber(radio::Language language) {
+    return language == radio::Language::Chinese ? 1 : 2;
+}
+
+ModelList ModelList::read(radio::Language language, const QString& file) {
     ModelList list;
     const ini::Snapshot conf(file);
     const QString model = QString::fromLatin1(kModel), none = QStringLiteral("None");
     const long highest = bounded(conf.readLong(model, "ModelListNum", 300, 5), -1, kModelListMax);
-    const long base = language == 1 ? 100000 : 200000;
+    const long base = language == radio::Language::Chinese ? 100000 : 200000;
     list.entries_.reserve(highest + 1);
     for (long n = 0; n <= highest; ++n)
         list.entries_ << conf.read(model, QString::number(base + n), none, 40);

@@ -5,6 +5,7 @@
 // and buffers again. Numbers that index arrays elsewhere come back bounded.
 
 #include "ini.h"
+#include "language.h"
 #include "platform.h"
 
 #include <QString>
@@ -65,8 +66,10 @@ inline bool writeSetting(const char* name, long value, const QString& file = pla
     return writeSetting(name, QString::number(value), file);
 }
 
-// 1 = Chinese; every other value counts as 2 = English.
-int normalizeLanguage(long value);
+// The language of a stored number: 1 is Chinese; every other value counts as English.
+radio::Language normalizeLanguage(long value);
+// The number that stores `language`: 1 Chinese, 2 English.
+long languageNumber(radio::Language language);
 
 // Bounds of numbers that index arrays.
 inline constexpr int kMaxModels = 20;      // model index t: 0..19
@@ -88,8 +91,8 @@ inline long bounded(long v, long lo, long hi) {
 class ModelList {
   public:
     // Reads entries 0..ModelListNum (buffer 40, default "None") of the language's list:
-    // keys 100000 + n for Chinese (language 1), 200000 + n otherwise.
-    static ModelList read(int language, const QString& file = platform::confPath());
+    // keys 100000 + n for Chinese, 200000 + n for English.
+    static ModelList read(radio::Language language, const QString& file = platform::confPath());
 
     int highest() const { return int(entries_.size()) - 1; }
     // Entry n, "None" when outside the list.

@@ -414,7 +414,7 @@ Model Model::fromParams(const config::ModelParams& params, long freMin, long fre
 
 Model Model::fromConfiguration(const QString& conf, const QString& qtdqt) {
     namespace s = config::setting;
-    const int language = config::normalizeLanguage(config::readLong(s::Language, conf));
+    const radio::Language language = config::normalizeLanguage(config::readLong(s::Language, conf));
     const int t =
         int(config::bounded(config::readLong(s::ModelType, conf), 0, config::kMaxModels - 1));
     const int r =

@@ -3,13 +3,15 @@
 #include "config.h"
 #include "fileio.h"
 #include "ini.h"
+#include "texts.h"
 
 namespace datafile {
 
 namespace {
 
-using fileio::pick;
 using image::Byte;
+using radio::say;
+using radio::Text;
 namespace field = image::field;
 
 QString hexByte(int b) {
@@ -29,15 +31,14 @@ QString hexBytes(const QByteArray& bytes, int from, int count) {
 QStringList badFrequencies(const QByteArray& bytes) {
     const auto* img = reinterpret_cast<const Byte*>(bytes.constData());
     auto decodes = [&](int at) { return image::decodeFreq(img + at).has_value(); };
-    const QString rx = pick(QStringLiteral("接收"), QStringLiteral("receive"));
-    const QString tx = pick(QStringLiteral("发射"), QStringLiteral("transmit"));
+    const QString rx = say(Text::Receive);
+    const QString tx = say(Text::Transmit);
     QStringList bad;
     for (int c = 1; c <= image::kChannelCount; ++c) {
         const int b = image::channelBlock(c);
         if (b + image::kBlockSize > bytes.size())
             break;
-        const QString name =
-            pick(QStringLiteral("信道 %1").arg(c), QStringLiteral("channel %1").arg(c));
+        const QString name = say(Text::ChannelN).arg(c);
         if (!image::freqPresent(img[b + field::freqTop(field::RxFreq)]))
             continue;
         if (!decodes(b + field::RxFreq))
@@ -50,8 +51,7 @@ QStringList badFrequencies(const QByteArray& bytes) {
         const int b = image::testChannelBlock(t);
         if (b + image::kBlockSize > bytes.size())
             break;
-        const QString name =
-            pick(QStringLiteral("测试信道 %1").arg(t), QStringLiteral("test channel %1").arg(t));
+        const QString name = say(Text::TestChannelN).arg(t);
         if (!image::freqPresent(img[b + field::freqTop(field::RxFreq)]))
             continue;
         if (!decodes(b + field::RxFreq))
@@ -63,14 +63,12 @@ QStringList badFrequencies(const QByteArray& bytes) {
 }
 
 QString chooseAnother() {
-    return pick(QStringLiteral("请选择本软件保存的或从本型号电台读出的数据文件。"),
-                QStringLiteral("Choose a data file saved by this software or read from a radio "
-                               "of this model."));
+    return say(Text::FixChooseDataFile);
 }
 
 } // namespace
 
-ModelMarks ModelMarks::read(int language, int type, const QString& conf) {
+ModelMarks ModelMarks::read(radio::Language language, int type, const QString& conf) {
     return fromList(config::ModelList::read(language, conf), type, conf);
 }
 
@@ -106,7 +104,7 @@ ModelMarks ModelMarks::fromList(const config::ModelList& list, int type, const Q
 }
 
 ModelMarks ModelMarks::read(const QString& conf) {
-    const int language =
+    const radio::Language language =
         config::normalizeLanguage(config::readLong(config::setting::Language, conf));
     const int type = int(config::bounded(config::readLong(config::setting::ModelType, conf), 0,
                                          config::kMaxModels - 1));
@@ -131,15 +129,7 @@ radio::Result check(const QByteArray& bytes, const ModelMarks& marks, const QStr
     const QString model = marks.model;
     if (bytes.size() < kMinimumSize)
         return radio::Result::failure(
-            pick(QStringLiteral("%1 不是 %2 的数据文件: 它只有 %3 字节,数据文件有 %4 字节。")
-                     .arg(file, model)
-                     .arg(bytes.size())
-                     .arg(image::kSize),
-                 QStringLiteral("%1 is not a data file of the %2: it holds %3 bytes; a data "
-                                "file holds %4.")
-                     .arg(file, model)
-                     .arg(bytes.size())
-                     .arg(image::kSize)),
+            say(Text::DataFileTooShort).arg(file, model).arg(bytes.size()).arg(image::kSize),
             chooseAnother());
 
     const Byte id1 = Byte(bytes[image::modelParam(1)]), id2 = Byte(bytes[image::modelParam(2)]);
@@ -152,39 +142,31 @@ radio::Result check(const QByteArray& bytes, const ModelMarks& marks, const QStr
                                      ? QString()
                                      : hexByte(marks.ranges.front().id1) + QLatin1Char(' ') +
                                            hexByte(marks.ranges.front().id2);
-        return radio::Result::failure(
-            pick(QStringLiteral("%1 不是 %2 的数据文件: 型号代码 (电台地址 %3) 是 %4,应为 %5。")
-                     .arg(file, model)
-                     .arg(image::addressOf(image::modelParam(1)), 3, 16, QLatin1Char('0'))
-                     .arg(hexBytes(bytes, image::modelParam(1), 2), expected),
-                 QStringLiteral("%1 is not a data file of the %2: its model code (radio address "
-                                "0x%3) is %4 instead of %5.")
-                     .arg(file, model)
-                     .arg(QString::number(image::addressOf(image::modelParam(1)), 16).toUpper())
-                     .arg(hexBytes(bytes, image::modelParam(1), 2), expected)),
-            chooseAnother());
+        // The address as each language's text has always shown it.
+        const int at = image::addressOf(image::modelParam(1));
+        const QString address = radio::messageLanguage() == radio::Language::Chinese
+                                    ? QStringLiteral("%1").arg(at, 3, 16, QLatin1Char('0'))
+                                    : QString::number(at, 16).toUpper();
+        return radio::Result::failure(say(Text::DataFileWrongModel)
+                                          .arg(file, model, address)
+                                          .arg(hexBytes(bytes, image::modelParam(1), 2), expected),
+                                      chooseAnother());
     }
 
     const ModelMarks::Range* range = marks.range(code);
     if (!range || range->id1 != id1 || range->id2 != id2)
         return radio::Result::failure(
-            pick(QStringLiteral("%1 的频段代码 %2 不是 %3 的频段 (%4)。")
-                     .arg(file, hexByte(code), model, marks.codes().join(QStringLiteral(", "))),
-                 QStringLiteral("%1 holds the range code %2, which is no range of the %3 (%4).")
-                     .arg(file, hexByte(code), model, marks.codes().join(QStringLiteral(", ")))),
+            say(Text::DataFileWrongRange)
+                .arg(file, hexByte(code), model, marks.codes().join(QStringLiteral(", "))),
             chooseAnother());
 
     const QStringList bad = badFrequencies(bytes);
     if (!bad.isEmpty()) {
         QStringList shown = bad.mid(0, 4);
         if (bad.size() > shown.size())
-            shown << pick(QStringLiteral("等 %1 处").arg(bad.size()),
-                          QStringLiteral("%1 in all").arg(bad.size()));
+            shown << say(Text::BadFrequenciesInAll).arg(bad.size());
         return radio::Result::failure(
-            pick(QStringLiteral("%1 不是有效的数据文件: 这些频率无法解读: %2。")
-                     .arg(file, shown.join(QStringLiteral(", "))),
-                 QStringLiteral("%1 is no sound data file: these frequencies do not decode: %2.")
-                     .arg(file, shown.join(QStringLiteral(", ")))),
+            say(Text::DataFileBadFrequencies).arg(file, shown.join(QStringLiteral(", "))),
             chooseAnother());
     }
     return {};

@@ -9,6 +9,7 @@
 // dump) uses this one check, so they all refuse the same files with the same words.
 
 #include "image.h"
+#include "language.h"
 #include "platform.h"
 #include "result.h"
 
@@ -38,8 +39,9 @@ struct ModelMarks {
     QString model; // the model's name in the model list
     std::vector<Range> ranges;
 
-    // The model `type` (0..19) of the model list in `language` (1 Chinese, else English).
-    static ModelMarks read(int language, int type, const QString& conf = platform::confPath());
+    // The model `type` (0..19) of the model list in `language`.
+    static ModelMarks read(radio::Language language, int type,
+                           const QString& conf = platform::confPath());
     // The same from a model list already read (the main program's); the model code bytes
     // still come from the range blocks of `conf`.
     static ModelMarks fromList(const config::ModelList& list, int type,
@@ -57,7 +59,7 @@ inline constexpr int kMinimumSize = image::kModelParams.end();
 // Checks `bytes`, the content of `file` from its first byte (`file` names it in the
 // message). Success for a genuine data file of the model; otherwise what is wrong (too
 // short, not the model's code, a range the model does not have, the first frequencies
-// that do not decode) and what to do, in the message language (fileio::pick).
+// that do not decode) and what to do, in the message language (radio::say).
 radio::Result check(const QByteArray& bytes, const ModelMarks& marks, const QString& file);
 
 } // namespace datafile

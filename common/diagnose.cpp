@@ -1,6 +1,7 @@
 #include "diagnose.h"
 
 #include "fileio.h"
+#include "texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,8 @@
 namespace diagnose {
 namespace {
 
-using fileio::pick;
+using radio::say;
+using radio::Text;
 
 QString userName(uid_t uid) {
     if (const passwd* pw = ::getpwuid(uid))
@@ -68,20 +70,10 @@ radio::Result fileUsable(const QString& file) {
     if (::access(p.constData(), R_OK | W_OK) == 0)
         return {};
     const QString owner = userName(st.st_uid), me = userName(::geteuid());
-    const QString what =
-        pick(QStringLiteral("%1 属于 %2,您(用户 %3)不能读写它。").arg(file, owner, me),
-             QStringLiteral("%1 belongs to %2; you (user %3) may not read and write it.")
-                 .arg(file, owner, me));
+    const QString what = say(Text::FileNotYours).arg(file, owner, me);
     if (owner != me)
-        return radio::Result::failure(
-            what,
-            pick(QStringLiteral("请把它归还给您的用户: sudo chown %1 %2").arg(me, quoted(file)),
-                 QStringLiteral("Give it back to your user: sudo chown %1 %2")
-                     .arg(me, quoted(file))));
-    return radio::Result::failure(
-        what,
-        pick(QStringLiteral("请给自己读写权限: chmod u+rw %1").arg(quoted(file)),
-             QStringLiteral("Give yourself the right to it: chmod u+rw %1").arg(quoted(file))));
+        return radio::Result::failure(what, say(Text::FixChownFile).arg(me, quoted(file)));
+    return radio::Result::failure(what, say(Text::FixChmodFile).arg(quoted(file)));
 }
 
 radio::Result program(const QString& path, const QString& resolved, int exitStatus) {
@@ -92,31 +84,15 @@ radio::Result program(const QString& path, const QString& resolved, int exitStat
             where.chop(4);
         const QString name = QFileInfo(where).fileName();
         const QString folder = QFileInfo(where).absolutePath();
-        return radio::Result::failure(
-            pick(QStringLiteral("%1 未安装 (%2)。").arg(name, where),
-                 QStringLiteral("%1 is not installed (%2).").arg(name, where)),
-            pick(QStringLiteral("请重新安装本软件,或把该程序安装到 %1。").arg(folder),
-                 QStringLiteral("Install the software again, or install the program into %1.")
-                     .arg(folder)));
+        return radio::Result::failure(say(Text::NotInstalled).arg(name, where),
+                                      say(Text::FixInstallProgram).arg(folder));
     }
     if (::access(QFile::encodeName(resolved).constData(), X_OK) != 0)
-        return radio::Result::failure(
-            pick(QStringLiteral("程序 %1 不能执行。").arg(resolved),
-                 QStringLiteral("The program %1 cannot be run.").arg(resolved)),
-            pick(QStringLiteral("请允许执行它: chmod +x %1,或重新安装本软件。")
-                     .arg(quoted(resolved)),
-                 QStringLiteral("Make it executable (chmod +x %1) or install the software "
-                                "again.")
-                     .arg(quoted(resolved))));
+        return radio::Result::failure(say(Text::NotRunnable).arg(resolved),
+                                      say(Text::FixChmodProgram).arg(quoted(resolved)));
     if (exitStatus == -1)
-        return radio::Result::failure(
-            pick(QStringLiteral("程序 %1 没有正常结束(崩溃或无法启动)。").arg(resolved),
-                 QStringLiteral("The program %1 did not end normally (it crashed or could not "
-                                "start).")
-                     .arg(resolved)),
-            pick(QStringLiteral("请再试一次;如果再次发生,请重新安装本软件。"),
-                 QStringLiteral("Try again; if it happens again, install the software "
-                                "again.")));
+        return radio::Result::failure(say(Text::ProgramCrashed).arg(resolved),
+                                      say(Text::FixTryAgain));
     return {};
 }
 
@@ -132,19 +108,11 @@ radio::Result deliveredFiles(const QStringList& files) {
         return {};
     QStringList lines;
     if (!missing.isEmpty())
-        lines << pick(QStringLiteral("缺少配置文件: %1").arg(missing.join(QStringLiteral(", "))),
-                      QStringLiteral("Configuration files are missing: %1")
-                          .arg(missing.join(QStringLiteral(", "))));
+        lines << say(Text::ConfigMissing).arg(missing.join(QStringLiteral(", ")));
     lines << unreadable;
     const QString folder = QFileInfo(files.value(0)).absolutePath();
-    return radio::Result::failure(
-        lines.join(QLatin1Char('\n')),
-        pick(QStringLiteral("请重新运行安装,它会把缺少的随附文件复制到 %1;无法读取的文件请按上面的"
-                            "提示修复。")
-                 .arg(folder),
-             QStringLiteral("Run the installation again: it copies the delivered files that are "
-                            "missing into %1. Repair the unreadable ones as said above.")
-                 .arg(folder)));
+    return radio::Result::failure(lines.join(QLatin1Char('\n')),
+                                  say(Text::FixRunInstall).arg(folder));
 }
 
 radio::Result portUsers(const QString& device) {
@@ -185,12 +153,8 @@ radio::Result portUsers(const QString& device) {
     if (users.isEmpty())
         return {};
     return radio::Result::failure(
-        pick(QStringLiteral("串口 %1 正被其他程序使用: %2。")
-                 .arg(device, users.join(QStringLiteral(", "))),
-             QStringLiteral("The serial port %1 is in use by another program: %2.")
-                 .arg(device, users.join(QStringLiteral(", ")))),
-        pick(QStringLiteral("请关闭该程序后再试。"),
-             QStringLiteral("Close that program and try again.")));
+        say(Text::PortUsedByProgram).arg(device, users.join(QStringLiteral(", "))),
+        say(Text::FixCloseProgram));
 }
 
 } // namespace diagnose

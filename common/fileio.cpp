@@ -1,11 +1,12 @@
 #include "fileio.h"
 
+#include "texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +18,10 @@
 #include <unistd.h>
 
 namespace fileio {
+
+using radio::say;
+using radio::Text;
+
 namespace {
 
 QByteArray encoded(const QString& path) {
@@ -121,8 +126,6 @@ QString me() {
     return userName(::geteuid());
 }
 
-std::atomic<int> gLanguage{2};
-
 QString quoted(const QString& path) {
     QString p = path;
     p.replace(QLatin1String("'"), QLatin1String("'\\''"));
@@ -136,14 +139,9 @@ QString systemText(int err) {
 // The fix for a path that belongs to someone else, or to us without the needed right.
 QString ownershipFix(const QString& path, bool folder, const QString& owner) {
     if (owner != me())
-        return pick(QStringLiteral("请把它归还给您的用户: sudo chown %1%2 %3")
-                        .arg(folder ? QStringLiteral("-R ") : QString(), me(), quoted(path)),
-                    QStringLiteral("Give it back to your user: sudo chown %1%2 %3")
-                        .arg(folder ? QStringLiteral("-R ") : QString(), me(), quoted(path)));
-    return pick(QStringLiteral("请给自己读写权限: chmod u+rw%1 %2")
-                    .arg(folder ? QStringLiteral("x") : QString(), quoted(path)),
-                QStringLiteral("Give yourself the right to it: chmod u+rw%1 %2")
-                    .arg(folder ? QStringLiteral("x") : QString(), quoted(path)));
+        return say(Text::FixChown)
+            .arg(folder ? QStringLiteral("-R ") : QString(), me(), quoted(path));
+    return say(Text::FixChmod).arg(folder ? QStringLiteral("x") : QString(), quoted(path));
 }
 
 } // namespace
@@ -287,29 +285,13 @@ Lock::~Lock() {
 
 // ---- messages ----
 
-void setMessageLanguage(int language) {
-    gLanguage = language;
-}
-
-int messageLanguage() {
-    return gLanguage;
-}
-
-QString pick(const QString& zh, const QString& en) {
-    return gLanguage == 1 ? zh : en;
-}
-
 radio::Result readFailure(const QString& file, int err) {
     const QString path = QDir::toNativeSeparators(file);
     struct stat st {};
     const bool exists = ::stat(encoded(file).constData(), &st) == 0;
     if (err == EISDIR || (exists && S_ISDIR(st.st_mode)))
-        return radio::Result::failure(
-            pick(QStringLiteral("无法读取 %1: 这是一个文件夹,不是文件。").arg(path),
-                 QStringLiteral("Cannot read %1: it is a folder, not a file.").arg(path)),
-            pick(QStringLiteral("请移走或改名这个文件夹,再把原文件放回这里。"),
-                 QStringLiteral("Move or rename that folder and put the file back in its "
-                                "place.")));
+        return radio::Result::failure(say(Text::ReadIsFolder).arg(path),
+                                      say(Text::FixMoveFolderBack));
     if (err == EACCES || err == EPERM) {
         const QString folder = folderOf(file);
         if (::access(encoded(folder).constData(), X_OK) != 0) {
@@ -317,27 +299,15 @@ radio::Result readFailure(const QString& file, int err) {
             ::stat(encoded(folder).constData(), &ds);
             const QString owner = userName(ds.st_uid);
             return radio::Result::failure(
-                pick(QStringLiteral("无法读取 %1: 您(用户 %2)无权进入文件夹 %3,它属于 %4。")
-                         .arg(path, me(), folder, owner),
-                     QStringLiteral("Cannot read %1: you (user %2) may not enter the folder "
-                                    "%3, which belongs to %4.")
-                         .arg(path, me(), folder, owner)),
+                say(Text::ReadFolderDenied).arg(path, me(), folder, owner),
                 ownershipFix(folder, true, owner));
         }
         const QString owner = exists ? userName(st.st_uid) : me();
-        return radio::Result::failure(
-            pick(QStringLiteral("无法读取 %1: 没有权限(文件属于 %2,您是 %3)。")
-                     .arg(path, owner, me()),
-                 QStringLiteral("Cannot read %1: permission denied (the file belongs to %2, "
-                                "you are %3).")
-                     .arg(path, owner, me())),
-            ownershipFix(file, false, owner));
+        return radio::Result::failure(say(Text::ReadDenied).arg(path, owner, me()),
+                                      ownershipFix(file, false, owner));
     }
-    return radio::Result::failure(
-        pick(QStringLiteral("无法读取 %1: %2。").arg(path, systemText(err)),
-             QStringLiteral("Cannot read %1: %2.").arg(path, systemText(err))),
-        pick(QStringLiteral("请检查磁盘和这个文件。"),
-             QStringLiteral("Check the disk and the file.")));
+    return radio::Result::failure(say(Text::ReadFailed).arg(path, systemText(err)),
+                                  say(Text::FixCheckFile));
 }
 
 radio::Result writeFailure(const QString& file, int err) {
@@ -346,39 +316,17 @@ radio::Result writeFailure(const QString& file, int err) {
     switch (err) {
     case ENOENT:
     case ENOTDIR:
-        return radio::Result::failure(
-            pick(
-                QStringLiteral("无法写入 %1: 文件夹 %2 不存在。").arg(path, folder),
-                QStringLiteral("Cannot write %1: the folder %2 does not exist.").arg(path, folder)),
-            pick(QStringLiteral("请重新安装本软件的数据文件(或建立该文件夹: mkdir -p %1)。")
-                     .arg(quoted(folder)),
-                 QStringLiteral("Install the program's data files again (or create the "
-                                "folder: mkdir -p %1).")
-                     .arg(quoted(folder))));
+        return radio::Result::failure(say(Text::WriteNoFolder).arg(path, folder),
+                                      say(Text::FixInstallData).arg(quoted(folder)));
     case ENOSPC:
     case EDQUOT:
-        return radio::Result::failure(
-            pick(QStringLiteral("无法写入 %1: 磁盘已满。").arg(path),
-                 QStringLiteral("Cannot write %1: the disk is full.").arg(path)),
-            pick(QStringLiteral("请在 %1 所在的磁盘上腾出空间后重试 (df -h %2)。")
-                     .arg(folder, quoted(folder)),
-                 QStringLiteral("Free some space on the disk that holds %1 (df -h %2) and "
-                                "try again.")
-                     .arg(folder, quoted(folder))));
+        return radio::Result::failure(say(Text::WriteDiskFull).arg(path),
+                                      say(Text::FixFreeSpace).arg(folder, quoted(folder)));
     case EROFS:
-        return radio::Result::failure(
-            pick(QStringLiteral("无法写入 %1: 文件夹 %2 位于只读文件系统上。").arg(path, folder),
-                 QStringLiteral("Cannot write %1: the folder %2 lies on a read-only file "
-                                "system.")
-                     .arg(path, folder)),
-            pick(QStringLiteral("请以可写方式挂载它,或让 WINDIR 指向一个可写的文件夹。"),
-                 QStringLiteral("Mount it writable, or point WINDIR to a writable folder.")));
+        return radio::Result::failure(say(Text::WriteReadOnly).arg(path, folder),
+                                      say(Text::FixMountWritable));
     case EISDIR:
-        return radio::Result::failure(
-            pick(QStringLiteral("无法写入 %1: 这是一个文件夹,不是文件。").arg(path),
-                 QStringLiteral("Cannot write %1: it is a folder, not a file.").arg(path)),
-            pick(QStringLiteral("请移走或改名这个文件夹。"),
-                 QStringLiteral("Move or rename that folder.")));
+        return radio::Result::failure(say(Text::WriteIsFolder).arg(path), say(Text::FixMoveFolder));
     case EACCES:
     case EPERM: {
         struct stat ds {};
@@ -386,42 +334,21 @@ radio::Result writeFailure(const QString& file, int err) {
         if (::access(encoded(folder).constData(), W_OK | X_OK) != 0) {
             const QString owner = userName(ds.st_uid);
             return radio::Result::failure(
-                pick(QStringLiteral("无法写入 %1: 您(用户 %2)无权写入文件夹 %3,它属于 %4。")
-                         .arg(path, me(), folder, owner),
-                     QStringLiteral("Cannot write %1: you (user %2) may not write in the "
-                                    "folder %3, which belongs to %4.")
-                         .arg(path, me(), folder, owner)),
+                say(Text::WriteFolderDenied).arg(path, me(), folder, owner),
                 ownershipFix(folder, true, owner));
         }
         struct stat st {};
         const bool exists = ::stat(encoded(file).constData(), &st) == 0;
         const QString owner = exists ? userName(st.st_uid) : me();
         if (exists && owner != me() && (ds.st_mode & S_ISVTX))
-            return radio::Result::failure(
-                pick(QStringLiteral("无法写入 %1: 文件属于 %2,而文件夹只允许文件的主人替换它。")
-                         .arg(path, owner),
-                     QStringLiteral("Cannot write %1: the file belongs to %2 and the folder "
-                                    "lets only a file's owner replace it.")
-                         .arg(path, owner)),
-                ownershipFix(file, false, owner));
-        return radio::Result::failure(
-            pick(QStringLiteral("无法写入 %1: 文件受保护,不能修改(可能设置了不可变属性)。")
-                     .arg(path),
-                 QStringLiteral("Cannot write %1: the file is protected against changes "
-                                "(perhaps marked immutable).")
-                     .arg(path)),
-            pick(QStringLiteral("请用 lsattr %1 检查,并解除保护: sudo chattr -i %1")
-                     .arg(quoted(file)),
-                 QStringLiteral("Check it with lsattr %1 and lift the protection: sudo "
-                                "chattr -i %1")
-                     .arg(quoted(file))));
+            return radio::Result::failure(say(Text::WriteStickyFolder).arg(path, owner),
+                                          ownershipFix(file, false, owner));
+        return radio::Result::failure(say(Text::WriteImmutable).arg(path),
+                                      say(Text::FixChattr).arg(quoted(file)));
     }
     default:
-        return radio::Result::failure(
-            pick(QStringLiteral("无法写入 %1: %2。").arg(path, systemText(err)),
-                 QStringLiteral("Cannot write %1: %2.").arg(path, systemText(err))),
-            pick(QStringLiteral("请检查磁盘和文件夹 %1。").arg(folder),
-                 QStringLiteral("Check the disk and the folder %1.").arg(folder)));
+        return radio::Result::failure(say(Text::WriteFailed).arg(path, systemText(err)),
+                                      say(Text::FixCheckFolder).arg(folder));
     }
 }
 

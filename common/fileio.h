@@ -67,13 +67,6 @@ class Lock {
 
 // ---- messages ----
 
-// Language of the messages below: 1 Chinese, anything else English (the default). The
-// main program sets its interface language; the helper programs keep English.
-void setMessageLanguage(int language);
-int messageLanguage();
-// `zh` or `en` by the message language.
-QString pick(const QString& zh, const QString& en);
-
 // What went wrong when `file` could not be read or written, with error number `err`:
 // the file, the cause in plain words (the owner when permissions are the cause, a full
 // disk, a read-only file system, a folder in the place of the file) and the fix (the

@@ -1,8 +1,12 @@
 #include "imagedecode.h"
 
 #include "fileio.h"
+#include "texts.h"
 
 namespace conv {
+
+using radio::say;
+using radio::Text;
 
 using image::Byte;
 using radio::Channel;
@@ -87,11 +91,9 @@ QString warningSummary(const Decoded& r) {
             numbers << QString::number(c);
         lines << text + QStringLiteral(" (") + channel + numbers.join(", ") + QLatin1Char(')');
     };
-    const QString channel = fileio::pick(QStringLiteral("信道 "), QStringLiteral("channel "));
-    line(fileio::pick(QStringLiteral("接收频率有误,已设为默认值"), QString::fromLatin1(kRxWarning)),
-         channel, r.rxReplaced);
-    line(fileio::pick(QStringLiteral("发射频率有误,已设为默认值"), QString::fromLatin1(kTxWarning)),
-         channel, r.txReplaced);
+    const QString channel = say(Text::ChannelWord);
+    line(say(Text::RxReplaced), channel, r.rxReplaced);
+    line(say(Text::TxReplaced), channel, r.txReplaced);
     return lines.join(QLatin1Char('\n'));
 }
 

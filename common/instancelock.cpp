@@ -1,6 +1,7 @@
 #include "instancelock.h"
 
 #include "fileio.h"
+#include "texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,10 @@
 #include <unistd.h>
 
 namespace instance {
+
+using radio::say;
+using radio::Text;
+
 namespace {
 
 using fileio::openRetry;
@@ -85,18 +90,8 @@ Lock::State Lock::take(const QString& path) {
                 continue;
             if (err == EACCES || err == EPERM) {
                 const QString owner = ownerOf(p);
-                problem_ = radio::Result::failure(
-                    fileio::pick(
-                        QStringLiteral("无法检查单实例锁 %1: 它属于 %2,您无权读取或删除它。")
-                            .arg(path, owner),
-                        QStringLiteral("Cannot check the single-instance lock %1: it belongs to "
-                                       "%2 and you may neither read nor remove it.")
-                            .arg(path, owner)),
-                    fileio::pick(QStringLiteral("确认没有别的副本在运行后删除它: sudo rm %1")
-                                     .arg(quoted(path)),
-                                 QStringLiteral("Make sure no other copy runs, then remove it: "
-                                                "sudo rm %1")
-                                     .arg(quoted(path))));
+                problem_ = radio::Result::failure(say(Text::LockNotYours).arg(path, owner),
+                                                  say(Text::FixRemoveLock).arg(quoted(path)));
             } else {
                 problem_ = fileio::writeFailure(path, err);
             }
@@ -115,14 +110,8 @@ Lock::State Lock::take(const QString& path) {
             if (err == EWOULDBLOCK) {
                 // A network file system passes the lock between hosts; that copy cannot be
                 // brought to the front from here.
-                problem_ = radio::Result::failure(
-                    fileio::pick(QStringLiteral("程序正在主机 %1 上使用同一个数据文件夹 (%2)。")
-                                     .arg(host, path),
-                                 QStringLiteral("The program runs on the host %1 with the same "
-                                                "data folder (%2).")
-                                     .arg(host, path)),
-                    fileio::pick(QStringLiteral("请先关闭 %1 上的程序。").arg(host),
-                                 QStringLiteral("Close the program on %1 first.").arg(host)));
+                problem_ = radio::Result::failure(say(Text::RunsOnHost).arg(host, path),
+                                                  say(Text::FixCloseOnHost).arg(host));
                 return state_ = State::Unverified;
             }
             problem_ = fileio::writeFailure(path, err);
@@ -150,31 +139,13 @@ Lock::State Lock::take(const QString& path) {
         }
         const QString lastHost = QString::fromUtf8(lines.value(2).trimmed());
         if (!lastHost.isEmpty() && lastHost != hostName())
-            problem_ = radio::Result::failure(
-                fileio::pick(QStringLiteral("单实例锁 %1 是主机 %2 上的副本留下的: 数据文件夹"
-                                            "被两台计算机共用。")
-                                 .arg(path, lastHost),
-                             QStringLiteral("The single-instance lock %1 was left by a copy on "
-                                            "the host %2: the data folder is shared by two "
-                                            "computers.")
-                                 .arg(path, lastHost)),
-                fileio::pick(QStringLiteral("请先关闭 %1 上的程序;两台计算机同时使用一个数据文件"
-                                            "夹会互相覆盖数据。")
-                                 .arg(lastHost),
-                             QStringLiteral("Close the program on %1 first: two computers "
-                                            "working in one data folder overwrite each "
-                                            "other's data.")
-                                 .arg(lastHost)));
+            problem_ = radio::Result::failure(say(Text::LockLeftOnHost).arg(path, lastHost),
+                                              say(Text::FixCloseOnHostShared).arg(lastHost));
         fd_ = fd;
         return state_ = State::Held;
     }
-    problem_ = radio::Result::failure(
-        fileio::pick(QStringLiteral("无法取得单实例锁 %1: 它不断被替换。").arg(path),
-                     QStringLiteral("Cannot take the single-instance lock %1: it keeps being "
-                                    "replaced.")
-                         .arg(path)),
-        fileio::pick(QStringLiteral("请关闭其他副本后再启动。"),
-                     QStringLiteral("Close the other copies and start again.")));
+    problem_ = radio::Result::failure(say(Text::LockKeepsChanging).arg(path),
+                                      say(Text::FixCloseOtherCopies));
     return state_ = State::Unverified;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fileio.h"
 #include "platform.h"
+#include "texts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +19,8 @@
 namespace joblock {
 
 using fileio::openRetry;
-using fileio::pick;
+using radio::say;
+using radio::Text;
 
 namespace {
 
@@ -60,12 +62,9 @@ QString portLockFolder() {
 
 QString Holder::text() const {
     if (pid <= 0)
-        return pick(QStringLiteral("另一个程序"), QStringLiteral("another program"));
-    const QString name =
-        program.isEmpty() ? pick(QStringLiteral("程序"), QStringLiteral("a program")) : program;
-    return pick(QStringLiteral("%1 (进程 %2)"), QStringLiteral("%1 (process %2)"))
-        .arg(name)
-        .arg(pid);
+        return say(Text::AnotherProgram);
+    const QString name = program.isEmpty() ? say(Text::AProgram) : program;
+    return say(Text::ProgramWithPid).arg(name).arg(pid);
 }
 
 QString lockPath(Files files) {
@@ -187,27 +186,17 @@ radio::Result holdJob(Files files, int com, Lock* filesLock, Lock* portLock,
 }
 
 QString waitingText(const Holder& h) {
-    return pick(QStringLiteral("正在等待 %1 结束"), QStringLiteral("Waiting for %1 to finish"))
-        .arg(h.text());
+    return say(Text::WaitingFor).arg(h.text());
 }
 
 radio::Result filesBusy(Files files, const Holder& h) {
-    return radio::Result::failure(
-        pick(QStringLiteral("数据文件夹中的 %1 正被 %2 的电台作业使用。"),
-             QStringLiteral("%1 of the data folder is in use by a radio job of %2."))
-            .arg(filesName(files), h.text()),
-        pick(QStringLiteral("请等它结束后再试。"),
-             QStringLiteral("Wait until it has finished, then try again.")));
+    return radio::Result::failure(say(Text::HandshakeInUse).arg(filesName(files), h.text()),
+                                  say(Text::FixWaitForJob));
 }
 
 radio::Result portBusy(int com, const QString& device, const Holder& h) {
-    return radio::Result::failure(
-        pick(QStringLiteral("COM%1 (%2) 正被 %3 的电台作业使用。"),
-             QStringLiteral("COM%1 (%2) is in use by a radio job of %3."))
-            .arg(com)
-            .arg(device, h.text()),
-        pick(QStringLiteral("请等它结束后再试,或使用另一个串口。"),
-             QStringLiteral("Wait until it has finished, or use another port.")));
+    return radio::Result::failure(say(Text::PortInUseByJob).arg(com).arg(device, h.text()),
+                                  say(Text::FixWaitOrOtherPort));
 }
 
 } // namespace joblock

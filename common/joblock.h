@@ -84,7 +84,7 @@ radio::Result holdJob(Files files, int com, Lock* filesLock, Lock* portLock,
                       const std::function<void(const Holder&)>& waiting, int limitMs,
                       const QString& program);
 
-// ---- texts, in the message language (fileio::pick) ----
+// ---- texts, in the message language (radio::say) ----
 
 // "Waiting for PROGMAIN (process 1234) to finish".
 QString waitingText(const Holder& h);

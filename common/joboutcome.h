@@ -5,6 +5,7 @@
 // handshake file after the link program ended) both show it through explain(), so that
 // the same outcome always reads the same in both languages.
 
+#include "language.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ struct Outcome {
 
 // How the front end names things it alone knows.
 struct Context {
-    int language = 2;                      // 1 Chinese, anything else English
+    radio::Language language = radio::Language::English;
     QString backup;                        // write: the backup of what the radio held
     std::function<QString(int)> rangeName; // range code -> name for people (default: hex)
     // The fix of a refused range: how this front end allows the range change (the
@@ -60,7 +61,7 @@ radio::Result explain(const Outcome& o, const Context& c);
 // The port as people read it: "COM3" or "COM3 (/dev/ttyUSB0)".
 QString portName(const Outcome& o);
 // The channels, test channels and other parts that `blocks` hold, for people.
-QString describeBlocks(const QList<int>& blocks, int language);
+QString describeBlocks(const QList<int>& blocks, radio::Language language);
 // The range question of a write that found another range in the radio.
 QString rangeStatement(const Outcome& o, const Context& c);
 

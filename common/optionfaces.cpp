@@ -14,9 +14,9 @@ const std::array<OptionDef, kOptions> kOptionDefs = {{
     {"cboVoiNotice", "lblVoiNotice", 32, 8},
 }};
 
-Faces Faces::read(const ini::Snapshot& conf, int language) {
+Faces Faces::read(const ini::Snapshot& conf, radio::Language language) {
     Faces f;
-    const int base = language == 1 ? 10000 : 20000;
+    const int base = language == radio::Language::Chinese ? 10000 : 20000;
     for (int i = 0; i < kFaceTexts; ++i)
         f.texts_[size_t(i)] =
             conf.read(QString::fromLatin1(kSection), QString::number(base + i), "0", 30);

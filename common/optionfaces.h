@@ -5,6 +5,7 @@
 // comparison names options and values with the same words.
 
 #include "ini.h"
+#include "language.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,11 +34,11 @@ inline constexpr int OK = 11, Caption = 12, GroupOne = 13, NowToDef = 14, GroupT
 inline constexpr int Seconds = 33;
 } // namespace face
 
-// The face texts of one language (1 Chinese, else English), read with room for 29
+// The face texts of one language, read with room for 29
 // characters, "0" when missing.
 class Faces {
   public:
-    static Faces read(const ini::Snapshot& conf, int language);
+    static Faces read(const ini::Snapshot& conf, radio::Language language);
     QString face(int i) const { return i >= 0 && i < kFaceTexts ? texts_[size_t(i)] : QString(); }
     // Label of option n (1..9).
     QString label(int n) const;

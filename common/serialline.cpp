@@ -4,6 +4,7 @@
 #include "fileio.h"
 #include "joblock.h"
 #include "platform.h"
+#include "texts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -18,7 +19,8 @@
 
 namespace serial {
 
-using fileio::pick;
+using radio::say;
+using radio::Text;
 
 void applyLineSettings(QSerialPort& port) {
     port.setBaudRate(kBaud);
@@ -32,40 +34,20 @@ QString permissionAdvice(const QString& where, const QString& group, bool groupM
     // Joining a group only helps when that group may read and write the device; root is
     // never the answer.
     if (groupMayReadWrite && !group.isEmpty() && group != QLatin1String("root"))
-        return pick(QStringLiteral("%1: 没有权限。您的用户必须属于可以读写该设备的组 \"%2\": "
-                                   "sudo usermod -aG %2 $USER,然后重新登录。"),
-                    QStringLiteral("%1: permission denied. Your user must belong to the group "
-                                   "\"%2\" that may read and write the device: sudo usermod "
-                                   "-aG %2 $USER, then log in again."))
-            .arg(where, group);
-    return pick(QStringLiteral("%1: 没有权限。没有哪个普通用户的组可以读写该设备: 必须修改它的权限,"
-                               "例如用一条 udev 规则把它交给组 \"dialout\" 并设为 0660;然后加入"
-                               "该组(sudo usermod -aG dialout $USER)并重新登录。"),
-                QStringLiteral("%1: permission denied. No group of ordinary users may read and "
-                               "write the device: its permissions must be changed, for example "
-                               "by a udev rule that gives it the group \"dialout\" and mode "
-                               "0660; then join that group (sudo usermod -aG dialout $USER) and "
-                               "log in again."))
-        .arg(where);
+        return say(Text::PortDeniedGroup).arg(where, group);
+    return say(Text::PortDeniedNoGroup).arg(where);
 }
 
 QString OpenFailure::message() const {
     const QString name = QStringLiteral("COM%1").arg(com);
     if (device.isEmpty())
-        return pick(QStringLiteral("%1 没有对应任何串口设备(SerialPorts.ini 中没有设置,本机也没有"
-                                   "这个串口)。"),
-                    QStringLiteral("%1 is not connected to any serial device (no entry in "
-                                   "SerialPorts.ini and no such serial port on this computer)."))
-            .arg(name);
+        return say(Text::PortNotMapped).arg(name);
     const QString where = QStringLiteral("%1 (%2)").arg(name, device);
     switch (error) {
     case QSerialPort::NoError:
         return QString();
     case QSerialPort::DeviceNotFoundError:
-        return pick(QStringLiteral("%1: 设备不存在。请检查连线和 SerialPorts.ini 中的设置。"),
-                    QStringLiteral("%1: the device does not exist. Check the cable and the "
-                                   "entry in SerialPorts.ini."))
-            .arg(where);
+        return say(Text::PortNoDevice).arg(where);
     case QSerialPort::PermissionError: {
         const QByteArray path = device.toLocal8Bit();
         if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
@@ -79,24 +61,15 @@ QString OpenFailure::message() const {
         // any other program by its open descriptors.
         if (const joblock::Holder h = joblock::holderOf(joblock::portLockPath(device));
             h.pid > 0 && h.pid != qint64(::getpid()))
-            return pick(QStringLiteral("%1: 串口正被 %2 的电台作业使用。"),
-                        QStringLiteral("%1: the port is in use by a radio job of %2."))
-                .arg(where, h.text());
+            return say(Text::PortUsedByJob).arg(where, h.text());
         if (const radio::Result users = diagnose::portUsers(device); !users)
             return users.what();
-        return pick(QStringLiteral("%1: 串口正被其他程序使用。"),
-                    QStringLiteral("%1: the port is in use by another program."))
-            .arg(where);
+        return say(Text::PortUsedByOther).arg(where);
     }
     case QSerialPort::OpenError:
-        return pick(QStringLiteral("%1: 串口已经打开。"),
-                    QStringLiteral("%1: the port is already open."))
-            .arg(where);
+        return say(Text::PortAlreadyOpen).arg(where);
     default:
-        return pick(QStringLiteral("%1: 串口无法打开(错误 %2)。"),
-                    QStringLiteral("%1: the port could not be opened (error %2)."))
-            .arg(where)
-            .arg(int(error));
+        return say(Text::PortOpenError).arg(where).arg(int(error));
     }
 }
 

@@ -15,7 +15,7 @@ void applyLineSettings(QSerialPort& port);
 
 // Why COMn could not be opened, for the user: the device and the cause, and for a
 // permission problem the fix (membership of the group that owns the device, usually
-// "dialout"). In the message language (fileio::pick). Empty when `error` is NoError.
+// "dialout"). In the message language (radio::say). Empty when `error` is NoError.
 struct OpenFailure {
     int com = 0;
     QString device; // empty when COMn is mapped to nothing

@@ -1,7 +1,7 @@
 #include "uilanguage.h"
 
 #include "config.h"
-#include "fileio.h"
+#include "texts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -16,8 +16,9 @@ namespace {
 QPointer<QTranslator> gQt;
 } // namespace
 
-bool apply(int language, const QString& folder) {
-    fileio::setMessageLanguage(language == 1 ? 1 : 2);
+bool apply(radio::Language language, const QString& folder) {
+    const bool chinese = language == radio::Language::Chinese;
+    radio::setMessageLanguage(language);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
@@ -27,9 +28,8 @@ bool apply(int language, const QString& folder) {
     }
     // Dates and numbers that Qt shows by itself (the file dialog's dates) follow too; our
     // own parsing and formatting name their locale.
-    QLocale::setDefault(language == 1 ? QLocale(QLocale::Chinese, QLocale::China)
-                                      : QLocale::system());
-    if (language != 1)
+    QLocale::setDefault(chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale::system());
+    if (!chinese)
         return true;
     auto* t = new QTranslator(app);
     const QString dir =

@@ -2,6 +2,7 @@
 
 #include "fileio.h"
 #include "notice.h"
+#include "texts.h"
 #include "window.h"
 
 #include <QMessageBox>
@@ -28,10 +29,8 @@ void FrmFtod::tmrReadConvSave_Timer() {
                 setGeometry(owner);
                 over = this;
             }
-            QMessageBox box(
-                QMessageBox::Warning,
-                fileio::pick(QStringLiteral("提示"), QString::fromLatin1(notice::kTitle)), summary,
-                QMessageBox::Ok, over);
+            QMessageBox box(QMessageBox::Warning, radio::say(radio::Text::NoticeTitle), summary,
+                            QMessageBox::Ok, over);
             notice::exec(box);
         }
         outcome = job_.saveTables();

@@ -38,7 +38,7 @@ frmAboutSoft::frmAboutSoft(const AboutInput& in, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("frmAboutSoft"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    const int l = in.language == 1 ? 0 : 1;
+    const int l = in.language == radio::Language::Chinese ? 0 : 1;
     const AboutRow& row = aboutRow(in.modelNumber);
     auto label = [this](const char* name) {
         auto* lb = new QLabel(this);

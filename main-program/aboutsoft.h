@@ -2,6 +2,8 @@
 // The About box (frmAboutSoft): names the software and the model range it serves and
 // shows the version and release texts of the selected model.
 
+#include "language.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -24,7 +26,7 @@ const AboutRow& aboutRow(int modelNumber);
 
 struct AboutInput {
     int modelNumber = 0; // slot 39
-    int language = 2;    // 1 Chinese, otherwise English
+    radio::Language language = radio::Language::English;
     QString version;     // slot 42
     QString release;     // slot 43
     QString font;        // the current interface font

@@ -2,12 +2,16 @@
 
 #include "fileio.h"
 #include "image.h"
+#include "texts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 const QRegularExpression& backupName() {
@@ -87,14 +91,8 @@ void Backups::prune(int keep, const QString& justStored) const {
 }
 
 radio::Result Backups::notAFolder() const {
-    return radio::Result::failure(
-        fileio::pick(QStringLiteral("无法保存备份: %1 是一个文件,不是备份文件夹。").arg(folder_),
-                     QStringLiteral("The backup cannot be stored: %1 is a file, not the backup "
-                                    "folder.")
-                         .arg(folder_)),
-        fileio::pick(QStringLiteral("请移走或改名这个文件,程序会重新建立备份文件夹。"),
-                     QStringLiteral("Move or rename that file; the program then creates the "
-                                    "backup folder.")));
+    return radio::Result::failure(say(Text::BackupFolderIsFile).arg(folder_),
+                                  say(Text::FixMoveBackupFile));
 }
 
 } // namespace progmain

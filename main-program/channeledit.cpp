@@ -1,9 +1,9 @@
 #include "channeledit.h"
 
 #include "editreport.h"
-#include "edittexts.h"
 #include "ini.h"
 #include "program.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +13,9 @@
 #include <QMimeData>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 using radio::Channel;
@@ -105,16 +108,16 @@ bool ChannelEdit::paste(int first) {
     if (p_.session().locked() || first < 1)
         return false;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    const int lang = p_.session().language();
+    const radio::Language lang = p_.session().language();
     const PastePlan plan =
         data ? planPaste(*data, first, exchangeModel(p_), rowTexts(p_)) : PastePlan{};
     if (plan.lines.empty()) {
-        p_.ui().warn(editText(lang, EditText::NothingToPaste));
+        p_.ui().warn(say(Text::NothingToPaste, lang));
         return false;
     }
     // A paste taken whole needs no question; anything changed or refused is shown first.
     if (plan.changed + plan.refused > 0) {
-        EditReport r(lang, editText(lang, EditText::PasteTitle), QString(), plan.lines, plan.taken,
+        EditReport r(lang, say(Text::PasteTitle, lang), QString(), plan.lines, plan.taken,
                      plan.changed, plan.refused, parent_);
         if (!ask(r))
             return false;
@@ -129,12 +132,13 @@ bool ChannelEdit::paste(int first) {
 bool ChannelEdit::importCsv(const QString& path) {
     if (p_.session().locked())
         return false;
-    const int lang = p_.session().language();
+    const radio::Language lang = p_.session().language();
     const QString name = QFileInfo(path).fileName();
     // Something far larger than any channel list would hold the window and the memory.
     if (const qint64 size = QFileInfo(path).size(); size > csvexchange::kMaxFileBytes) {
-        const QLocale l = lang == kLangChinese ? QLocale(QLocale::Chinese) : QLocale::c();
-        p_.ui().warn(editText(lang, EditText::FileTooLarge)
+        const QLocale l =
+            lang == radio::Language::Chinese ? QLocale(QLocale::Chinese) : QLocale::c();
+        p_.ui().warn(say(Text::FileTooLarge, lang)
                          .arg(name, l.formattedDataSize(size),
                               l.formattedDataSize(csvexchange::kMaxFileBytes)));
         return false;
@@ -145,17 +149,17 @@ bool ChannelEdit::importCsv(const QString& path) {
         bytes = f.read(csvexchange::kMaxFileBytes + 1);
     if (!f.isOpen() || f.error() != QFileDevice::NoError) {
         p_.ui().warn(p_.text(lang::OpenFailed) + QLatin1Char('\n') + path + QStringLiteral(": ") +
-                     f.errorString() + QLatin1Char('\n') + editText(lang, EditText::ReadFailedFix));
+                     f.errorString() + QLatin1Char('\n') + say(Text::ReadFailedFix, lang));
         return false;
     }
     const csvexchange::Model model = exchangeModel(p_);
     csvexchange::Import im = csvexchange::importCsv(bytes, model);
     if (im.notUtf8) {
-        p_.ui().warn(editText(lang, EditText::NotUtf8).arg(name));
+        p_.ui().warn(say(Text::NotUtf8, lang).arg(name));
         return false;
     }
     if (!im.ok()) {
-        p_.ui().warn(editText(lang, EditText::NoFrequencyColumn));
+        p_.ui().warn(say(Text::NoFrequencyColumn, lang));
         return false;
     }
     // A list numbered for a radio with more channels: its rows can still be taken in order.
@@ -169,21 +173,21 @@ bool ChannelEdit::importCsv(const QString& path) {
         const int current = p_.channels().grid().row();
         const int first = current >= 1 && current + rows - 1 <= model.channelCount ? current : 1;
         if (p_.ui().askYesNo(
-                editText(lang, EditText::Renumber).arg(highest).arg(model.channelCount).arg(first)))
+                say(Text::Renumber, lang).arg(highest).arg(model.channelCount).arg(first)))
             im = csvexchange::importCsv(bytes, model, first);
     }
     // A list for another band would be taken whole and shown in red.
     if (im.inBand == 0 && im.outOfBand > 0) {
         const QString range = freqText(qint32(model.limits.freLow)) + QStringLiteral(" – ") +
                               freqText(qint32(model.limits.freHigh)) + QStringLiteral(" MHz");
-        if (!p_.ui().askYesNo(editText(lang, EditText::NoneInBand).arg(im.outOfBand).arg(range)))
+        if (!p_.ui().askYesNo(say(Text::NoneInBand, lang).arg(im.outOfBand).arg(range)))
             return false;
     }
-    QString head = name + QLatin1Char('\n') + editText(lang, EditText::ImportReplaces);
+    QString head = name + QLatin1Char('\n') + say(Text::ImportReplaces, lang);
     if (!im.notKept.isEmpty())
-        head += QLatin1Char('\n') +
-                editText(lang, EditText::NotKept).arg(im.notKept.join(QStringLiteral(", ")));
-    EditReport r(lang, editText(lang, EditText::ImportTitle), head, im.lines, im.taken, im.changed,
+        head +=
+            QLatin1Char('\n') + say(Text::NotKept, lang).arg(im.notKept.join(QStringLiteral(", ")));
+    EditReport r(lang, say(Text::ImportTitle, lang), head, im.lines, im.taken, im.changed,
                  im.refused, parent_);
     if (!ask(r))
         return false;
@@ -192,7 +196,7 @@ bool ChannelEdit::importCsv(const QString& path) {
 }
 
 bool ChannelEdit::exportCsv(const QString& path) {
-    const int lang = p_.session().language();
+    const radio::Language lang = p_.session().language();
     const ChannelTable& t = p_.channels().table();
     std::vector<Channel> channels;
     for (int ch = 1; ch <= p_.session().chNum(); ++ch) {
@@ -201,15 +205,15 @@ bool ChannelEdit::exportCsv(const QString& path) {
         channels.push_back(c);
     }
     const csvexchange::Export ex =
-        csvexchange::exportCsv(channels, exchangeModel(p_), lang == kLangChinese);
+        csvexchange::exportCsv(channels, exchangeModel(p_), lang == radio::Language::Chinese);
     // A tone the file cannot carry is said before the file is written, not found later.
     if (!ex.problems.isEmpty() &&
-        !p_.ui().askYesNo(editText(lang, EditText::ExportProblems) + QLatin1Char('\n') +
+        !p_.ui().askYesNo(say(Text::ExportProblems, lang) + QLatin1Char('\n') +
                           ex.problems.join(QLatin1Char('\n'))))
         return false;
     if (!ini::replaceFile(path, ex.bytes)) {
         p_.ui().warn(p_.text(lang::SaveFailed) + QLatin1Char('\n') + path + QLatin1Char('\n') +
-                     editText(lang, EditText::WriteFailedFix));
+                     say(Text::WriteFailedFix, lang));
         return false;
     }
     return true;

@@ -4,8 +4,12 @@
 #include "ini.h"
 #include "platform.h"
 #include "session.h"
+#include "texts.h"
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 
@@ -52,13 +56,8 @@ radio::Result ChannelPresenter::SaveChTable() const {
         failed = platform::testPath();
     if (failed.isEmpty())
         return {};
-    return radio::Result::failure(
-        fileio::pick(QStringLiteral("无法把信道表写入 %1。"),
-                     QStringLiteral("The channel table could not be written to %1."))
-            .arg(failed),
-        fileio::pick(QStringLiteral("请检查数据文件夹是否存在、可写并有足够空间。"),
-                     QStringLiteral("Check that the data folder exists, is writable and has "
-                                    "free space.")));
+    return radio::Result::failure(say(Text::ChannelTableNotWritten).arg(failed),
+                                  say(Text::FixDataFolderWritable));
 }
 
 QColor ChannelPresenter::freqColor(qint32 f) const {

@@ -5,6 +5,7 @@
 #include "joblog.h"
 #include "notice.h"
 #include "platform.h"
+#include "texts.h"
 #include "window.h"
 
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 // Language-table entries of the job window.
@@ -161,7 +165,7 @@ void frmCommun::buildWindow() {
     // Stops a running transfer safely (through the link, never by killing it).
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setText(host_.language() == 1 ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+    cmdCancel->setText(say(Text::Cancel, host_.language()));
     cmdCancel->setGeometry((px(5600) + px(1500)) / 2 + px(120), px(1500), px(1200), px(400));
     cmdCancel->setEnabled(false);
     // The button sits under the frame that is visible.
@@ -206,44 +210,31 @@ void frmCommun::setDirection(bool read) {
 }
 
 QString frmCommun::failedText() const {
-    return host_.language() == 1 ? QStringLiteral("通信失败")
-                                 : QStringLiteral("Communication Failed");
+    return say(Text::CommFailed, host_.language());
 }
 QString frmCommun::successText() const {
-    return host_.language() == 1 ? QStringLiteral("通信成功")
-                                 : QStringLiteral("Communication Successful");
+    return say(Text::CommSucceeded, host_.language());
 }
 QString frmCommun::cancelledText() const {
-    return host_.language() == 1 ? QStringLiteral("通信已取消")
-                                 : QStringLiteral("Communication cancelled");
+    return say(Text::CommCancelled, host_.language());
 }
 QString frmCommun::waitText() const {
-    return host_.language() == 1 ? QStringLiteral("请等待......")
-                                 : QStringLiteral("Please Wait......");
+    return say(Text::PleaseWait, host_.language());
 }
 QString frmCommun::waitingRadioText() const {
-    return host_.language() == 1 ? QStringLiteral("正在等待电台: 请连接电台并打开电源")
-                                 : QStringLiteral("Waiting for a radio: connect one and switch "
-                                                  "it on");
+    return say(Text::WaitingForRadio, host_.language());
 }
 QString frmCommun::waitingWindowText() const {
-    return host_.language() == 1
-               ? QStringLiteral("正在等待通信窗口 Communication: 请在该窗口中勾选 Auto Close "
-                                "或关闭它")
-               : QStringLiteral("Waiting for the Communication window: tick Auto Close there "
-                                "or close it");
+    return say(Text::WaitingForCommWindow, host_.language());
 }
-QString frmCommun::notWrittenText(int language) {
-    return language == 1 ? QStringLiteral("未写入(您选择了不写入)")
-                         : QStringLiteral("Not written, as you chose");
+QString frmCommun::notWrittenText(radio::Language language) {
+    return say(Text::NotWrittenAsChosen, language);
 }
-QString frmCommun::nothingToChangeText(int language) {
-    return language == 1 ? QStringLiteral("未写入: 电台中已经是这些数据")
-                         : QStringLiteral("Not written: the radio already holds this data");
+QString frmCommun::nothingToChangeText(radio::Language language) {
+    return say(Text::NotWrittenSameData, language);
 }
 QString frmCommun::stoppedText() const {
-    return host_.language() == 1 ? QStringLiteral("自动读写已停止")
-                                 : QStringLiteral("Auto read/write stopped");
+    return say(Text::CommStopped, host_.language());
 }
 
 // ---------------------------------------------------------------- one job
@@ -457,9 +448,7 @@ radio::Result frmCommun::writeWithChecks() {
         if (!o.written || o.verifyDiff.isEmpty())
             return r;
         const radio::Result what = jobs::explain(o, outcomeContext());
-        const bool zh = host_.language() == 1;
-        if (host_.ask(what.what() + QLatin1Char('\n') +
-                      (zh ? QStringLiteral("是否重新写入?") : QStringLiteral("Write again?"))))
+        if (host_.ask(what.what() + QLatin1Char('\n') + say(Text::WriteAgain, host_.language())))
             continue;
         return what;
     }
@@ -470,8 +459,7 @@ jobs::Context frmCommun::outcomeContext() const {
     c.language = host_.language();
     c.backup = prewriteBackup_;
     c.rangeName = [this](int code) { return host_.rangeName(code); };
-    c.restoreHow = host_.language() == 1 ? QStringLiteral("文件 > 恢复备份…")
-                                         : QStringLiteral("File > Restore Backup…");
+    c.restoreHow = say(Text::RestoreBackupMenuPath, host_.language());
     return c;
 }
 
@@ -479,9 +467,7 @@ QString frmCommun::rangeQuestion() const {
     const jobs::Outcome& o = job_.outcome();
     const QString data = host_.rangeName(o.dataRange);
     return jobs::rangeStatement(o, outcomeContext()) + QLatin1Char('\n') +
-           (host_.language() == 1
-                ? QStringLiteral("写入会把电台改为 %1。是否写入?").arg(data)
-                : QStringLiteral("Writing changes the radio to %1. Write?").arg(data));
+           (say(Text::WriteChangesRange, host_.language()).arg(data));
 }
 
 QString frmCommun::failureBox(const radio::Result& why) const {

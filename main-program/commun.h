@@ -86,9 +86,9 @@ class frmCommun : public QDialog {
     QString waitingWindowText() const;
     QString stoppedText() const;
     // The user declined a question before the write.
-    static QString notWrittenText(int language);
+    static QString notWrittenText(radio::Language language);
     // The write preview found nothing to change and the user did not ask to write.
-    static QString nothingToChangeText(int language);
+    static QString nothingToChangeText(radio::Language language);
 
   signals:
     // One job has ended (done and error flags are set).

@@ -19,8 +19,8 @@ class CommunHost {
   public:
     virtual ~CommunHost() = default;
 
-    virtual QString text(int entry) const = 0;   // language table
-    virtual int language() const = 0;            // 1 Chinese, else English
+    virtual QString text(int entry) const = 0; // language table
+    virtual radio::Language language() const = 0;
     virtual QString font() const = 0;            // current interface font
     virtual QString factComProgress() const = 0; // [Setting] FactComProgress
     // The show-link-window flag lives as long as the program.

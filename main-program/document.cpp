@@ -6,21 +6,21 @@
 #include "ini.h"
 #include "platform.h"
 #include "session.h"
+#include "texts.h"
 
 #include <QFile>
 
 namespace progmain {
 
+using radio::say;
+using radio::Text;
+
 namespace slot = config::slot;
 
 namespace {
 radio::Result cannotWrite(const QString& path) {
-    return radio::Result::failure(
-        fileio::pick(QStringLiteral("无法写入文件 %1。").arg(path),
-                     QStringLiteral("The file %1 could not be written.").arg(path)),
-        fileio::pick(QStringLiteral("请检查它的文件夹是否存在、可写并有足够空间。"),
-                     QStringLiteral("Check that its folder exists, is writable and has free "
-                                    "space.")));
+    return radio::Result::failure(say(Text::FileNotWritten).arg(path),
+                                  say(Text::FixFolderWritable));
 }
 
 radio::Result runConverter(const QString& program) {
@@ -32,11 +32,7 @@ radio::Result runConverter(const QString& program) {
     // A converter that refused may have met a folder that takes no file.
     if (radio::Result r = diagnose::folderWritable(platform::dataFolder()); !r)
         return r;
-    return radio::Result::failure(
-        fileio::pick(QStringLiteral("转换程序 %1 以状态 %2 结束。"),
-                     QStringLiteral("The converter %1 ended with status %2."))
-            .arg(program)
-            .arg(rc));
+    return radio::Result::failure(say(Text::ConverterStatus).arg(program).arg(rc));
 }
 } // namespace
 
@@ -87,10 +83,7 @@ radio::Result Document::convertFromTables() {
     if (img.open(QIODevice::ReadOnly))
         bytes = img.read(image_.size());
     if (bytes.size() != image_.size())
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("转换后的数据文件 %1 不存在或不完整。"),
-                         QStringLiteral("The converted image %1 is missing or incomplete."))
-                .arg(imageFilePath()));
+        return radio::Result::failure(say(Text::ConvertedImageMissing).arg(imageFilePath()));
     image_ = bytes;
     return {};
 }

@@ -1,8 +1,8 @@
 #include "editcommands.h"
 
 #include "chaninfo.h"
-#include "edittexts.h"
 #include "mainwindow.h"
+#include "texts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +12,9 @@
 #include <QUrl>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 
@@ -81,20 +84,20 @@ void EditCommands::paste() {
 }
 
 void EditCommands::importCsv() {
-    const int lang = w_.program().session().language();
+    const radio::Language lang = w_.program().session().language();
     const QString path = QFileDialog::getOpenFileName(
-        &w_, editText(lang, EditText::ImportTitle),
+        &w_, say(Text::ImportTitle, lang),
         QFileInfo(w_.program().document().currentFile()).absolutePath(),
-        editText(lang, EditText::CsvFilter));
+        say(Text::CsvFilter, lang));
     if (!path.isEmpty())
         edit_.importCsv(path);
 }
 
 void EditCommands::exportCsv() {
-    const int lang = w_.program().session().language();
-    QFileDialog dlg(&w_, editText(lang, EditText::ExportTitle),
+    const radio::Language lang = w_.program().session().language();
+    QFileDialog dlg(&w_, say(Text::ExportTitle, lang),
                     QFileInfo(w_.program().document().currentFile()).absolutePath(),
-                    editText(lang, EditText::CsvFilter));
+                    say(Text::CsvFilter, lang));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("csv"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -130,7 +133,7 @@ bool EditCommands::drop(const QMimeData* data) {
         openRecent(path);
         return true;
     }
-    w_.warn(editText(w_.program().session().language(), EditText::DropUnknown));
+    w_.warn(say(Text::DropUnknown, w_.program().session().language()));
     return false;
 }
 
@@ -148,16 +151,16 @@ void EditCommands::undoStateChanged() {
 
 void EditCommands::applyTexts() {
     Program& p = w_.program();
-    const int lang = p.session().language();
-    const std::pair<const char*, EditText> entries[] = {
-        {"mnuEdit", EditText::EditMenu},       {"mnuCut", EditText::Cut},
-        {"mnuCopy", EditText::Copy},           {"mnuPaste", EditText::Paste},
-        {"mnuImportCsv", EditText::ImportCsv}, {"mnuExportCsv", EditText::ExportCsv},
-        {"mnuRecent", EditText::RecentFiles},
+    const radio::Language lang = p.session().language();
+    const std::pair<const char*, Text> entries[] = {
+        {"mnuEdit", Text::EditMenu},       {"mnuCut", Text::Cut},
+        {"mnuCopy", Text::Copy},           {"mnuPaste", Text::Paste},
+        {"mnuImportCsv", Text::ImportCsv}, {"mnuExportCsv", Text::ExportCsv},
+        {"mnuRecent", Text::RecentFiles},
     };
     for (const auto& [name, t] : entries)
         if (QAction* a = action(name))
-            a->setText(editText(lang, t));
+            a->setText(say(t, lang));
     // From the format of the model just read: the grid may not be laid out again yet.
     p.history().setLanguage(
         lang, gridformat::headingTexts(p.session().params().slot(config::slot::GridFormat)));
@@ -178,8 +181,7 @@ void EditCommands::fillRecentMenu() {
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     m->addSeparator();
-    QAction* clear =
-        m->addAction(editText(w_.program().session().language(), EditText::ClearRecent));
+    QAction* clear = m->addAction(say(Text::ClearRecent, w_.program().session().language()));
     clear->setObjectName(QStringLiteral("mnuRecentClear"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] {

@@ -1,27 +1,28 @@
 #include "edithistory.h"
 
 #include "langtable.h"
+#include "texts.h"
 
 #include <QUndoCommand>
 
 namespace progmain {
 
+using radio::Language;
+using radio::say;
+using radio::Text;
+
 namespace {
 
-QString pick(int language, const char* zh, const char* en) {
-    return QString::fromUtf8(language == kLangChinese ? zh : en);
-}
-
-QString columnName(int column, int language, const QStringList& headings) {
+QString columnName(int column, Language language, const QStringList& headings) {
     switch (column) {
     case 1:
-        return pick(language, "接收频率", "receive frequency");
+        return say(Text::ReceiveFrequency, language);
     case 2:
-        return pick(language, "发射频率", "transmit frequency");
+        return say(Text::TransmitFrequency, language);
     case 3:
-        return pick(language, "接收亚音", "decode tone");
+        return say(Text::DecodeTone, language);
     case 4:
-        return pick(language, "发射亚音", "encode tone");
+        return say(Text::EncodeTone, language);
     default:
         return headings.value(column);
     }
@@ -53,36 +54,31 @@ class TableStep : public QUndoCommand {
 
 } // namespace
 
-QString editText(const EditWhat& w, int language, const QStringList& headings) {
+QString editText(const EditWhat& w, Language language, const QStringList& headings) {
     const QString ch = QString::number(w.channel);
     const QString n = QString::number(w.count);
     switch (w.kind) {
     case EditWhat::Cell:
-        return pick(language, "信道%1%2的修改", "edit of channel %1 %2")
-            .arg(ch, columnName(w.column, language, headings));
+        return say(Text::EditOfChannel, language).arg(ch, columnName(w.column, language, headings));
     case EditWhat::Cycle:
-        return pick(language, "信道%1%2的更改", "change of channel %1 %2")
+        return say(Text::ChangeOfChannel, language)
             .arg(ch, columnName(w.column, language, headings));
     case EditWhat::OpenChannel:
-        return pick(language, "开启信道%1", "opening of channel %1").arg(ch);
+        return say(Text::OpeningOfChannel, language).arg(ch);
     case EditWhat::DeleteChannel:
-        return pick(language, "删除信道%1", "deletion of channel %1").arg(ch);
+        return say(Text::DeletionOfChannel, language).arg(ch);
     case EditWhat::DeleteAll:
-        return pick(language, "删除所有信道", "deletion of all channels");
+        return say(Text::DeletionOfAll, language);
     case EditWhat::Paste:
-        return w.count == 1 ? pick(language, "粘贴到信道%1", "paste onto channel %1").arg(ch)
-                            : pick(language, "从信道%1起粘贴%2个信道",
-                                   "paste of %2 channels from channel %1")
-                                  .arg(ch, n);
+        return w.count == 1 ? say(Text::PasteOntoChannel, language).arg(ch)
+                            : say(Text::PasteOfChannels, language).arg(ch, n);
     case EditWhat::Cut:
-        return w.count == 1
-                   ? pick(language, "剪切信道%1", "cut of channel %1").arg(ch)
-                   : pick(language, "从信道%1起剪切%2个信道", "cut of %2 channels from channel %1")
-                         .arg(ch, n);
+        return w.count == 1 ? say(Text::CutOfChannel, language).arg(ch)
+                            : say(Text::CutOfChannels, language).arg(ch, n);
     case EditWhat::Import:
-        return pick(language, "导入CSV", "CSV import");
+        return say(Text::CsvImportStep, language);
     case EditWhat::Take:
-        return pick(language, "从比较中取用", "taking from a comparison");
+        return say(Text::TakingFromComparison, language);
     }
     return QString();
 }
@@ -171,7 +167,7 @@ void EditHistory::saved() {
     emit textsChanged();
 }
 
-void EditHistory::setLanguage(int language, const QStringList& headings) {
+void EditHistory::setLanguage(Language language, const QStringList& headings) {
     language_ = language;
     headings_ = headings;
     for (int i = 0; i < stack_.count(); ++i)
@@ -181,16 +177,14 @@ void EditHistory::setLanguage(int language, const QStringList& headings) {
 
 QString EditHistory::undoText() const {
     if (!stack_.canUndo())
-        return pick(language_, "撤销(&U)", "&Undo");
-    return language_ == kLangChinese ? pick(language_, "撤销", "") + stack_.undoText() + "(&U)"
-                                     : QStringLiteral("&Undo ") + stack_.undoText();
+        return say(Text::Undo, language_);
+    return say(Text::UndoStep, language_).arg(stack_.undoText());
 }
 
 QString EditHistory::redoText() const {
     if (!stack_.canRedo())
-        return pick(language_, "重做(&R)", "&Redo");
-    return language_ == kLangChinese ? pick(language_, "重做", "") + stack_.redoText() + "(&R)"
-                                     : QStringLiteral("&Redo ") + stack_.redoText();
+        return say(Text::Redo, language_);
+    return say(Text::RedoStep, language_).arg(stack_.redoText());
 }
 
 } // namespace progmain

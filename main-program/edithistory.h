@@ -5,6 +5,7 @@
 // file's state lies, so undoing back to it makes the data unmodified again.
 
 #include "channeltable.h"
+#include "language.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,7 +27,7 @@ struct EditWhat {
 
 // "edit of channel 5 receive frequency" / "信道5接收频率的修改"; `headings` name the
 // option columns (index = column).
-QString editText(const EditWhat& what, int language, const QStringList& headings);
+QString editText(const EditWhat& what, radio::Language language, const QStringList& headings);
 
 class EditHistory : public QObject {
     Q_OBJECT
@@ -61,8 +62,8 @@ class EditHistory : public QObject {
     // A change the history does not hold happened since the last reset or save.
     bool outsideChanges() const { return outside_; }
     // Texts of the steps in the language and with the headings now shown.
-    void setLanguage(int language, const QStringList& headings);
-    int language() const { return language_; }
+    void setLanguage(radio::Language language, const QStringList& headings);
+    radio::Language language() const { return language_; }
     const QStringList& headings() const { return headings_; }
 
     // Undo and redo entries' texts: "Undo edit of …" / "撤销…", or the bare entry name.
@@ -88,7 +89,7 @@ class EditHistory : public QObject {
     int editDepth_ = 0; // open EditScopes
     bool writing_ = false;
     friend class EditScope;
-    int language_ = 2;
+    radio::Language language_ = radio::Language::English;
     QStringList headings_;
 };
 

@@ -1,7 +1,7 @@
 #include "editreport.h"
 
-#include "edittexts.h"
 #include "langtable.h"
+#include "texts.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -12,14 +12,17 @@
 
 namespace progmain {
 
+using radio::say;
+using radio::Text;
+
 using csvexchange::Outcome;
 
-EditReport::EditReport(int language, const QString& title, const QString& note,
+EditReport::EditReport(radio::Language language, const QString& title, const QString& note,
                        const std::vector<csvexchange::LineReport>& lines, int taken, int changed,
                        int refused, QWidget* parent)
     : QDialog(parent), note_(note) {
     setWindowTitle(title);
-    const bool zh = language == kLangChinese;
+    const bool zh = language == radio::Language::Chinese;
     auto* layout = new QVBoxLayout(this);
     if (!note.isEmpty()) {
         auto* n = new QLabel(note, this);
@@ -27,19 +30,19 @@ EditReport::EditReport(int language, const QString& title, const QString& note,
         layout->addWidget(n);
     }
     summary_ = QStringLiteral("%1: %2    %3: %4    %5: %6")
-                   .arg(editText(language, EditText::Taken))
+                   .arg(say(Text::Taken, language))
                    .arg(taken)
-                   .arg(editText(language, EditText::Changed))
+                   .arg(say(Text::Changed, language))
                    .arg(changed)
-                   .arg(editText(language, EditText::Refused))
+                   .arg(say(Text::Refused, language))
                    .arg(refused);
     layout->addWidget(new QLabel(summary_, this));
 
     // Rows taken as written without a remark need no line of their own.
     table_ = new QTableWidget(0, 4, this);
     table_->setHorizontalHeaderLabels(
-        {editText(language, EditText::ColLine), editText(language, EditText::ColChannel),
-         editText(language, EditText::ColResult), editText(language, EditText::ColReason)});
+        {say(Text::ColLine, language), say(Text::ColChannel, language),
+         say(Text::ColResult, language), say(Text::ColReason, language)});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -52,12 +55,12 @@ EditReport::EditReport(int language, const QString& title, const QString& note,
         QStringList reasons;
         for (const auto& m : l.remarks)
             reasons << csvexchange::remarkText(m, zh);
-        const EditText result = l.outcome == Outcome::Refused   ? EditText::Refused
-                                : l.outcome == Outcome::Changed ? EditText::Changed
-                                                                : EditText::Taken;
+        const Text result = l.outcome == Outcome::Refused   ? Text::Refused
+                            : l.outcome == Outcome::Changed ? Text::Changed
+                                                            : Text::Taken;
         const QStringList cells = {QString::number(l.line),
                                    l.channel > 0 ? QString::number(l.channel) : QString(),
-                                   editText(language, result), reasons.join(QStringLiteral("; "))};
+                                   say(result, language), reasons.join(QStringLiteral("; "))};
         for (int c = 0; c < 4; ++c)
             table_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -4,6 +4,7 @@
 // channel and the reasons. OK applies, Cancel leaves the table as it is.
 
 #include "csvexchange.h"
+#include "language.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ class EditReport : public QDialog {
     Q_OBJECT
   public:
     // `note`: a line above the summary (what the change will do); may be empty.
-    EditReport(int language, const QString& title, const QString& note,
+    EditReport(radio::Language language, const QString& title, const QString& note,
                const std::vector<csvexchange::LineReport>& lines, int taken, int changed,
                int refused, QWidget* parent = nullptr);
     QTableWidget* table() const { return table_; }

@@ -3,6 +3,7 @@
 #include "backups.h"
 #include "comparesets.h"
 #include "program.h"
+#include "texts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 enum Column { Place, Item, A, B, Columns };
@@ -80,32 +84,29 @@ FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
     resize(760, 480);
 }
 
-QString FrmCompare::tr2(const char* zh, const char* en) const {
-    return p_.session().chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
-}
-
 void FrmCompare::texts() {
-    setWindowTitle(tr2("比较", "Compare"));
-    sideLabels_[0]->setText(tr2("A(&A):", "Side &A:"));
-    sideLabels_[1]->setText(tr2("B(&B):", "Side &B:"));
+    setWindowTitle(say(Text::CompareTitle, p_.session().language()));
+    sideLabels_[0]->setText(say(Text::CompareSideA, p_.session().language()));
+    sideLabels_[1]->setText(say(Text::CompareSideB, p_.session().language()));
     for (Side& s : sides_) {
         const int at = s.combo->currentIndex();
         s.combo->clear();
-        s.combo->addItem(tr2("当前信道表", "Current table"));
-        s.combo->addItem(tr2("数据文件…", "Data file…"));
-        s.combo->addItem(tr2("备份…", "Backup…"));
-        s.combo->addItem(tr2("对讲机 (现在读取)", "Radio (read now)"));
+        s.combo->addItem(say(Text::CompareCurrentTable, p_.session().language()));
+        s.combo->addItem(say(Text::CompareDataFile, p_.session().language()));
+        s.combo->addItem(say(Text::CompareBackup, p_.session().language()));
+        s.combo->addItem(say(Text::CompareRadioNow, p_.session().language()));
         s.combo->setCurrentIndex(at < 0 ? 0 : at);
         if (!readRadio_)
             s.combo->setItemData(int(Source::Radio), 0, Qt::UserRole - 1); // disabled
     }
-    list_->setHeaderLabels(
-        {tr2("位置", "Place"), tr2("项目", "Item"), QStringLiteral("A"), QStringLiteral("B")});
-    compareButton_->setText(tr2("比较(&C)", "&Compare"));
-    takeA_->setText(tr2("取用A的值(&T)", "&Take from A"));
-    takeB_->setText(tr2("取用B的值(&K)", "Ta&ke from B"));
-    close_->setText(tr2("关闭", "Close"));
-    summary_->setText(tr2("选择两边, 然后按 比较。", "Choose both sides, then Compare."));
+    list_->setHeaderLabels({say(Text::ComparePlace, p_.session().language()),
+                            say(Text::CompareItem, p_.session().language()), QStringLiteral("A"),
+                            QStringLiteral("B")});
+    compareButton_->setText(say(Text::CompareButton, p_.session().language()));
+    takeA_->setText(say(Text::CompareTakeA, p_.session().language()));
+    takeB_->setText(say(Text::CompareTakeB, p_.session().language()));
+    close_->setText(say(Text::CompareClose, p_.session().language()));
+    summary_->setText(say(Text::CompareChooseSides, p_.session().language()));
 }
 
 bool FrmCompare::eventFilter(QObject* watched, QEvent* e) {
@@ -147,12 +148,12 @@ void FrmCompare::askFile(Side& s) {
     const QString folder = s.source == Source::Backup
                                ? Backups(p_.session().mainFolder()).folder()
                                : QFileInfo(p_.document().currentFile()).absolutePath();
-    const QString file =
-        chooseFile
-            ? chooseFile(s.source, folder)
-            : QFileDialog::getOpenFileName(
-                  this, s.combo->currentText(), folder,
-                  QStringLiteral("Data File(*.dat);;%1 (*)").arg(tr2("所有文件", "All files")));
+    const QString file = chooseFile
+                             ? chooseFile(s.source, folder)
+                             : QFileDialog::getOpenFileName(
+                                   this, s.combo->currentText(), folder,
+                                   QStringLiteral("Data File(*.dat);;%1 (*)")
+                                       .arg(say(Text::CompareAllFiles, p_.session().language())));
     s.file = file;
     s.name->setText(QFileInfo(file).fileName());
     s.name->setToolTip(file);
@@ -184,7 +185,7 @@ bool FrmCompare::load(Side& s) {
             askFile(s);
         if (s.file.isEmpty()) {
             summary_->setText(
-                tr2("请为 %1 选择一个文件。", "Choose a file for side %1.")
+                say(Text::CompareChooseFile, p_.session().language())
                     .arg(&s == &sides_[0] ? QStringLiteral("A") : QStringLiteral("B")));
             return false;
         }
@@ -201,8 +202,8 @@ bool FrmCompare::load(Side& s) {
     case Source::Radio:
         if (!readRadio_ || !readRadio_(&img))
             return false;
-        what = tr2("对讲机", "The radio");
-        s.name->setText(tr2("对讲机, 刚刚读取", "radio, read just now"));
+        what = say(Text::CompareRadio, p_.session().language());
+        s.name->setText(say(Text::CompareRadioJustRead, p_.session().language()));
         break;
     }
     if (radio::Result r = imageSet(p_, img, what, &s.set); !r) {

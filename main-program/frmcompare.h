@@ -70,7 +70,6 @@ class FrmCompare : public QDialog {
     // The file dialog of a data file or backup side (nothing for the other sources).
     void askFile(Side& s);
     void fill();
-    QString tr2(const char* zh, const char* en) const;
 
     Program& p_;
     RadioReader readRadio_;

@@ -1,6 +1,7 @@
 #include "frmjoblog.h"
 
 #include "fileio.h"
+#include "texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,29 +18,28 @@
 
 namespace progmain {
 
+using radio::say;
+using radio::Text;
+
 namespace {
 const char* const kResults[] = {"", joblog::kOk, joblog::kFailed, joblog::kCancelled};
 } // namespace
 
-QString FrmJobLog::tr2(const char* zh, const char* en) const {
-    return language_ == 1 ? QString::fromUtf8(zh) : QString::fromUtf8(en);
-}
-
-FrmJobLog::FrmJobLog(int language, QString file, QWidget* parent)
+FrmJobLog::FrmJobLog(radio::Language language, QString file, QWidget* parent)
     : QDialog(parent), language_(language), file_(std::move(file)) {
     setObjectName(QStringLiteral("frmJobLog"));
-    setWindowTitle(tr2("作业记录", "Job Log"));
+    setWindowTitle(say(Text::LogTitle, language_));
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
-    auto* resultLabel = new QLabel(tr2("结果(&R):", "&Result:"), this);
+    auto* resultLabel = new QLabel(say(Text::LogResultLabel, language_), this);
     result_ = new QComboBox(this);
     result_->setObjectName(QStringLiteral("cboResult"));
-    result_->addItems(
-        {tr2("全部", "All"), tr2("成功", "ok"), tr2("失败", "failed"), tr2("已取消", "cancelled")});
+    result_->addItems({say(Text::LogAll, language_), say(Text::LogOk, language_),
+                       say(Text::LogFailed, language_), say(Text::LogCancelled, language_)});
     resultLabel->setBuddy(result_);
-    useFrom_ = new QCheckBox(tr2("从(&F):", "&From:"), this);
+    useFrom_ = new QCheckBox(say(Text::LogFrom, language_), this);
     from_ = new QDateEdit(QDate::currentDate().addDays(-30), this);
-    useTo_ = new QCheckBox(tr2("到(&T):", "&To:"), this);
+    useTo_ = new QCheckBox(say(Text::LogTo, language_), this);
     to_ = new QDateEdit(QDate::currentDate(), this);
     for (QDateEdit* d : {from_, to_}) {
         d->setCalendarPopup(true);
@@ -62,18 +62,19 @@ FrmJobLog::FrmJobLog(int language, QString file, QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setAlternatingRowColors(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setHeaderLabels({tr2("时间", "Time"), tr2("程序", "Program"), tr2("端口", "Port"),
-                            tr2("作业", "Job"), tr2("结果", "Result"), tr2("频段", "Range"),
-                            tr2("版本", "Version"), QStringLiteral("SHA-256"),
-                            tr2("备份", "Backup"), tr2("说明", "Detail")});
+    list_->setHeaderLabels({say(Text::LogTime, language_), say(Text::LogProgram, language_),
+                            say(Text::LogPort, language_), say(Text::LogJob, language_),
+                            say(Text::LogResult, language_), say(Text::LogRange, language_),
+                            say(Text::LogVersion, language_), QStringLiteral("SHA-256"),
+                            say(Text::LogBackup, language_), say(Text::LogDetail, language_)});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list_, 1);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* refresh =
-        buttons->addButton(tr2("刷新(&U)", "Refres&h"), QDialogButtonBox::ActionRole);
+        buttons->addButton(say(Text::LogRefresh, language_), QDialogButtonBox::ActionRole);
     QPushButton* exportButton =
-        buttons->addButton(tr2("导出(&E)…", "&Export…"), QDialogButtonBox::ActionRole);
-    buttons->addButton(tr2("关闭", "Close"), QDialogButtonBox::RejectRole);
+        buttons->addButton(say(Text::LogExport, language_), QDialogButtonBox::ActionRole);
+    buttons->addButton(say(Text::LogClose, language_), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(refresh, &QPushButton::clicked, this, &FrmJobLog::reload);
@@ -86,7 +87,7 @@ FrmJobLog::FrmJobLog(int language, QString file, QWidget* parent)
         if (path.isEmpty())
             return;
         if (radio::Result r = exportTo(path); !r)
-            QMessageBox::warning(this, tr2("提示", "Notice"), r.text());
+            QMessageBox::warning(this, say(Text::NoticeTitle, language_), r.text());
     });
     connect(result_, &QComboBox::currentIndexChanged, this, &FrmJobLog::fill);
     connect(useFrom_, &QCheckBox::toggled, from_, &QWidget::setEnabled);
@@ -159,8 +160,7 @@ void FrmJobLog::fill() {
     }
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));
-    count_->setText(
-        tr2("%1 条作业 (共 %2 条)", "%1 jobs shown (of %2)").arg(shown_.size()).arg(all_.size()));
+    count_->setText(say(Text::LogShown, language_).arg(shown_.size()).arg(all_.size()));
 }
 
 radio::Result FrmJobLog::exportTo(const QString& path) const {

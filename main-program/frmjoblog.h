@@ -3,6 +3,7 @@
 // filtered by result and by day, and exported as CSV.
 
 #include "joblog.h"
+#include "language.h"
 
 #include <QDialog>
 
@@ -21,8 +22,9 @@ namespace progmain {
 class FrmJobLog : public QDialog {
     Q_OBJECT
   public:
-    // `language`: 1 Chinese, else English. `file`: the log (the data folder's by default).
-    explicit FrmJobLog(int language, QString file = joblog::logPath(), QWidget* parent = nullptr);
+    // `file`: the log (the data folder's by default).
+    explicit FrmJobLog(radio::Language language, QString file = joblog::logPath(),
+                       QWidget* parent = nullptr);
 
     // Reads the log again and shows what the filters let through.
     void reload();
@@ -39,9 +41,8 @@ class FrmJobLog : public QDialog {
 
   private:
     void fill();
-    QString tr2(const char* zh, const char* en) const;
 
-    int language_;
+    radio::Language language_;
     QString file_;
     std::vector<joblog::Entry> all_, shown_;
     QComboBox* result_ = nullptr;

@@ -1,6 +1,7 @@
 #include "frmwritepreview.h"
 
 #include "frmcompare.h"
+#include "texts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,16 +12,15 @@
 
 namespace progmain {
 
+using radio::say;
+using radio::Text;
+
 FrmWritePreview::FrmWritePreview(const WritePreview& preview, const compare::Terms& terms,
                                  const QString& font, QWidget* parent)
     : QDialog(parent), changes_(preview.changes()) {
     setObjectName(QStringLiteral("frmWritePreview"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    const bool zh = terms.language == 1;
-    auto tr2 = [zh](const char* c, const char* e) {
-        return zh ? QString::fromUtf8(c) : QString::fromUtf8(e);
-    };
-    setWindowTitle(tr2("写入预览", "Write Preview"));
+    setWindowTitle(say(Text::PreviewTitle, terms.language));
     if (!font.isEmpty()) {
         QFont f = this->font();
         f.setFamily(font);
@@ -35,23 +35,21 @@ FrmWritePreview::FrmWritePreview(const WritePreview& preview, const compare::Ter
     summary_->setText(preview.summaryText(terms));
     layout->addWidget(summary_);
     list_ = makeDifferenceList(this, "lstChanges");
-    list_->setHeaderLabels({tr2("位置", "Place"), tr2("项目", "Item"), tr2("电台现在", "Radio now"),
-                            tr2("写入后", "After the write")});
+    list_->setHeaderLabels(
+        {say(Text::PreviewPlace, terms.language), say(Text::PreviewItem, terms.language),
+         say(Text::PreviewRadioNow, terms.language), say(Text::PreviewAfterWrite, terms.language)});
     showDifferences(list_, preview.comparison, terms, false);
     layout->addWidget(list_, 1);
-    skip_ = new QCheckBox(tr2("以后写入前不再显示预览(程序 > 写入前预览 可重新打开)(&S)",
-                              "&Skip this preview from now on (Program > Preview Before "
-                              "Writing turns it on again)"),
-                          this);
+    skip_ = new QCheckBox(say(Text::PreviewSkip, terms.language), this);
     skip_->setObjectName(QStringLiteral("chkSkipPreview"));
     layout->addWidget(skip_);
     auto* buttons = new QDialogButtonBox(this);
-    write_ = buttons->addButton(changes_ ? tr2("写入(&W)", "&Write")
-                                         : tr2("仍然写入(&W)", "&Write Anyway"),
+    write_ = buttons->addButton(changes_ ? say(Text::PreviewWrite, terms.language)
+                                         : say(Text::PreviewWriteAnyway, terms.language),
                                 QDialogButtonBox::AcceptRole);
-    cancel_ =
-        buttons->addButton(changes_ ? tr2("取消", "Cancel") : tr2("不写入(&D)", "&Don't Write"),
-                           QDialogButtonBox::RejectRole);
+    cancel_ = buttons->addButton(changes_ ? say(Text::PreviewCancel, terms.language)
+                                          : say(Text::PreviewDontWrite, terms.language),
+                                 QDialogButtonBox::RejectRole);
     write_->setObjectName(QStringLiteral("cmdWrite"));
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     // With nothing to change, Enter does not write.

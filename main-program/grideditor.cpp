@@ -1,22 +1,20 @@
 #include "grideditor.h"
 
 #include "program.h"
+#include "texts.h"
 
 #include <QPoint>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 
 bool GridEditor::active(int r, int c) const {
     return !p_.session().locked() && p_.channels().grid().isDataCell(r, c);
 }
-
-namespace {
-QString inLanguage(const Program& p, const char* chinese, const char* english) {
-    return p.session().chinese() ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
-}
-} // namespace
 
 void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     if (!active(r, c))
@@ -77,13 +75,10 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
             *moveTo = QPoint(r, 4);
         }
         if (!text.trimmed().isEmpty())
-            *note = c == 1 ? inLanguage(p_, "“%1”不是频率：信道%2已删除",
-                                        "“%1” is not a frequency: channel %2 deleted")
+            *note = c == 1 ? say(Text::NotFreqChannelDeleted, p_.session().language())
                                  .arg(text.trimmed())
                                  .arg(r)
-                           : inLanguage(p_, "“%1”不是频率：信道%2的发射频率已删除",
-                                        "“%1” is not a frequency: the transmit side of "
-                                        "channel %2 removed")
+                           : say(Text::NotFreqTxRemoved, p_.session().language())
                                  .arg(text.trimmed())
                                  .arg(r);
         return;
@@ -91,9 +86,7 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
     if (kind == FreqText::Invalid) {
         g.setText(r, c, QString());
         t.set(r, c, Channel::kEmpty);
-        *note = inLanguage(p_, "“%1”无法使用：单元格已清空",
-                           "“%1” cannot be used: the cell was emptied")
-                    .arg(text.trimmed());
+        *note = say(Text::CellEmptied, p_.session().language()).arg(text.trimmed());
         return;
     }
     const qint32 w = acceptFrequency(f, qint32(s.params().number(slot::itemBase(c) + 2)),
@@ -102,11 +95,8 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
     if (const qint32 snapped = ModifyTxRxFre(f); snapped != w) {
         const bool outsideGrid =
             snapped < chanrules::kFreqFloor || snapped > chanrules::kFreqCeiling;
-        *note = (outsideGrid
-                     ? inLanguage(p_, "输入%1不在100到999 MHz之间：已存入默认频率%2",
-                                  "Typed %1 is outside 100 to 999 MHz: stored the default %2")
-                     : inLanguage(p_, "输入%1超出允许的频率界限：已存入%2",
-                                  "Typed %1 is outside the accepted frequency limits: stored %2"))
+        *note = (outsideGrid ? say(Text::TypedOutsideGrid, p_.session().language())
+                             : say(Text::TypedOutsideLimits, p_.session().language()))
                     .arg(text.trimmed(), freqText(w));
     }
     t.set(r, c, w);

@@ -9,11 +9,15 @@
 #include "platform.h"
 #include "serialline.h"
 #include "statusnote.h"
+#include "texts.h"
 #include "toolcom.h"
 
 #include <QLabel>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 
@@ -54,18 +58,8 @@ bool JobHost::outsideRangeConfirmed() {
     const Session& s = p_.session();
     const QString range = freqText(qint32(s.freLow())) + QStringLiteral(" – ") +
                           freqText(qint32(s.freHigh())) + QStringLiteral(" MHz");
-    const bool zh = s.chinese();
     const QString q =
-        zh ? QStringLiteral(
-                 "%1 个信道的频率不在电台的频段 %2 内(信道 %3)。\n电台无法在这些频率上正常"
-                 "工作。仍然写入?")
-                 .arg(outside.size())
-                 .arg(range, list)
-           : QStringLiteral("%1 channels have frequencies outside the radio's range %2 "
-                            "(channels %3).\nThe radio will not work properly on them. Write "
-                            "anyway?")
-                 .arg(outside.size())
-                 .arg(range, list);
+        say(Text::OutsideRangeWrite, s.language()).arg(outside.size()).arg(range, list);
     if (w_.askYesNo(q))
         return true;
     w_.statusNote().show(frmCommun::notWrittenText(s.language()));
@@ -97,7 +91,7 @@ void JobHost::choosePort() {
 QString JobHost::text(int entry) const {
     return p_.text(entry);
 }
-int JobHost::language() const {
+radio::Language JobHost::language() const {
     return p_.session().language();
 }
 QString JobHost::font() const {
@@ -295,11 +289,9 @@ void JobHost::restoreBackup() {
 
 void JobHost::applyTexts() {
     if (QAction* a = w_.action(QStringLiteral("mnuRestoreBackup")))
-        a->setText(language() == 1 ? QStringLiteral("恢复备份(&B)…")
-                                   : QStringLiteral("Restore &Backup…"));
+        a->setText(say(Text::RestoreBackupMenu, language()));
     if (QAction* a = w_.action(QStringLiteral("mnuWritePreview"))) {
-        a->setText(language() == 1 ? QStringLiteral("写入前预览(&V)")
-                                   : QStringLiteral("Pre&view Before Writing"));
+        a->setText(say(Text::WritePreviewMenu, language()));
         a->setChecked(writePreviewOn());
     }
 }

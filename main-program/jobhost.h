@@ -39,7 +39,7 @@ class JobHost : public QObject, public CommunHost {
 
     // CommunHost
     QString text(int entry) const override;
-    int language() const override;
+    radio::Language language() const override;
     QString font() const override;
     QString factComProgress() const override;
     bool& showLinkWindow() override { return showLinkWindow_; }

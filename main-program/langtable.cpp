@@ -130,21 +130,20 @@ constexpr Entry kEntries[] = {
 
 } // namespace
 
-QString langText(int language, int n) {
+QString langText(radio::Language language, int n) {
     for (const Entry& e : kEntries)
         if (e.n == n)
-            return QString::fromUtf8(language == kLangChinese ? e.chinese : e.english);
+            return QString::fromUtf8(language == radio::Language::Chinese ? e.chinese : e.english);
     return QString();
 }
 
-void LangTable::fill(int& language) {
-    if (language != kLangChinese && language != kLangEnglish)
-        language = kLangEnglish;
+void LangTable::fill(radio::Language language) {
     language_ = language;
     for (QString& t : texts_)
         t.clear();
     for (const Entry& e : kEntries)
-        texts_[e.n] = QString::fromUtf8(language == kLangChinese ? e.chinese : e.english);
+        texts_[e.n] =
+            QString::fromUtf8(language == radio::Language::Chinese ? e.chinese : e.english);
 }
 
 const QString& LangTable::operator[](int n) const {

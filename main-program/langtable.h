@@ -1,15 +1,15 @@
 #pragma once
 // The interface texts of the main program: 170 entries by number, one table per language
-// (1 = Simplified Chinese, 2 = English). Menus, dialogs and message boxes take their
+// (Simplified Chinese and English). Menus, dialogs and message boxes take their
 // texts from here; texts that depend on the radio model come from CONF_6347.ini.
+
+#include "language.h"
 
 #include <QString>
 
 namespace progmain {
 
 inline constexpr int kLangEntries = 170;
-inline constexpr int kLangChinese = 1;
-inline constexpr int kLangEnglish = 2;
 
 // Entry numbers used by name in the code.
 namespace lang {
@@ -32,20 +32,20 @@ inline constexpr int PrintCaption = 142, PrintItems = 143, PrintCover = 144, Pri
                      PrintChannels = 146, PrintButton = 147, PrintCancel = 148;
 } // namespace lang
 
-// The text of entry `n` in `language` (any value but 1 counts as English). Empty for
-// entries that the program does not show and for numbers outside 0..169.
-QString langText(int language, int n);
+// The text of entry `n` in `language`. Empty for entries that the program does not show
+// and for numbers outside 0..169.
+QString langText(radio::Language language, int n);
 
 // The table filled for one language (`modSoftFace`).
 class LangTable {
   public:
-    // Fills every entry for `language`; a language other than 1 or 2 becomes 2.
-    void fill(int& language);
+    // Fills every entry for `language`.
+    void fill(radio::Language language);
     const QString& operator[](int n) const;
-    int language() const { return language_; }
+    radio::Language language() const { return language_; }
 
   private:
-    int language_ = kLangEnglish;
+    radio::Language language_ = radio::Language::English;
     QString texts_[kLangEntries];
 };
 

@@ -15,6 +15,7 @@
 #include "selmodel.h"
 #include "statusnote.h"
 #include "testentry.h"
+#include "texts.h"
 #include "toolbar.h"
 #include "window.h"
 
@@ -41,6 +42,9 @@
 #include <QUrl>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 
@@ -264,8 +268,8 @@ void MainWindow::wireCommands() {
     on("mnuMcuVer", [&p, &s] { p.runProgram(platform::dataFile(s.mcuVerTool())); });
     on("mnuChLock", [this] { lock_->toggle(); });
     on("mnuCommunicate", [this] { jobs_->choosePort(); });
-    on("mnuLangSel0", [this] { mnuLangSel(kLangChinese); });
-    on("mnuLangSel1", [this] { mnuLangSel(kLangEnglish); });
+    on("mnuLangSel0", [this] { mnuLangSel(radio::Language::Chinese); });
+    on("mnuLangSel1", [this] { mnuLangSel(radio::Language::English); });
     on("mnuHelpTopic", [this] { Help(); });
     on("mnuAboutSoft", [this] { showAbout(); });
     on("mnuPrintFile", [this] { printing().mnuPrintFile_Click(); });
@@ -301,18 +305,15 @@ void MainWindow::warn(const QString& text) {
 }
 
 QString MainWindow::fileDialogText(FileText t) const {
-    const bool zh = program_.session().chinese();
     switch (t) {
     case FileText::Filter:
-        return zh ? QStringLiteral("数据文件 (*.dat);;所有文件 (*)")
-                  : QStringLiteral("Data Files (*.dat);;All Files (*)");
+        return say(Text::DataFileFilter, program_.session().language());
     case FileText::Open:
-        return zh ? QStringLiteral("打开数据文件") : QStringLiteral("Open Data File");
+        return say(Text::OpenDataFile, program_.session().language());
     case FileText::SaveAs:
-        return zh ? QStringLiteral("数据文件另存为") : QStringLiteral("Save Data File As");
+        return say(Text::SaveDataFileAs, program_.session().language());
     case FileText::Backup:
-        return zh ? QStringLiteral("恢复备份: 选择要打开的备份")
-                  : QStringLiteral("Restore Backup: Choose a Backup to Open");
+        return say(Text::ChooseBackup, program_.session().language());
     }
     return QString();
 }
@@ -502,7 +503,7 @@ void MainWindow::mnuModel_Click() {
     program_.applyModelChange();
 }
 
-void MainWindow::mnuLangSel(int language) {
+void MainWindow::mnuLangSel(radio::Language language) {
     program_.selectLanguage(language);
     action("mnuLangSel0")->setChecked(program_.session().chinese());
     action("mnuLangSel1")->setChecked(!program_.session().chinese());
@@ -525,20 +526,14 @@ void MainWindow::showAbout() {
 
 void MainWindow::Help() {
     const QString file = platform::dataFile(program_.session().params().slot(slot::HelpFile));
-    const bool zh = program_.session().chinese();
     if (!QFileInfo(file).isFile()) {
-        warn(zh ? QStringLiteral("帮助文件未安装 (%1)。").arg(file)
-                : QStringLiteral("The help file is not installed (%1).").arg(file));
+        warn(say(Text::HelpNotInstalled, program_.session().language()).arg(file));
         return;
     }
     // Without a program registered for the file (no browser, no opener) the user can
     // still open it by hand.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        warn(zh ? QStringLiteral("没有可以打开帮助的程序。帮助文件在:\n%1\n请用浏览器打开它。")
-                      .arg(file)
-                : QStringLiteral("No program is set up to show the help. The help file is:\n%1"
-                                 "\nOpen it with a web browser.")
-                      .arg(file));
+        warn(say(Text::NoHelpViewer, program_.session().language()).arg(file));
 }
 
 // ---------------------------------------------------------------- events

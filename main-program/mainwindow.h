@@ -55,7 +55,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
 
     // Commands.
     void mnuModel_Click();
-    void mnuLangSel(int language);
+    void mnuLangSel(radio::Language language);
     void Help();
     void showAbout();
 

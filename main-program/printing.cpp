@@ -6,6 +6,7 @@
 #include "notice.h"
 #include "platform.h"
 #include "printpage.h"
+#include "texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <QToolBar>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 constexpr int kPrinting = 105, kPrintError = 106, kPreviewCaption = 108, kExportPdf = 149;
@@ -113,14 +117,8 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
     if (!dir.isValid() || !config::writeSetting("PrintOptTitle", c.title) ||
         !config::writeSetting("PrintOptFile", pic) ||
         !config::writeSetting("PrintNow", QStringLiteral("yes")))
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("无法把给可选功能程序的打印请求写入 %1。"),
-                         QStringLiteral("The print request for the options editor could not be "
-                                        "written into %1."))
-                .arg(conf),
-            fileio::pick(QStringLiteral("请检查该文件可以写入且磁盘有空间。"),
-                         QStringLiteral("Check that the file may be written and the disk has "
-                                        "room.")));
+        return radio::Result::failure(say(Text::PrintRequestNotWritten).arg(conf),
+                                      say(Text::FixPrintRequest));
     host_.runOptionsEditor();
     // An editor that crashed or was killed before its reset would leave the next options
     // command printing instead of editing.
@@ -128,22 +126,11 @@ radio::Result Printing::gatherSettingsPage(PrintContent& c) {
                        config::writeSetting("PrintOptFile", QString());
     if (!c.settingsPage.load(pic))
         return radio::Result::failure(
-            fileio::pick(QStringLiteral("可选功能程序 %1 没有提供整机设置页。"),
-                         QStringLiteral("The options editor %1 did not deliver the radio "
-                                        "settings page."))
-                .arg(host_.optionsEditor()),
-            fileio::pick(QStringLiteral("请检查该程序已安装在数据文件夹 %1 中。"),
-                         QStringLiteral("Check that the program is installed in the data "
-                                        "folder %1."))
-                .arg(platform::dataFolder()));
+            say(Text::OptionsPageMissing).arg(host_.optionsEditor()),
+            say(Text::FixOptionsEditorInstalled).arg(platform::dataFolder()));
     if (!reset)
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("无法在 %1 中把 PrintNow 改回 \"no\"。"),
-                         QStringLiteral("PrintNow could not be set back to \"no\" in %1."))
-                .arg(conf),
-            fileio::pick(QStringLiteral("请检查该文件可以写入，然后重新打印。"),
-                         QStringLiteral("Check that the file may be written, then print "
-                                        "again.")));
+        return radio::Result::failure(say(Text::PrintNowNotReset).arg(conf),
+                                      say(Text::FixPrintNowFile));
     return {};
 }
 

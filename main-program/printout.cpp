@@ -5,6 +5,7 @@
 #include "gridformat.h"
 #include "gridmodel.h"
 #include "printpage.h"
+#include "texts.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -14,6 +15,9 @@
 #include <algorithm>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 
@@ -101,10 +105,7 @@ class SheetPainter {
         p_.setPen(Qt::black);
         const QRectF line =
             dots(kSheetSideMm, kSheetTopMm / 2 - 2.5, paperWidth_ - 2 * kSheetSideMm, 5);
-        const QString pageText =
-            fileio::pick(QStringLiteral("第 %1 页，共 %2 页"), QStringLiteral("Page %1 of %2"))
-                .arg(page + 1)
-                .arg(pages());
+        const QString pageText = say(Text::PageOf).arg(page + 1).arg(pages());
         p_.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), heading);
         p_.drawText(line, int(Qt::AlignRight | Qt::AlignVCenter), pageText);
     }
@@ -245,21 +246,12 @@ radio::Result printTo(QPrinter& printer, const PrintContent& c) {
     printer.setDocName(c.title);
     QPainter painter;
     if (!painter.begin(&printer))
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("打印机 %1 无法启动。"),
-                         QStringLiteral("The printer %1 could not be started."))
-                .arg(printer.printerName()),
-            fileio::pick(QStringLiteral("请检查打印机已开机并已设置好，然后重新打印。"),
-                         QStringLiteral("Check that the printer is switched on and set up, "
-                                        "then print again.")));
+        return radio::Result::failure(say(Text::PrinterNotStarted).arg(printer.printerName()),
+                                      say(Text::FixPrinterOn));
     const bool drawn = paintPrintout(painter, printer, c);
     if (!painter.end() || !drawn || printer.printerState() == QPrinter::Error)
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("打印机 %1 报告了错误。"),
-                         QStringLiteral("The printer %1 reported an error."))
-                .arg(printer.printerName()),
-            fileio::pick(QStringLiteral("请检查打印机后重新打印。"),
-                         QStringLiteral("Check the printer and print again.")));
+        return radio::Result::failure(say(Text::PrinterError).arg(printer.printerName()),
+                                      say(Text::FixPrinter));
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "ini.h"
 #include "platform.h"
 #include "radiojob.h"
+#include "texts.h"
 #include "uilanguage.h"
 
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <QProcess>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 namespace setting = config::setting;
@@ -151,15 +155,8 @@ radio::Result Program::settingsUsable() {
     if (!ini::read(conf, config::kModel, QStringLiteral("ModelListNum"), QString(), 20).isEmpty())
         return {};
     const QString size = QString::number(QFileInfo(conf).size());
-    return radio::Result::failure(
-        fileio::pick(QStringLiteral("设置文件 %1 没有型号表(%2 字节,文件是空的或已损坏)。")
-                         .arg(QDir::toNativeSeparators(conf), size),
-                     QStringLiteral("The settings file %1 holds no model list (%2 bytes: it is "
-                                    "empty or damaged).")
-                         .arg(QDir::toNativeSeparators(conf), size)),
-        fileio::pick(QStringLiteral("请把它移走后重新运行安装,安装会放回随附的设置文件。"),
-                     QStringLiteral("Move it away and run the installation again: it puts the "
-                                    "delivered settings file back.")));
+    return radio::Result::failure(say(Text::NoModelList).arg(QDir::toNativeSeparators(conf), size),
+                                  say(Text::FixReinstallSettings));
 }
 
 void Program::ReadModeInfo() {
@@ -196,7 +193,7 @@ void Program::showCurrentFile(const QString& path) {
 
 // ---------------------------------------------------------------- language
 
-void Program::selectLanguage(int newLanguage) {
+void Program::selectLanguage(radio::Language newLanguage) {
     if (newLanguage == session_.language())
         return;
     session_.setLanguage(newLanguage);

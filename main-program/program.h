@@ -56,7 +56,7 @@ class Program : public QObject {
     QString statusFileText() const; // "文件名:"/"File Name:" + current file
 
     // ---- language ----
-    void selectLanguage(int language); // the menu entries Chinese and English
+    void selectLanguage(radio::Language language); // the menu entries Chinese and English
 
     // ---- exit ----
     void ExitSoft();

@@ -5,6 +5,7 @@
 #include "handshake.h"
 #include "joblock.h"
 #include "platform.h"
+#include "texts.h"
 #include "watchedrun.h"
 
 #include "fileio.h"
@@ -21,6 +22,9 @@
 
 namespace progmain {
 
+using radio::say;
+using radio::Text;
+
 radio::Result RadioJob::prepareWrite() {
     if (radio::Result r = convertForWrite(); !r)
         return r;
@@ -36,10 +40,7 @@ radio::Result RadioJob::convertForWrite() {
     if (f.open(QIODevice::ReadOnly))
         img = f.read(size);
     if (img.size() != size)
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("转换后的数据文件 %1 不存在或不完整。"),
-                         QStringLiteral("The converted image %1 is missing or incomplete."))
-                .arg(host_.imageFilePath()));
+        return radio::Result::failure(say(Text::ConvertedImageMissing).arg(host_.imageFilePath()));
     if (radio::Result r = datafile::check(img, host_.modelMarks(), host_.imageFilePath()); !r)
         return r;
     host_.setImage(img);
@@ -96,22 +97,11 @@ radio::Result RadioJob::runLink(bool read, bool showForm) {
     outcome_.device = platform::serialPortDevice(p.port);
     if (rc == watched::kEndedByCaller && !handshake::readCancel()) {
         const QString name = QFileInfo(host_.linkProgram()).completeBaseName();
-        return radio::Result::failure(
-            fileio::pick(QStringLiteral("链接程序 %1 %2 秒内没有任何进展(它自己的时限是 %3 "
-                                        "秒),已被结束。")
-                             .arg(name)
-                             .arg(silenceLimitMs / 1000)
-                             .arg(kLinkWatchdogMs / 1000),
-                         QStringLiteral("The link program %1 showed no progress for %2 s (its "
-                                        "own time limit is %3 s) and was ended.")
-                             .arg(name)
-                             .arg(silenceLimitMs / 1000)
-                             .arg(kLinkWatchdogMs / 1000)),
-            fileio::pick(QStringLiteral("写入时电台可能只写入了一部分。请重新开始作业;如果再次发生,"
-                                        "请重新安装本软件。"),
-                         QStringLiteral("A write may have left the radio partly written. Start "
-                                        "the job again; if it happens again, install the "
-                                        "software again.")));
+        return radio::Result::failure(say(Text::LinkNoProgress)
+                                          .arg(name)
+                                          .arg(silenceLimitMs / 1000)
+                                          .arg(kLinkWatchdogMs / 1000),
+                                      say(Text::FixPartlyWritten));
     }
     // A link that could not start or crashed has failed whatever the file says.
     if (rc < 0 || handshake::readStatus() != handshake::kSuccess) {
@@ -142,18 +132,8 @@ radio::Result RadioJob::whyFailed(int exitStatus) const {
     if (exitStatus != 1) {
         const QString name = QFileInfo(link).completeBaseName();
         return radio::Result::failure(
-            fileio::pick(QStringLiteral("链接程序 %1 结束时没有给出结果(退出状态 %2,Status = %3)。")
-                             .arg(name)
-                             .arg(exitStatus)
-                             .arg(handshake::readStatus()),
-                         QStringLiteral("The link program %1 ended without a result (exit status "
-                                        "%2, Status = %3).")
-                             .arg(name)
-                             .arg(exitStatus)
-                             .arg(handshake::readStatus())),
-            fileio::pick(QStringLiteral("请再试一次;如果再次发生,请重新安装本软件。"),
-                         QStringLiteral("Try again; if it happens again, install the software "
-                                        "again.")));
+            say(Text::LinkNoResult).arg(name).arg(exitStatus).arg(handshake::readStatus()),
+            say(Text::FixTryAgain));
     }
     return radio::Result::failure(QString());
 }

@@ -4,10 +4,14 @@
 #include "frmjoblog.h"
 #include "jobhost.h"
 #include "mainwindow.h"
+#include "texts.h"
 
 #include <QAction>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 void openCompare(MainWindow& w) {
     // The radio is read by the normal read job: its window, locks, backup and log line.
@@ -22,11 +26,10 @@ void openJobLog(MainWindow& w) {
 }
 
 void recordTexts(MainWindow& w) {
-    const bool zh = w.program().session().chinese();
     if (QAction* a = w.action(QStringLiteral("mnuCompare")))
-        a->setText(zh ? QStringLiteral("比较(&M)…") : QStringLiteral("Co&mpare…"));
+        a->setText(say(Text::CompareMenu, w.program().session().language()));
     if (QAction* a = w.action(QStringLiteral("mnuJobLog")))
-        a->setText(zh ? QStringLiteral("作业记录(&J)…") : QStringLiteral("&Job Log…"));
+        a->setText(say(Text::JobLogMenu, w.program().session().language()));
 }
 
 } // namespace progmain

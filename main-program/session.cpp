@@ -4,8 +4,12 @@
 #include "image.h"
 #include "ini.h"
 #include "platform.h"
+#include "texts.h"
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 using config::bounded;
 namespace slot = config::slot;
@@ -23,13 +27,8 @@ constexpr long kLanguageBlockStep = 10000000;
 radio::Result commitSettings(ini::Batch& b, const QString& file) {
     if (b.commit())
         return {};
-    return radio::Result::failure(
-        fileio::pick(QStringLiteral("无法写入设置文件 %1。"),
-                     QStringLiteral("The settings file %1 could not be written."))
-            .arg(file),
-        fileio::pick(QStringLiteral("请检查数据文件夹是否存在、可写并有足够空间。"),
-                     QStringLiteral("Check that the data folder exists, is writable and has "
-                                    "free space.")));
+    return radio::Result::failure(say(Text::SettingsNotWritten).arg(file),
+                                  say(Text::FixDataFolderWritable));
 }
 
 Session::Session(QString mainFolder) : mainFolder_(std::move(mainFolder)) {
@@ -37,7 +36,7 @@ Session::Session(QString mainFolder) : mainFolder_(std::move(mainFolder)) {
 }
 
 void Session::readStartSettings() {
-    language_ = int(config::readLong(setting::Language));
+    language_ = config::normalizeLanguage(config::readLong(setting::Language));
     lang_.fill(language_);
     port_ = int(config::readLong(setting::COM));
     canGridMouseMove_ = config::read(setting::CanGridMouseMove);
@@ -69,7 +68,9 @@ bool Session::GetSysLang() {
         return false;
     config::writeSetting("FirRun", QStringLiteral("0"));
     const int lcid = platform::systemLcid();
-    config::writeSetting("Language", QString::number(lcid == 2052 ? 1 : 2));
+    config::writeSetting(
+        "Language",
+        config::languageNumber(lcid == 2052 ? radio::Language::Chinese : radio::Language::English));
     firstWorkingStart_ = true;
     const int n = ports_.autoChoose();
     if (n > 0)
@@ -150,7 +151,7 @@ QString Session::testSlot(int n) const {
 radio::Result Session::SavePara() const {
     ini::Batch b(platform::confPath());
     const QString s = QString::fromLatin1(config::kSetting);
-    b.write(s, "Language", QString::number(language_));
+    b.write(s, "Language", QString::number(config::languageNumber(language_)));
     b.write(s, "COM", QString::number(port_));
     b.write(s, "ModelType", QString::number(modelType_));
     b.write(s, "ModelRange", QString::number(modelRange_));
@@ -180,7 +181,7 @@ radio::Result Session::InitDisConv() const {
     return commitSettings(b, platform::confPath());
 }
 
-void Session::setLanguage(int language) {
+void Session::setLanguage(radio::Language language) {
     language_ = language;
 }
 

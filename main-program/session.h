@@ -44,7 +44,7 @@ class Session {
     radio::Result InitDisConv() const;
 
     // ---- changes ----
-    void setLanguage(int language);
+    void setLanguage(radio::Language language);
     // The language block of the parameters follows the language (LangItemSwi).
     void LangItemSwi();
     // A new model and range chosen in the model dialog (clamped to the list).
@@ -61,8 +61,8 @@ class Session {
     // ---- what the session says ----
     QString text(int entry) const { return lang_[entry]; }
     const QString& mainFolder() const { return mainFolder_; }
-    int language() const { return language_; }
-    bool chinese() const { return language_ == kLangChinese; }
+    radio::Language language() const { return language_; }
+    bool chinese() const { return language_ == radio::Language::Chinese; }
     QString font() const { return currentFont_; }
     int gridFontSize() const { return gridFontSize_; }
     int port() const { return port_; }
@@ -123,7 +123,7 @@ class Session {
 
     QString mainFolder_;
     LangTable lang_;
-    int language_ = kLangEnglish;
+    radio::Language language_ = radio::Language::English;
     int port_ = 1;
     PortProbe ports_;
     int modelType_ = 0, modelRange_ = 0;

@@ -5,6 +5,7 @@
 #include "gridformat.h"
 #include "ini.h"
 #include "platform.h"
+#include "texts.h"
 #include "window.h"
 
 #include <QHBoxLayout>
@@ -18,6 +19,9 @@
 #include <utility>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 using chanrules::FreqText;
@@ -59,26 +63,16 @@ QString TestFreEditor::outOfRange() const {
             const qint32 f = table_.at(t, c);
             if (f == Channel::kEmpty || (f >= s_.freLow && f <= s_.freHigh))
                 continue;
-            lines << fileio::pick(QStringLiteral("测试信道 %1 %2: %3 MHz"),
-                                  QStringLiteral("Test channel %1 %2: %3 MHz"))
+            lines << say(Text::TestChannelMhz)
                          .arg(t)
-                         .arg(
-                             c == 1
-                                 ? fileio::pick(QStringLiteral("接收"), QStringLiteral("receive"))
-                                 : fileio::pick(QStringLiteral("发射"), QStringLiteral("transmit")))
+                         .arg(c == 1 ? say(Text::Receive) : say(Text::Transmit))
                          .arg(mhz(f));
         }
     }
     if (lines.isEmpty())
         return QString();
-    return fileio::pick(
-               QStringLiteral("以下测试频率超出所选频段 %1 - %2 MHz，对讲机可能无法使用它们：\n"),
-               QStringLiteral("These test frequencies lie outside the selected range "
-                              "%1 to %2 MHz; the radio may not be able to use them:\n"))
-               .arg(mhz(s_.freLow), mhz(s_.freHigh)) +
-           lines.join(QLatin1Char('\n')) +
-           fileio::pick(QStringLiteral("\n请在写频前改正。"),
-                        QStringLiteral("\nCorrect them before writing to the radio."));
+    return say(Text::TestFreqsOutside).arg(mhz(s_.freLow), mhz(s_.freHigh)) +
+           lines.join(QLatin1Char('\n')) + say(Text::CorrectBeforeWrite);
 }
 
 void TestFreEditor::setCell(int t, int c, qint32 f) {

@@ -5,8 +5,12 @@
 #include "ini.h"
 #include "models.h"
 #include "program.h"
+#include "texts.h"
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 QByteArray radioAfterWrite(const QByteArray& before, const QByteArray& written, long modelCode,
                            long writeSeq, const QDate& today) {
@@ -63,35 +67,19 @@ const QByteArray* KnownRadio::forWrite(int port, bool series) const {
 
 // ---------------------------------------------------------------- WritePreview
 
-QString WritePreview::sourceText(int language) const {
-    const bool zh = language == 1;
+QString WritePreview::sourceText(radio::Language language) const {
     if (thisJob)
-        return zh ? QStringLiteral("电台的现有内容(本次作业中刚读取)与将要写入的数据相比:")
-                  : QStringLiteral("What the radio holds (read just now, in this job) against "
-                                   "the data to be written:");
+        return say(Text::PreviewSourceThisJob, language);
     const QString when = at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
-    return zh ? QStringLiteral("COM%1 上的电台在本次运行中 %2 读取或写入的内容与将要写入的数据相比 "
-                               "(如果此后换了电台, 这里不会发现):")
-                    .arg(port)
-                    .arg(when)
-              : QStringLiteral("What the radio on COM%1 held when this session last read or "
-                               "wrote it, at %2, against the data to be written (a radio "
-                               "changed since then is not noticed here):")
-                    .arg(port)
-                    .arg(when);
+    return say(Text::PreviewSourceEarlier, language).arg(port).arg(when);
 }
 
 QString WritePreview::summaryText(const compare::Terms& terms) const {
-    const bool zh = terms.language == 1;
     if (!failure.isEmpty())
         return failure;
     if (!comparison.writeChanges())
-        return zh ? QStringLiteral(
-                        "没有要改变的内容: 电台中已经是这些数据。除非您要求, 否则不写入。")
-                  : QStringLiteral("Nothing to change: the radio already holds this data. "
-                                   "Nothing is written unless you ask for it.");
-    return (zh ? QStringLiteral("写入将改变 ") : QStringLiteral("The write changes ")) +
-           compare::summary(comparison.counts, terms);
+        return say(Text::PreviewNothingToChange, terms.language);
+    return say(Text::PreviewChanges, terms.language) + compare::summary(comparison.counts, terms);
 }
 
 bool preparePreview(const Program& p, const KnownRadio& known, const QByteArray& before,
@@ -110,14 +98,10 @@ bool preparePreview(const Program& p, const KnownRadio& known, const QByteArray&
     out->port = job.port;
     const QByteArray after =
         radioAfterWrite(now, written, ini::toLong(job.type), job.writeSeq, today);
-    const bool zh = p.session().chinese();
     compare::ChannelSet a, b;
-    radio::Result r = imageSet(
-        p, now, zh ? QStringLiteral("电台的内容") : QStringLiteral("The radio's content"), &a);
+    radio::Result r = imageSet(p, now, say(Text::PreviewRadioSide, p.session().language()), &a);
     if (r)
-        r = imageSet(p, after,
-                     zh ? QStringLiteral("要写入的数据") : QStringLiteral("The data to be written"),
-                     &b);
+        r = imageSet(p, after, say(Text::PreviewDataSide, p.session().language()), &b);
     if (!r) {
         out->failure = r.text();
         return true;

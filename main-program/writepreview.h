@@ -6,6 +6,7 @@
 
 #include "compare.h"
 #include "handshake.h"
+#include "language.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -68,7 +69,7 @@ struct WritePreview {
     // Whether the write changes anything but the programming date it always stamps.
     bool changes() const { return !failure.isEmpty() || comparison.writeChanges(); }
     // What the preview compared, and its summary line, in `terms`' language.
-    QString sourceText(int language) const;
+    QString sourceText(radio::Language language) const;
     QString summaryText(const compare::Terms& terms) const;
 };
 

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "config.h"
 #include "ini.h"
 #include "printpage.h"
 
@@ -23,11 +24,12 @@ Editor::Editor(QString confFile) : conf_(std::move(confFile)) {}
 
 void Editor::load() {
     const ini::Snapshot s(conf_);
-    language_ = int(ini::toLong(readSetting(s, "Language", QStringLiteral("2"), 9)));
+    language_ =
+        config::normalizeLanguage(ini::toLong(readSetting(s, "Language", QStringLiteral("2"), 9)));
     base_ = ini::toLong(readSetting(s, "FreParaFir", QStringLiteral("10000000"), 9));
     const QString eng = readSetting(s, "EngFont", QStringLiteral("times.ttf"), 19);
     const QString chs = readSetting(s, "ChsFont", QStringLiteral("simsun.ttc"), 19);
-    font_ = language_ == 1 ? chs : eng;
+    font_ = language_ == radio::Language::Chinese ? chs : eng;
     printNow_ = readSetting(s, kPrintNow, QStringLiteral("no"), 9);
     for (int n = 1; n <= kOptions; ++n) {
         values_[n] = int(ini::toLong(s.read(kModel, key(kCurrentSlot + n), "0", 30)));

@@ -43,7 +43,7 @@ class Editor {
     // selection that would be saved as -1).
     void checkValues();
 
-    int language() const { return language_; }
+    radio::Language language() const { return language_; }
     long base() const { return base_; }
     QString font() const { return font_; }
     QString face(int i) const { return faces_.face(i); }
@@ -76,7 +76,7 @@ class Editor {
     QString key(int slot) const { return QString::number(base_ + slot); }
 
     QString conf_;
-    int language_ = 2;
+    radio::Language language_ = radio::Language::English;
     long base_ = 10000000;
     QString font_;
     QString printNow_ = QStringLiteral("no");

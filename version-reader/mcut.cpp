@@ -8,6 +8,7 @@
 #include "notice.h"
 #include "ocomfiles.h"
 #include "platform.h"
+#include "texts.h"
 #include "window.h"
 
 #include <QAction>
@@ -17,50 +18,22 @@
 
 namespace mcut {
 
-Texts Texts::forLanguage(int language) {
-    const QString dot = QStringLiteral(".");
-    if (language == 1)
-        return {QStringLiteral("对讲机版本"),
-                QStringLiteral("MCU版本："),
-                QStringLiteral("编程时间："),
-                QStringLiteral("上次写频时间："),
-                QStringLiteral("正在读取....."),
-                QStringLiteral("读取成功"),
-                QStringLiteral("读取失败"),
-                QStringLiteral("读取"),
-                QStringLiteral("未知版本"),
-                QStringLiteral("未知时间"),
-                dot,
-                dot,
-                QString()};
-    return {QStringLiteral("Radio Version"),
-            QStringLiteral("MCU Version: "),
-            QStringLiteral("MCU Time: "),
-            QStringLiteral("Last Program Time: "),
-            QStringLiteral("Reading Now......"),
-            QStringLiteral("Read Successful"),
-            QStringLiteral("Read Failed"),
-            QStringLiteral("&Read"),
-            QStringLiteral("Unknown Version"),
-            QStringLiteral("Unknown Time"),
-            dot,
-            dot,
-            QString()};
-}
+using radio::say;
+using radio::Text;
 
-Facts decode(const QByteArray& transfer, const Texts& t) {
+Facts decode(const QByteArray& transfer, radio::Language language) {
     auto at = [&](int index) { return index < transfer.size() ? quint8(transfer[index]) : 0; };
     Facts f;
     const int a = at(image::kMcuVersionMajor), b = at(image::kMcuVersionMinor);
-    f.version = (a >= 10 || b >= 10) ? t.unknownVersion : QStringLiteral("%1.%2").arg(a).arg(b);
+    f.version = (a >= 10 || b >= 10) ? say(Text::UnknownVersion, language)
+                                     : QStringLiteral("%1.%2").arg(a).arg(b);
     // Plain numbers, not BCD; the year is 2000 to 2050. Month 0 and day 0 are shown as
     // they are.
     auto date = [&](int first) {
         const int y = at(first), m = at(first + 1), d = at(first + 2);
         if (y > 50 || m > 12 || d > 31)
-            return t.unknownTime;
-        return QStringLiteral("20%1").arg(y, 2, 10, QLatin1Char('0')) + t.sep1 +
-               QString::number(m) + t.sep2 + QString::number(d) + t.suffix;
+            return say(Text::UnknownTime, language);
+        return QStringLiteral("20%1.%2.%3").arg(y, 2, 10, QLatin1Char('0')).arg(m).arg(d);
     };
     f.mcuTime = date(image::kMcuDate);
     f.lastTime = date(image::kProgDate.first);
@@ -118,22 +91,22 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     platform::bringToFront(this, true);
     language_ = config::normalizeLanguage(
         ini::toLong(ini::read(platform::confPath(), "Setting", "Language", "2", 10)));
-    texts_ = Texts::forLanguage(language_);
     com_ = int(ini::readLong(platform::confPath(), "Setting", "COM", 1, 10));
-    font_ = language_ == 1 ? ini::read(platform::confPath(), "Setting", "ChsFont", "simsun.ttc", 20)
-                           : ini::read(platform::confPath(), "Setting", "EngFont", "times.ttf", 20);
+    font_ = language_ == radio::Language::Chinese
+                ? ini::read(platform::confPath(), "Setting", "ChsFont", "simsun.ttc", 20)
+                : ini::read(platform::confPath(), "Setting", "EngFont", "times.ttf", 20);
     ShowFace();
     showLink_ = false;
     tmrLaunchRead.start(kLaunchReadMs);
 }
 
 void frmMain::ShowFace() {
-    setWindowTitle(texts_.caption);
-    fraOne->setTitle(texts_.caption);
-    lblMcuVer->setText(texts_.version);
-    lblProgTime->setText(texts_.mcuTime);
-    lblLastPcWrite->setText(texts_.lastTime);
-    cmdReadVer->setText(texts_.read);
+    setWindowTitle(say(Text::VersionCaption, language_));
+    fraOne->setTitle(say(Text::VersionCaption, language_));
+    lblMcuVer->setText(say(Text::McuVersionLabel, language_));
+    lblProgTime->setText(say(Text::McuTimeLabel, language_));
+    lblLastPcWrite->setText(say(Text::LastProgramTimeLabel, language_));
+    cmdReadVer->setText(say(Text::ReadButton, language_));
     for (QLabel* l : {lblVer, lblTime, lblLastPcTime, lblVerStatus})
         l->clear();
     const QFont font(font_);
@@ -169,10 +142,10 @@ void frmMain::cmdReadVer_Click() {
     if (r)
         r = ocom::prepareCall(ocom::kModeVersion, com_, showLink_);
     if (!r) {
-        status(texts_.fail, notice::Tone::Failure);
+        status(say(Text::VersionReadFailed, language_), notice::Tone::Failure);
         notice::warn(this, r.text());
     } else {
-        status(texts_.reading, notice::Tone::Busy);
+        status(say(Text::ReadingNow, language_), notice::Tone::Busy);
         platform::LaunchWaitExe(ocom::programPath());
         joblog::Entry e;
         e.program = QStringLiteral("MCUT_6347");
@@ -181,16 +154,17 @@ void frmMain::cmdReadVer_Click() {
         if (ocom::readResult(2)) {
             // A radio found on another port than the chosen one is named with its port.
             const int used = ocom::readUsedPort();
-            status(used > 0 && used != com_
-                       ? QStringLiteral("%1 (COM%2)").arg(texts_.success).arg(used)
-                       : texts_.success,
+            status(used > 0 && used != com_ ? QStringLiteral("%1 (COM%2)")
+                                                  .arg(say(Text::ReadSuccessful, language_))
+                                                  .arg(used)
+                                            : say(Text::ReadSuccessful, language_),
                    notice::Tone::Success);
             if (used > 0)
                 port = used;
             QByteArray bytes;
             ok = ShowMcuVer(&bytes);
             if (ok) {
-                const Facts f = decode(bytes, Texts::forLanguage(2));
+                const Facts f = decode(bytes, radio::Language::English);
                 e.version = joblog::versionOf(bytes);
                 e.detail =
                     QStringLiteral("MCU date %1, last written %2").arg(f.mcuTime, f.lastTime);
@@ -198,7 +172,7 @@ void frmMain::cmdReadVer_Click() {
                 e.detail = QStringLiteral("The transfer file could not be read.");
             }
         } else {
-            status(texts_.fail, notice::Tone::Failure);
+            status(say(Text::VersionReadFailed, language_), notice::Tone::Failure);
             e.detail =
                 QStringLiteral("The radio on COM%1 did not answer in command mode.").arg(com_);
         }
@@ -221,14 +195,14 @@ bool frmMain::ShowMcuVer(QByteArray* read) {
         *read = bytes;
     if (!readable) {
         // Told, not a silent end: the user can repair the file and read again.
-        status(texts_.fail, notice::Tone::Failure);
+        status(say(Text::VersionReadFailed, language_), notice::Tone::Failure);
         notice::warn(this, QStringLiteral("The transfer file %1 could not be read.\n"
                                           "Check its permissions and read again.")
                                .arg(path));
         return false;
     }
     tmrShowStatus.start(kStatusShowMs);
-    const Facts f = decode(bytes, texts_);
+    const Facts f = decode(bytes, language_);
     lblVer->setText(f.version);
     lblTime->setText(f.mcuTime);
     lblLastPcTime->setText(f.lastTime);

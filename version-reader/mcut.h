@@ -6,6 +6,7 @@
 //
 // Names follow the program's description (frmMain, cmdReadVer_Click, ShowMcuVer, ...).
 
+#include "language.h"
 #include "notice.h"
 
 #include <QByteArray>
@@ -21,17 +22,12 @@ namespace mcut {
 inline constexpr int kLaunchReadMs = 10;
 inline constexpr int kStatusShowMs = 5000;
 
-struct Texts {
-    QString caption, version, mcuTime, lastTime, reading, success, fail, read, unknownVersion,
-        unknownTime, sep1, sep2, suffix;
-    static Texts forLanguage(int language); // 1 Chinese, every other value English
-};
-
-// The three facts decoded from the transfer buffer (indexes 1002..1009).
+// The three facts decoded from the transfer buffer (indexes 1002..1009), with the texts
+// of an unknown version or time in `language`.
 struct Facts {
     QString version, mcuTime, lastTime;
 };
-Facts decode(const QByteArray& transfer, const Texts& t);
+Facts decode(const QByteArray& transfer, radio::Language language);
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -48,7 +44,6 @@ class frmMain : public QWidget {
     void cmdReadVer_Click();
     void lblVerStatus_DblClick() { showLink_ = true; }
     bool busy() const { return busy_; }
-    const Texts& texts() const { return texts_; }
 
   signals:
     void readDone(bool success); // after every read (tests wait for it)
@@ -63,8 +58,7 @@ class frmMain : public QWidget {
     bool ShowMcuVer(QByteArray* read = nullptr);
     void status(const QString& text, notice::Tone tone);
 
-    Texts texts_;
-    int language_ = 2;
+    radio::Language language_ = radio::Language::English;
     int com_ = 1;
     QString font_;
     bool busy_ = false;

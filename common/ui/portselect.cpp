@@ -59,8 +59,8 @@ QString ToolComTexts::chineseNoPort() {
     return QStringLiteral("没有可以打开的串口。串口在 %1 中设置。");
 }
 
-ToolComTexts ToolComTexts::mainProgram(int language) {
-    if (language == 1)
+ToolComTexts ToolComTexts::mainProgram(radio::Language language) {
+    if (language == radio::Language::Chinese)
         return {QStringLiteral("通信端口设置"), QStringLiteral("设置"), QStringLiteral("通信端口"),
                 QStringLiteral("确定"),         QStringLiteral("取消"), chineseNoPort()};
     return {QStringLiteral("Communication Port"), QStringLiteral("Set"),

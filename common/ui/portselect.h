@@ -5,6 +5,8 @@
 // Opening the port for a job, with a message that names the device and the cause, is
 // serial::openCom (serialline.h).
 
+#include "language.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -45,8 +47,8 @@ struct ToolComTexts {
     static QString englishNoPort();
     static QString chineseNoPort();
     // "通信端口设置"/"Communication Port", "设置"/"Set", "通信端口"/"Communication Port",
-    // "确定"/"OK", "取消"/"Cancel"; language 1 is Chinese, any other English.
-    static ToolComTexts mainProgram(int language);
+    // "确定"/"OK", "取消"/"Cancel".
+    static ToolComTexts mainProgram(radio::Language language);
     // "Port Set", "COMPORTS", "OK", "Cancel".
     static ToolComTexts testTool();
 };

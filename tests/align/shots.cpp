@@ -64,9 +64,10 @@ void accessWindow(const QString& out, int language) {
     const QFont f(language == 1 ? QStringLiteral("Noto Sans CJK SC")
                                 : QStringLiteral("Times New Roman"));
     using namespace progmain;
-    frmTestCode w({langText(language, lang::PasswordCaption),
-                   langText(language, lang::PasswordPrompt), langText(language, lang::PasswordOk),
-                   langText(language, lang::PasswordError)},
+    frmTestCode w({langText(config::normalizeLanguage(language), lang::PasswordCaption),
+                   langText(config::normalizeLanguage(language), lang::PasswordPrompt),
+                   langText(config::normalizeLanguage(language), lang::PasswordOk),
+                   langText(config::normalizeLanguage(language), lang::PasswordError)},
                   f.family(), QString(), {}, granted, {});
     w.show();
     QApplication::processEvents();

@@ -30,8 +30,8 @@ TEST_F(ConfigTest, ModelListPerLanguageEndsAtNone) {
         "100000=型号A\n100001=甲\n100011=None\n100100=None\n"
         "200000=Model A\n200001=VHF\n200002=136-174\n200003=20000000\n200011=UHF\n"
         "200021=\n200031=Hidden\n200100=Model B\n200200=Beyond ModelListNum\n");
-    const auto cn = config::ModelList::read(1, conf);
-    const auto en = config::ModelList::read(2, conf);
+    const auto cn = config::ModelList::read(radio::Language::Chinese, conf);
+    const auto en = config::ModelList::read(radio::Language::English, conf);
     EXPECT_EQ(cn.models(), QStringList{"型号A"});
     EXPECT_EQ(cn.ranges(0), QStringList{"甲"});
     EXPECT_EQ(en.models(), (QStringList{"Model A", "Model B"}));
@@ -44,9 +44,10 @@ TEST_F(ConfigTest, ModelListPerLanguageEndsAtNone) {
 
 TEST_F(ConfigTest, ModelListNumIsBounded) {
     put("[Model]\nModelListNum=99999\n200000=M\n");
-    EXPECT_EQ(config::ModelList::read(2, conf).highest(), config::kModelListMax);
+    EXPECT_EQ(config::ModelList::read(radio::Language::English, conf).highest(),
+              config::kModelListMax);
     put("[Model]\nModelListNum=-5\n200000=M\n");
-    EXPECT_EQ(config::ModelList::read(2, conf).models(), QStringList{});
+    EXPECT_EQ(config::ModelList::read(radio::Language::English, conf).models(), QStringList{});
 }
 
 TEST_F(ConfigTest, ParameterBlockBuffersAndSwitches) {
@@ -73,8 +74,9 @@ TEST_F(ConfigTest, SettingsWithDefaultsAndLanguageRule) {
     put("[setting]\nLanguage=3\nCOM=12345678901\n");
     EXPECT_EQ(config::read(config::setting::COM, conf), "12345678");
     EXPECT_EQ(config::read(config::setting::ChsFont, conf), QString::fromUtf8("宋体"));
-    EXPECT_EQ(config::normalizeLanguage(config::readLong(config::setting::Language, conf)), 2);
-    EXPECT_EQ(config::normalizeLanguage(1), 1);
+    EXPECT_EQ(config::normalizeLanguage(config::readLong(config::setting::Language, conf)),
+              radio::Language::English);
+    EXPECT_EQ(config::normalizeLanguage(1), radio::Language::Chinese);
     EXPECT_TRUE(config::writeSetting("Language", 1, conf));
     EXPECT_EQ(config::readLong(config::setting::Language, conf), 1);
     EXPECT_EQ(ini::sections(conf), QStringList{"setting"});

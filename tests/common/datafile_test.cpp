@@ -4,6 +4,7 @@
 // refused with what is wrong.
 
 #include "datafile.h"
+#include "texts.h"
 
 #include "datafolder.h"
 #include "fileio.h"
@@ -38,7 +39,7 @@ class DataFileTest : public ::testing::Test {
         ASSERT_TRUE(folder.installData({"CONF_6347.ini"}));
         ini::clearCache();
     }
-    void TearDown() override { fileio::setMessageLanguage(2); }
+    void TearDown() override { radio::setMessageLanguage(radio::Language::English); }
 };
 
 TEST_F(DataFileTest, TheSelectedModelKnowsItsRangesAndModelCode) {
@@ -118,7 +119,7 @@ TEST_F(DataFileTest, ManyBadFrequenciesAreCountedAndTheWordsFollowTheLanguage) {
     const auto marks = datafile::ModelMarks::read();
     radio::Result r = datafile::check(bad, marks, "x.dat");
     EXPECT_TRUE(r.what().contains("channel 4 (receive), 16 in all")) << r.what().toStdString();
-    fileio::setMessageLanguage(1);
+    radio::setMessageLanguage(radio::Language::Chinese);
     r = datafile::check(bad, marks, "x.dat");
     EXPECT_TRUE(r.what().contains("信道 1 (接收)")) << r.what().toStdString();
     r = datafile::check(QByteArray(image::kSize, char(0xFF)), marks, "x.dat");

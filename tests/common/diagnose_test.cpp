@@ -3,6 +3,7 @@
 
 #include "diagnose.h"
 #include "fileio.h"
+#include "texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ class Diagnose : public ::testing::Test {
         file.close();
         file.setPermissions(p);
     }
-    void TearDown() override { fileio::setMessageLanguage(2); }
+    void TearDown() override { radio::setMessageLanguage(radio::Language::English); }
 };
 
 TEST_F(Diagnose, HelperProgramMissingNotExecutableOrCrashed) {
@@ -58,7 +59,7 @@ TEST_F(Diagnose, DeliveredFilesNamedInOneMessage) {
     EXPECT_TRUE(r.what().contains(path("TEST_6347.ini")));
     EXPECT_FALSE(r.what().contains(path("CONF_6347.ini")));
     EXPECT_TRUE(r.fix().contains("installation"));
-    fileio::setMessageLanguage(1);
+    radio::setMessageLanguage(radio::Language::Chinese);
     r = diagnose::deliveredFiles(files);
     EXPECT_TRUE(r.what().contains(QStringLiteral("缺少"))) << r.text().toStdString();
     EXPECT_TRUE(diagnose::deliveredFiles({path("CONF_6347.ini")}).ok());

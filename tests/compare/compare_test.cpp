@@ -31,7 +31,7 @@ conv::Settings settings() {
 
 compare::Terms terms(int language = 2) {
     compare::Terms t;
-    t.language = language;
+    t.language = config::normalizeLanguage(language);
     t.tones = {language == 1 ? "无" : "None", "88.5", "D023N"};
     t.itemNames[5] = "W/N";
     t.itemValues[5] = {"Wide", "Narrow"};
@@ -275,16 +275,16 @@ TEST(Compare, ShortImageDecodesAsNothingAndComparesNoMemory) {
 TEST(Compare, TermsOfTheDeliveredConfiguration) {
     testsupport::DataFolder folder;
     ASSERT_TRUE(folder.installData({"CONF_6347.ini", "QTDQT_6347.ini"}));
-    const compare::Terms en =
-        compare::Terms::fromConfiguration(platform::confPath(), platform::qtdqtPath(), 2);
+    const compare::Terms en = compare::Terms::fromConfiguration(
+        platform::confPath(), platform::qtdqtPath(), radio::Language::English);
     EXPECT_EQ(en.optionNames[2].toStdString(), "Squelch Level");
     EXPECT_EQ(en.optionValues[1].value(1).toStdString(), "Off");
     EXPECT_EQ(en.itemNames[5].toStdString(), "W/N");
     EXPECT_EQ(en.itemValues[5].size(), 2);
     EXPECT_EQ(en.tones.value(0).toStdString(), "None");
     EXPECT_EQ(en.rangeNames.value(0xF1).toStdString(), "HT-6347 VHF");
-    const compare::Terms zh =
-        compare::Terms::fromConfiguration(platform::confPath(), platform::qtdqtPath(), 1);
+    const compare::Terms zh = compare::Terms::fromConfiguration(
+        platform::confPath(), platform::qtdqtPath(), radio::Language::Chinese);
     EXPECT_EQ(zh.optionNames[2].toStdString(), "静噪等级");
     EXPECT_EQ(zh.tones.value(0).toStdString(), "无");
 }

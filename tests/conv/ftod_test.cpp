@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "ftod.h"
 #include "ini.h"
+#include "texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,9 +109,9 @@ TEST(FtodDecode, OneSummaryNamesTheReplacedChannels) {
               "Tx frequency occur error and set a default value (channel 1, 2, 7)");
     EXPECT_EQ(ftod::warningSummary(decoded(image::blankImage())), "");
     // In a Chinese interface the box is Chinese too.
-    fileio::setMessageLanguage(1);
+    radio::setMessageLanguage(radio::Language::Chinese);
     const QString zh = ftod::warningSummary(r);
-    fileio::setMessageLanguage(2);
+    radio::setMessageLanguage(radio::Language::English);
     EXPECT_EQ(zh, QStringLiteral("接收频率有误,已设为默认值 (信道 1, 2, 7, 9)\n"
                                  "发射频率有误,已设为默认值 (信道 1, 2, 7)"));
 }

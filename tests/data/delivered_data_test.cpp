@@ -87,7 +87,7 @@ bool onRaster(long f) {
 
 // ---------------------------------------------------------------- the family
 
-constexpr int kChinese = 1, kEnglish = 2;
+constexpr radio::Language kChinese = radio::Language::Chinese, kEnglish = radio::Language::English;
 constexpr long kLangOffset = 10000000;
 
 // The alignment tool's band table: band code and its three alignment frequencies.
@@ -108,7 +108,7 @@ const Band* band(const QString& code) {
 }
 
 struct Block {
-    int lang;
+    radio::Language lang;
     int range;
     long base;
     QString code; // list entry +5
@@ -116,7 +116,7 @@ struct Block {
 
 std::vector<Block> blocks() {
     std::vector<Block> out;
-    for (int lang : {kChinese, kEnglish}) {
+    for (radio::Language lang : {kChinese, kEnglish}) {
         const auto list = config::ModelList::read(lang, kConf);
         const int ranges = int(list.ranges(0).size());
         for (int r = 0; r < ranges; ++r)
@@ -204,7 +204,7 @@ TEST(DeliveredSetting, ValuesAreInTheirRanges) {
 // The keys the main program writes before the others read them start out as copies
 // of the block that the delivered ModelType/ModelRange/Language select.
 TEST(DeliveredSetting, CopiesMatchTheSelectedBlock) {
-    const int lang = config::normalizeLanguage(num(setting("Language")));
+    const radio::Language lang = config::normalizeLanguage(num(setting("Language")));
     const auto list = config::ModelList::read(lang, kConf);
     const int t = int(num(setting("ModelType"))), r = int(num(setting("ModelRange")));
     ASSERT_LT(t, list.models().size());
@@ -247,12 +247,13 @@ TEST(DeliveredModelList, BothLanguagesListOneModelWithFiveRanges) {
 TEST(DeliveredModelList, EntriesFitAndBlocksPairUp) {
     const auto cn = config::ModelList::read(kChinese, kConf);
     const auto en = config::ModelList::read(kEnglish, kConf);
-    for (int lang : {kChinese, kEnglish}) {
+    for (radio::Language lang : {kChinese, kEnglish}) {
         const long base = lang == kChinese ? 100000 : 200000;
         const auto& list = lang == kChinese ? cn : en;
         expectFits(kConf, QStringLiteral("Model"), base, 40);
         for (int r = 0; r < list.ranges(0).size(); ++r) {
-            SCOPED_TRACE("language " + std::to_string(lang) + " range " + std::to_string(r));
+            SCOPED_TRACE(std::string(lang == kChinese ? "CN" : "EN") + " range " +
+                         std::to_string(r));
             for (int field = 1; field <= 5; ++field) {
                 const QString v =
                     expectFits(kConf, QStringLiteral("Model"), base + r * 10 + field, 40);

@@ -82,10 +82,10 @@ TEST(EditHistory, NothingChangedIsNoStepAndTextsFollowTheLanguage) {
     t.change(3, 1, Channel::kEmpty); // already empty
     EXPECT_EQ(t.h.stack().count(), 0);
 
-    t.h.setLanguage(2, {"Ch", "Rx", "Tx", "Dec", "Enc", "W/N"});
+    t.h.setLanguage(radio::Language::English, {"Ch", "Rx", "Tx", "Dec", "Enc", "W/N"});
     t.change(3, 5, 1, {EditWhat::Cycle, 0, 5, 0});
     EXPECT_EQ(t.h.undoText(), "&Undo change of channel 3 W/N");
-    t.h.setLanguage(1, {"信道", "接收", "发射", "解码", "编码", "宽窄带"});
+    t.h.setLanguage(radio::Language::Chinese, {"信道", "接收", "发射", "解码", "编码", "宽窄带"});
     EXPECT_EQ(t.h.undoText(), "撤销信道3宽窄带的更改(&U)");
 
     struct Case {
@@ -103,7 +103,7 @@ TEST(EditHistory, NothingChangedIsNoStepAndTextsFollowTheLanguage) {
         {{EditWhat::Import, 0, 0, 0}, "CSV import", "导入CSV"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(editText(c.what, 2, {}), QString::fromUtf8(c.en));
-        EXPECT_EQ(editText(c.what, 1, {}), QString::fromUtf8(c.zh));
+        EXPECT_EQ(editText(c.what, radio::Language::English, {}), QString::fromUtf8(c.en));
+        EXPECT_EQ(editText(c.what, radio::Language::Chinese, {}), QString::fromUtf8(c.zh));
     }
 }

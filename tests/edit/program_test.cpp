@@ -304,12 +304,12 @@ TEST(ChannelEditing, MenuEntriesAndShortcutsInBothLanguages) {
         EXPECT_EQ(w.action(name)->shortcuts(), k) << name;
 
     struct Texts {
-        int language;
+        radio::Language language;
         std::map<const char*, const char*> entries;
         const char* undo;
     };
     const Texts langs[] = {
-        {kLangEnglish,
+        {radio::Language::English,
          {{"mnuEdit", "&Edit"},
           {"mnuCut", "Cu&t"},
           {"mnuCopy", "&Copy"},
@@ -319,7 +319,7 @@ TEST(ChannelEditing, MenuEntriesAndShortcutsInBothLanguages) {
           {"mnuExportCsv", "E&xport CSV…"},
           {"mnuRecent", "&Recent Files"}},
          "&Undo edit of channel 1 receive frequency"},
-        {kLangChinese,
+        {radio::Language::Chinese,
          {{"mnuEdit", "编辑(&E)"},
           {"mnuCut", "剪切(&T)"},
           {"mnuCopy", "复制(&C)"},

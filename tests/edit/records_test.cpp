@@ -162,7 +162,7 @@ TEST(JobLogWindow, NewestFirstFilteredAndExported) {
         e.detail = QString::number(j.day);
         ASSERT_TRUE(joblog::append(e, file));
     }
-    FrmJobLog dlg(2, file);
+    FrmJobLog dlg(radio::Language::English, file);
     ASSERT_EQ(dlg.shown().size(), 5u);
     EXPECT_EQ(dlg.shown().front().detail, "5");
     EXPECT_EQ(dlg.list()->topLevelItem(0)->text(9), "5");

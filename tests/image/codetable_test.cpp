@@ -55,8 +55,9 @@ TEST(CodeTable, DisplayEntryZeroByLanguage) {
     const QString f = dir.filePath("QTDQT_6347.ini");
     ASSERT_TRUE(ini::write(f, "L", "0", "OFF"));
     ASSERT_TRUE(ini::write(f, "L", "1", "67.0Hz"));
-    const QStringList en = codetable::loadDisplay(f, "L", 2, 2);
+    const QStringList en = codetable::loadDisplay(f, "L", 2, radio::Language::English);
     EXPECT_EQ(en, (QStringList{"None", "67.0H", "2"}));
-    EXPECT_EQ(codetable::loadDisplay(f, "L", 1, 1).first(), QString::fromUtf8("无"));
+    EXPECT_EQ(codetable::loadDisplay(f, "L", 1, radio::Language::Chinese).first(),
+              QString::fromUtf8("无"));
     EXPECT_EQ(codetable::choiceList(en), "None|67.0H|2");
 }

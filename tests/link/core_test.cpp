@@ -232,7 +232,7 @@ TEST(Core, FaultsGiveTheOutcomeAndTheMessageOfWhatReallyHappened) {
         EXPECT_TRUE(r.what().contains(QLatin1String(c.message))) << r.what().toStdString();
         EXPECT_FALSE(r.fix().isEmpty());
         jobs::Context zh = en;
-        zh.language = 1;
+        zh.language = radio::Language::Chinese;
         EXPECT_TRUE(jobs::explain(out, zh).what().contains(QString::fromUtf8(c.zh)))
             << jobs::explain(out, zh).what().toStdString();
     }

@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "portselect.h"
 #include "serialline.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ struct Dialog : Ports {
 TEST_F(Dialog, ProbedOnLoadAndTheCurrentPortStaysSelected) {
     mapPorts({2, 3});
     int port = 1;
-    ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2));
+    ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(radio::Language::English));
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ(dlg.COM[n - 1]->isEnabled(), n == 2 || n == 3) << n;
     EXPECT_TRUE(dlg.COM[0]->isChecked()) << "selected although its probe failed";
@@ -113,7 +114,7 @@ TEST_F(Dialog, ShowsDevicesAndSaysWhenNoPortOpens) {
         else
             mapPorts({});
         int port = 1;
-        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2));
+        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(radio::Language::English));
         EXPECT_EQ(dlg.device[0]->text(), tmp.windir() + "/ttyNone1");
         EXPECT_EQ(dlg.device[1]->text(), platform::serialPortDevice(2));
         EXPECT_EQ(dlg.lblNoPort->isVisibleTo(&dlg), !anyFree);
@@ -121,7 +122,7 @@ TEST_F(Dialog, ShowsDevicesAndSaysWhenNoPortOpens) {
                                              platform::dataFile("SerialPorts.ini") + ".");
     }
     int port = 1;
-    ports::frmToolCom chinese(port, ports::ToolComTexts::mainProgram(1));
+    ports::frmToolCom chinese(port, ports::ToolComTexts::mainProgram(radio::Language::Chinese));
     EXPECT_TRUE(chinese.lblNoPort->text().startsWith("没有可以打开的串口"));
 }
 
@@ -129,7 +130,7 @@ TEST_F(Dialog, OkTakesTheSelectionCancelRestores) {
     mapPorts({2, 3});
     int port = 2;
     {
-        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(1));
+        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(radio::Language::Chinese));
         EXPECT_EQ(dlg.windowTitle(), "通信端口设置");
         EXPECT_EQ(dlg.lblToolCom->text(), "通信端口");
         dlg.COM[2]->click();
@@ -137,7 +138,7 @@ TEST_F(Dialog, OkTakesTheSelectionCancelRestores) {
         EXPECT_EQ(port, 2);
     }
     {
-        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2));
+        ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(radio::Language::English));
         dlg.COM[2]->click();
         dlg.cmdOK->click();
         EXPECT_EQ(port, 3);
@@ -149,7 +150,7 @@ TEST_F(Dialog, OkTakesTheSelectionCancelRestores) {
 TEST_F(Dialog, OkWithNothingSelectedKeepsThePort) {
     mapPorts({});
     int port = 0;
-    ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2));
+    ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(radio::Language::English));
     for (auto* b : dlg.COM) {
         EXPECT_FALSE(b->isChecked());
         EXPECT_FALSE(b->isEnabled());
@@ -178,7 +179,8 @@ TEST_F(Dialog, TestToolVariantWritesThePortOnOk) {
 TEST_F(Dialog, InterfaceFontReachesEveryControl) {
     mapPorts({});
     int port = 1;
-    ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(2), "Noto Sans CJK SC");
+    ports::frmToolCom dlg(port, ports::ToolComTexts::mainProgram(radio::Language::English),
+                          "Noto Sans CJK SC");
     EXPECT_EQ(dlg.cmdOK->font().family(), "Noto Sans CJK SC");
     EXPECT_EQ(dlg.COM[7]->font().family(), "Noto Sans CJK SC");
 }
@@ -288,9 +290,9 @@ TEST(OpenFailureText, FollowsTheMessageLanguage) {
                            [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
     };
     for (const Case& c : cases) {
-        fileio::setMessageLanguage(1);
+        radio::setMessageLanguage(radio::Language::Chinese);
         const QString zh = c.text();
-        fileio::setMessageLanguage(2);
+        radio::setMessageLanguage(radio::Language::English);
         const QString en = c.text();
         EXPECT_TRUE(chinese(zh) && !zh.contains(c.english)) << c.what << ": " << zh.toStdString();
         EXPECT_TRUE(!chinese(en) && en.contains(c.english)) << c.what << ": " << en.toStdString();

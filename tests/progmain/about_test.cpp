@@ -1,5 +1,6 @@
 // The About box: texts by model number and language, the default row, OK closes it.
 #include "aboutsoft.h"
+#include "config.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +14,7 @@ namespace {
 AboutInput input(int model, int language) {
     AboutInput in;
     in.modelNumber = model;
-    in.language = language;
+    in.language = config::normalizeLanguage(language);
     in.version = "V1.07";
     in.release = "2026-12-01";
     in.font = "Noto Sans";

@@ -63,7 +63,7 @@ TEST(Commands, MissingProgramIsNamedWithItsPath) {
         EXPECT_TRUE(w.isEnabled()) << c.entry;
     }
     // In Chinese too.
-    w.mnuLangSel(progmain::kLangChinese);
+    w.mnuLangSel(radio::Language::Chinese);
     BoxSpy spy;
     w.action("mnuBatchTestVal")->trigger();
     ASSERT_EQ(spy.texts.size(), 1);
@@ -106,7 +106,7 @@ TEST(Commands, HelpWithoutAnOpenerNamesTheHelpFile) {
         EXPECT_TRUE(spy.texts[0].contains("\n" + help + "\n")) << spy.texts[0].toStdString();
         EXPECT_TRUE(spy.texts[0].contains("Open it with a web browser"));
     }
-    w.mnuLangSel(progmain::kLangChinese);
+    w.mnuLangSel(radio::Language::Chinese);
     {
         BoxSpy spy;
         w.action("mnuHelpTopic")->trigger();

@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 using progmain::frmCommun;
+using radio::Language;
 
 namespace {
 
@@ -76,7 +77,7 @@ enum class Port { Opens, NotSet, Fails };
 
 struct Host : progmain::CommunHost {
     QByteArray img = QByteArray(kImage, char(0x11));
-    int lang = 2;
+    radio::Language lang = radio::Language::English;
     QString progress = "yes";
     bool showLink = false;
     Port port = Port::Opens;
@@ -88,7 +89,7 @@ struct Host : progmain::CommunHost {
     QList<QByteArray> displayed;
 
     QString text(int entry) const override { return QStringLiteral("#%1").arg(entry); }
-    int language() const override { return lang; }
+    radio::Language language() const override { return lang; }
     QString font() const override { return QString(); }
     QString factComProgress() const override { return progress; }
     bool& showLinkWindow() override { return showLink; }
@@ -535,11 +536,11 @@ TEST_F(JobFixture, AutoRepeatFailuresShowNoBox) {
 // languages.
 TEST_F(JobFixture, WaitingJobsSayWhatTheyWaitFor) {
     struct Texts {
-        int lang;
+        Language lang;
         const char *window, *radio, *stopped;
     } langs[] = {
-        {2, "tick Auto Close", "Waiting for a radio", "Auto read/write stopped"},
-        {1, "勾选 Auto Close", "正在等待电台", "自动读写已停止"},
+        {Language::English, "tick Auto Close", "Waiting for a radio", "Auto read/write stopped"},
+        {Language::Chinese, "勾选 Auto Close", "正在等待电台", "自动读写已停止"},
     };
     fake("StepMs", "5");
     for (const Texts& l : langs) {

@@ -203,10 +203,10 @@ TEST(Files, LanguageSwitchKeepsTheCurrentFile) {
     s.ui.savePath = s.file("mine.dat");
     s.p->document().setModified(true);
     ASSERT_EQ(s.p->SaveAsFile(), Program::SaveResult::Saved);
-    for (int language : {kLangChinese, kLangEnglish}) {
+    for (radio::Language language : {radio::Language::Chinese, radio::Language::English}) {
         s.p->selectLanguage(language);
-        EXPECT_EQ(s.p->document().currentFile(), s.file("mine.dat")) << language;
-        EXPECT_TRUE(s.p->statusFileText().endsWith(s.file("mine.dat"))) << language;
+        EXPECT_EQ(s.p->document().currentFile(), s.file("mine.dat")) << int(language);
+        EXPECT_TRUE(s.p->statusFileText().endsWith(s.file("mine.dat"))) << int(language);
     }
     EXPECT_EQ(s.p->SaveFile(), Program::SaveResult::Saved);
     EXPECT_TRUE(s.ui.questions.isEmpty());

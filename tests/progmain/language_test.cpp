@@ -3,6 +3,7 @@
 // the start and after a switch at run time, and English again after switching back. A
 // missing translation file leaves Qt's English texts and nothing else changes.
 #include "installed.h"
+#include "texts.h"
 
 #include "fileio.h"
 #include "langtable.h"
@@ -93,9 +94,9 @@ TEST(QtTranslations, FollowTheInterfaceLanguage) {
         System s(System::Settings{{"Language", "1"}});
         progmain::MainWindow& w = s.start();
         expectChinese(buttons(w), "started in Chinese");
-        w.mnuLangSel(progmain::kLangEnglish);
+        w.mnuLangSel(radio::Language::English);
         expectEnglish(buttons(w), "switched to English");
-        w.mnuLangSel(progmain::kLangChinese);
+        w.mnuLangSel(radio::Language::Chinese);
         expectChinese(buttons(w), "switched back to Chinese");
     }
     System s(System::Settings{{"Language", "2"}});
@@ -107,8 +108,8 @@ TEST(QtTranslations, FollowTheInterfaceLanguage) {
 TEST(QtTranslations, FileDialogTitlesAndFilters) {
     System s(System::Settings{{"Language", "1"}});
     progmain::MainWindow& w = s.start();
-    for (int lang : {progmain::kLangChinese, progmain::kLangEnglish}) {
-        SCOPED_TRACE(lang);
+    for (radio::Language lang : {radio::Language::Chinese, radio::Language::English}) {
+        SCOPED_TRACE(int(lang));
         w.mnuLangSel(lang);
         ButtonSpy spy;
         QStringList titles;
@@ -124,7 +125,7 @@ TEST(QtTranslations, FileDialogTitlesAndFilters) {
         EXPECT_EQ(titles.removeDuplicates(), 0) << "each dialog says what it is for";
         for (const QString& t : titles + QStringList{filter[0]}) {
             EXPECT_FALSE(t.isEmpty());
-            EXPECT_EQ(hasChinese(t), lang == progmain::kLangChinese) << t.toStdString();
+            EXPECT_EQ(hasChinese(t), lang == radio::Language::Chinese) << t.toStdString();
         }
     }
 }
@@ -138,19 +139,19 @@ TEST(QtTranslations, ConfiguredLanguageAndMissingFile) {
     const bool loaded = uilanguage::applyConfigured();
     EXPECT_EQ(loaded, qtChineseInstalled());
     EXPECT_EQ(uilanguage::qtTranslated(), qtChineseInstalled());
-    EXPECT_EQ(fileio::messageLanguage(), 1);
+    EXPECT_EQ(radio::messageLanguage(), radio::Language::Chinese);
     EXPECT_EQ(QLocale().language(), QLocale::Chinese); // the file dialog's dates
 
     QTemporaryDir empty;
-    EXPECT_FALSE(uilanguage::apply(1, empty.path()));
+    EXPECT_FALSE(uilanguage::apply(radio::Language::Chinese, empty.path()));
     EXPECT_FALSE(uilanguage::qtTranslated());
-    EXPECT_EQ(fileio::messageLanguage(), 1);
+    EXPECT_EQ(radio::messageLanguage(), radio::Language::Chinese);
     QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Yes");
 
     ini::write(platform::confPath(), "Setting", "Language", "2");
     EXPECT_TRUE(uilanguage::applyConfigured());
     EXPECT_FALSE(uilanguage::qtTranslated());
-    EXPECT_EQ(fileio::messageLanguage(), 2);
+    EXPECT_EQ(radio::messageLanguage(), radio::Language::English);
     EXPECT_EQ(QLocale(), QLocale::system());
 }

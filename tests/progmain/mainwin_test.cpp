@@ -87,7 +87,7 @@ TEST(MainWindow, MenusShortcutsToolbarAndPanels) {
                                "16 channels — TempData.dat[*]");
 
     // In Chinese the toolbar and the menus follow.
-    w.mnuLangSel(progmain::kLangChinese);
+    w.mnuLangSel(radio::Language::Chinese);
     EXPECT_EQ(f.button("Read")->text(), "读频");
     EXPECT_EQ(f.button("Com")->text(), "串口");
     EXPECT_EQ(w.action("mnuReadWriteFre")->text(), "自动读写频率(&F)");
@@ -309,7 +309,7 @@ TEST(MainWindow, TheWindowIsOfOnePiece) {
     const QList<int> expected(grid->verticalHeader()->count(), configured);
     EXPECT_EQ(rowHeights(), expected) << "at start";
     w.channelWindow()->editor().afterEdit(1, 1, "145");
-    w.mnuLangSel(progmain::kLangChinese);
+    w.mnuLangSel(radio::Language::Chinese);
     EXPECT_EQ(rowHeights(), expected) << "after the grid was filled again";
     EXPECT_EQ(families().size(), 1) << families().join(", ").toStdString();
 
@@ -339,7 +339,7 @@ TEST(MainWindow, AccessKeysAreDistinctInEveryMenu) {
     const QSet<QString> tablePairs{"测试频率(&F)", "自动读写频率(&F)"};
     System s;
     progmain::MainWindow& w = s.start();
-    for (int language : {progmain::kLangEnglish, progmain::kLangChinese}) {
+    for (radio::Language language : {radio::Language::English, radio::Language::Chinese}) {
         w.mnuLangSel(language);
         QList<QList<QAction*>> groups{w.menuBar()->actions()};
         for (QMenu* m : w.findChildren<QMenu*>())
@@ -352,7 +352,7 @@ TEST(MainWindow, AccessKeysAreDistinctInEveryMenu) {
                 const QKeySequence key = QKeySequence::mnemonic(a->text());
                 if (key.isEmpty() || tablePairs.contains(a->text()))
                     continue;
-                EXPECT_FALSE(seen.contains(key)) << language << ": " << a->text().toStdString()
+                EXPECT_FALSE(seen.contains(key)) << int(language) << ": " << a->text().toStdString()
                                                  << " and " << seen.value(key).toStdString();
                 seen.insert(key, a->text());
             }

@@ -63,7 +63,7 @@ TEST(MainWindow, MenusFollowSwitchesAndLanguage) {
     EXPECT_FALSE(w.action("mnuChLock")->isChecked());
     EXPECT_TRUE(w.action("mnuLangSel1")->isChecked());
 
-    w.mnuLangSel(kLangChinese);
+    w.mnuLangSel(radio::Language::Chinese);
     EXPECT_EQ(w.action("mnuFileOpen")->text(), "打开(&O)");
     EXPECT_EQ(w.action("mnuFile")->text(), "文件(&F)");
     EXPECT_EQ(w.statusPanel(1)->text(), "就绪");

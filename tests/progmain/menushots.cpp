@@ -56,9 +56,10 @@ int main(int argc, char** argv) {
         w.menu("mnuOption")->grab().save(out + "/menu-option-" + tag + ".png");
         w.menu("mnuOption")->hide();
     };
-    grabAll(p.session().language() == kLangChinese ? "zh" : "en");
-    w.mnuLangSel(p.session().language() == kLangChinese ? kLangEnglish : kLangChinese);
-    grabAll(p.session().language() == kLangChinese ? "zh" : "en");
+    grabAll(p.session().language() == radio::Language::Chinese ? "zh" : "en");
+    w.mnuLangSel(p.session().language() == radio::Language::Chinese ? radio::Language::English
+                                                                    : radio::Language::Chinese);
+    grabAll(p.session().language() == radio::Language::Chinese ? "zh" : "en");
     p.allowClose();
     return 0;
 }

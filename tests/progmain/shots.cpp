@@ -77,7 +77,7 @@ int drawAll(const QString& out) {
     });
     w.action("mnuAboutSoft")->trigger();
 
-    w.mnuLangSel(progmain::kLangChinese);
+    w.mnuLangSel(radio::Language::Chinese);
     QApplication::processEvents();
     w.grab().save(out + "/main-zh.png");
     QTimer::singleShot(200, [&] {

@@ -81,7 +81,7 @@ TEST(Startup, LanguageSwitchKeepsOptionsAndMovesTheBlock) {
     p.channels().table().set(1, 5, 1);
     p.document().setModified(true);
 
-    p.selectLanguage(kLangChinese);
+    p.selectLanguage(radio::Language::Chinese);
     EXPECT_EQ(p.session().freParaFir(), 10000000);
     EXPECT_EQ(p.session().params().slot(551), "5");
     EXPECT_EQ(s.folder.model(10000551), "5");
@@ -92,7 +92,7 @@ TEST(Startup, LanguageSwitchKeepsOptionsAndMovesTheBlock) {
     EXPECT_EQ(p.text(lang::Ready), "就绪");
     EXPECT_TRUE(p.document().modified());
 
-    p.selectLanguage(kLangEnglish);
+    p.selectLanguage(radio::Language::English);
     EXPECT_EQ(p.session().freParaFir(), 20000000);
     EXPECT_EQ(p.session().params().slot(551), "5");
     EXPECT_EQ(p.channels().grid().text(1, 3), "None");
