@@ -2,6 +2,7 @@
 
 #include "codetable.h"
 #include "config.h"
+#include "texts.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -13,6 +14,9 @@
 namespace csvexchange {
 
 using radio::Channel;
+using radio::Language;
+using radio::say;
+using radio::Text;
 
 namespace {
 
@@ -53,10 +57,6 @@ const QString kDefaultCross = QStringLiteral("Tone->Tone");
 // Transmit frequencies further than this from the receive frequency are written as
 // "split": repeater offsets lie well below it, a cross-band pair reads better as a frequency.
 constexpr qint64 kSplitAbove = 1000000; // 10 MHz
-
-QString tr2(bool chinese, const char* zh, const char* en) {
-    return QString::fromUtf8(chinese ? zh : en);
-}
 
 // 10 Hz units as MHz with six decimals ("145.125000"), exact for any whole number.
 QString mhzText(qint64 units) {
@@ -448,71 +448,51 @@ bool refuses(Note n) {
     return n != Note::Snapped && n != Note::OutsideBand && n != Note::EncodeDropped;
 }
 
-QString remarkText(const Remark& r, bool chinese) {
+QString remarkText(const Remark& r, Language language) {
     const QString v = r.value, c = r.column, d = r.detail;
     switch (r.note) {
     case Note::Snapped:
-        return tr2(chinese, "%1 %2 已调整到信道步进: %3", "%1 %2 moved to the channel raster: %3")
-            .arg(c, v, d);
+        return say(Text::CsvSnapped, language).arg(c, v, d);
     case Note::OutsideBand:
-        return tr2(chinese, "%1 %2 超出本机型频段 %3，已保留并以警示颜色显示",
-                   "%1 %2 lies outside the model's range %3; kept and shown in the warning colour")
-            .arg(c, v, d);
+        return say(Text::CsvOutsideBand, language).arg(c, v, d);
     case Note::EncodeDropped:
-        return tr2(chinese, "没有发射频率，发射亚音 %1 未取用",
-                   "no transmit frequency, so the transmit tone %1 is left out")
-            .arg(d);
+        return say(Text::CsvEncodeDropped, language).arg(d);
     case Note::BadChannel:
-        return tr2(chinese, "信道号 \"%1\" 不是整数", "channel \"%1\" is not a whole number")
-            .arg(v);
+        return say(Text::CsvBadChannel, language).arg(v);
     case Note::ChannelOutside:
-        return tr2(chinese, "信道 %1 超出本机型的 %2 个信道",
-                   "channel %1 is beyond the %2 channels of this model")
-            .arg(v, d);
+        return say(Text::CsvChannelOutside, language).arg(v, d);
     case Note::ChannelRepeated:
-        return tr2(chinese, "信道 %1 已在第 %2 行给出", "channel %1 was already given on line %2")
-            .arg(v, d);
+        return say(Text::CsvChannelRepeated, language).arg(v, d);
     case Note::BadFrequency:
-        return tr2(chinese, "%1 \"%2\" 不是频率", "%1 \"%2\" is not a frequency").arg(c, v);
+        return say(Text::CsvBadFrequency, language).arg(c, v);
     case Note::FrequencyOutside:
-        return tr2(chinese, "%1 %2 超出允许范围 %3 MHz", "%1 %2 is outside %3 MHz").arg(c, v, d);
+        return say(Text::CsvFrequencyOutside, language).arg(c, v, d);
     case Note::BadDuplex:
-        return tr2(chinese, "Duplex \"%1\" 未知 (可用: 空, +, -, split, off)",
-                   "unknown Duplex \"%1\" (use empty, +, -, split or off)")
-            .arg(v);
+        return say(Text::CsvBadDuplex, language).arg(v);
     case Note::BadOffset:
-        return tr2(chinese, "Offset \"%1\" 不是频率", "Offset \"%1\" is not a frequency").arg(v);
+        return say(Text::CsvBadOffset, language).arg(v);
     case Note::BadToneMode:
-        return tr2(chinese, "Tone \"%1\" 未知 (可用: 空, Tone, TSQL, DTCS, Cross)",
-                   "unknown Tone \"%1\" (use empty, Tone, TSQL, DTCS or Cross)")
-            .arg(v);
+        return say(Text::CsvBadToneMode, language).arg(v);
     case Note::BadCrossMode:
-        return tr2(chinese, "CrossMode \"%1\" 未知", "unknown CrossMode \"%1\"").arg(v);
+        return say(Text::CsvBadCrossMode, language).arg(v);
     case Note::UnknownCtcss:
-        return tr2(chinese, "%1 %2 Hz 不在亚音表中", "%1 %2 Hz is not in the tone list").arg(c, v);
+        return say(Text::CsvUnknownCtcss, language).arg(c, v);
     case Note::UnknownDcs:
-        return tr2(chinese, "%1 DCS %2 不在亚音表中", "%1 DCS code %2 is not in the code list")
-            .arg(c, v);
+        return say(Text::CsvUnknownDcs, language).arg(c, v);
     case Note::BadPolarity:
-        return tr2(chinese, "DtcsPolarity \"%1\" 未知 (可用: NN, NR, RN, RR)",
-                   "unknown DtcsPolarity \"%1\" (use NN, NR, RN or RR)")
-            .arg(v);
+        return say(Text::CsvBadPolarity, language).arg(v);
     case Note::UnknownCode:
-        return tr2(chinese, "%1 \"%2\" 不在亚音表中", "%1 \"%2\" is not in the code list")
-            .arg(c, v);
+        return say(Text::CsvUnknownCode, language).arg(c, v);
     case Note::BadOption:
-        return tr2(chinese, "%1 \"%2\" 不是可选值", "%1 \"%2\" is not one of its values").arg(c, v);
+        return say(Text::CsvBadOption, language).arg(c, v);
     case Note::BadMode:
-        return tr2(chinese, "Mode \"%1\" 本机不支持 (可用: FM 宽带, NFM 窄带)",
-                   "Mode \"%1\" is not available (use FM for wide, NFM for narrow)")
-            .arg(v);
+        return say(Text::CsvBadMode, language).arg(v);
     }
     return QString();
 }
 
-QString summaryText(const Import& im, bool chinese) {
-    return tr2(chinese, "取用 %1 行，其中 %2 行有改动，拒绝 %3 行",
-               "%1 rows taken, %2 of them changed, %3 refused")
+QString summaryText(const Import& im, Language language) {
+    return say(Text::CsvSummary, language)
         .arg(im.taken + im.changed)
         .arg(im.changed)
         .arg(im.refused);
@@ -730,7 +710,7 @@ Import importCsv(const QString& textIn, const Model& model, int firstChannel) {
     return im;
 }
 
-Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool chinese) {
+Export exportCsv(const std::vector<Channel>& channels, const Model& model, Language language) {
     Export ex;
     const ToneIndex tones(model.codes);
     QString out = columns().join(QLatin1Char(',')) + QStringLiteral("\r\n");
@@ -768,9 +748,7 @@ Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool 
         const Tone listen = tones.at(item(it, 3), okRx);
         const Tone send = tx == Channel::kEmpty ? Tone{} : tones.at(item(it, 4), okTx);
         auto problem = [&](int k) {
-            ex.problems << tr2(chinese, "信道 %1: %2 号亚音 \"%3\" 无法写入，按无亚音写出",
-                               "channel %1: tone %2 \"%3\" has no form in the file; written as "
-                               "no tone")
+            ex.problems << say(Text::CsvToneNotWritten, language)
                                .arg(c.number)
                                .arg(item(it, k))
                                .arg(model.codes.value(item(it, k)));
@@ -827,11 +805,7 @@ Export exportCsv(const std::vector<Channel>& channels, const Model& model, bool 
             if (w == 1)
                 f[Mode] = QStringLiteral("NFM");
             else if (w != 0)
-                ex.problems << tr2(chinese, "信道 %1: 宽窄带值 %2 无法写入，按宽带写出",
-                                   "channel %1: bandwidth value %2 has no form in the file; "
-                                   "written as wide (FM)")
-                                   .arg(c.number)
-                                   .arg(w);
+                ex.problems << say(Text::CsvBandwidthNotWritten, language).arg(c.number).arg(w);
         }
         f[TStep] = rx % 500 == 0 ? QStringLiteral("5.00") : QStringLiteral("6.25");
         out += f.join(QLatin1Char(',')) + QStringLiteral("\r\n");

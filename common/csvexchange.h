@@ -8,6 +8,7 @@
 
 #include "channel.h"
 #include "chanrules.h"
+#include "language.h"
 
 #include <QByteArray>
 #include <QString>
@@ -94,8 +95,8 @@ struct Remark {
     QString value;  // the value as written
     QString detail; // what became of it, or the limit it broke
 };
-// The remark as one sentence, in Chinese or English.
-QString remarkText(const Remark& r, bool chinese);
+// The remark as one sentence in `language`.
+QString remarkText(const Remark& r, radio::Language language);
 
 // Taken as written (possibly with a remark that changes nothing, such as a frequency
 // outside the model's range), taken with a value changed, or refused.
@@ -136,7 +137,7 @@ Import importCsv(const QByteArray& bytes, const Model& model, int firstChannel =
 Import importCsv(const QString& text, const Model& model, int firstChannel = 0);
 
 // "16 taken, 1 changed, 2 refused" in the chosen language.
-QString summaryText(const Import& im, bool chinese);
+QString summaryText(const Import& im, radio::Language language);
 
 // ---- export ----
 
@@ -146,7 +147,7 @@ struct Export {
 };
 // The used channels (item 1 not -1) of `channels`, in the order given.
 Export exportCsv(const std::vector<radio::Channel>& channels, const Model& model,
-                 bool chinese = false);
+                 radio::Language language = radio::Language::English);
 
 // ---- the pieces, for other readers of channel rows ----
 

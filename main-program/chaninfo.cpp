@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "program.h"
+#include "texts.h"
 #include "window.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <utility>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace {
 
@@ -124,11 +128,7 @@ class CellDelegate : public QStyledItemDelegate {
             const QString range = freqText(qint32(s.freLow())) + QStringLiteral("–") +
                                   freqText(qint32(s.freHigh())) + QStringLiteral(" MHz");
             QToolTip::showText(e->globalPos(),
-                               s.chinese() ? QStringLiteral("超出本机型的频率范围（%1）").arg(range)
-                                           : QStringLiteral("Outside the frequency range of this "
-                                                            "model (%1)")
-                                                 .arg(range),
-                               view);
+                               say(Text::OutsideModelRange, s.language()).arg(range), view);
             return true;
         }
         return QStyledItemDelegate::helpEvent(e, view, o, index);

@@ -204,8 +204,7 @@ bool ChannelEdit::exportCsv(const QString& path) {
         c.number = ch;
         channels.push_back(c);
     }
-    const csvexchange::Export ex =
-        csvexchange::exportCsv(channels, exchangeModel(p_), lang == radio::Language::Chinese);
+    const csvexchange::Export ex = csvexchange::exportCsv(channels, exchangeModel(p_), lang);
     // A tone the file cannot carry is said before the file is written, not found later.
     if (!ex.problems.isEmpty() &&
         !p_.ui().askYesNo(say(Text::ExportProblems, lang) + QLatin1Char('\n') +

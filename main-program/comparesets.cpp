@@ -6,10 +6,14 @@
 #include "langtable.h"
 #include "platform.h"
 #include "program.h"
+#include "texts.h"
 
 #include <QSet>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 namespace slot = config::slot;
 
@@ -67,15 +71,7 @@ radio::Result imageSet(const Program& p, const QByteArray& img, const QString& w
     const int need = std::max(image::kSize, s.imageSize());
     if (img.size() < need)
         return radio::Result::failure(
-            p.session().chinese()
-                ? QStringLiteral("%1 只有 %2 字节, 本机型的数据文件有 %3 字节。")
-                      .arg(what)
-                      .arg(img.size())
-                      .arg(need)
-                : QStringLiteral("%1 holds %2 bytes; a data file of this model holds %3.")
-                      .arg(what)
-                      .arg(img.size())
-                      .arg(need));
+            say(Text::CompareImageTooShort, s.language()).arg(what).arg(img.size()).arg(need));
     const conv::Settings st = decodeSettings(s);
     const auto codes = codetable::CodeTable::load(platform::qtdqtPath(), st.qtdqt, st.ctcDcsMax);
     *out = compare::ChannelSet::fromImage(img, st, codes);

@@ -22,7 +22,6 @@ EditReport::EditReport(radio::Language language, const QString& title, const QSt
                        int refused, QWidget* parent)
     : QDialog(parent), note_(note) {
     setWindowTitle(title);
-    const bool zh = language == radio::Language::Chinese;
     auto* layout = new QVBoxLayout(this);
     if (!note.isEmpty()) {
         auto* n = new QLabel(note, this);
@@ -54,7 +53,7 @@ EditReport::EditReport(radio::Language language, const QString& title, const QSt
         table_->insertRow(r);
         QStringList reasons;
         for (const auto& m : l.remarks)
-            reasons << csvexchange::remarkText(m, zh);
+            reasons << csvexchange::remarkText(m, language);
         const Text result = l.outcome == Outcome::Refused   ? Text::Refused
                             : l.outcome == Outcome::Changed ? Text::Changed
                                                             : Text::Taken;

@@ -81,7 +81,7 @@ void JobHost::choosePort() {
     Session& s = p_.session();
     int port = s.port();
     frmToolCom dlg(
-        port, [this](int n) { return text(n); }, s.font(), &w_, s.chinese());
+        port, [this](int n) { return text(n); }, s.font(), &w_, s.language());
     dlg.exec();
     s.setPort(port);
     w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(port));

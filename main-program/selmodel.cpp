@@ -1,6 +1,7 @@
 #include "selmodel.h"
 
 #include "program.h"
+#include "texts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,6 +10,9 @@
 #include <QPushButton>
 
 namespace progmain {
+
+using radio::say;
+using radio::Text;
 
 frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     setObjectName(QStringLiteral("frmSelModel"));
@@ -46,7 +50,7 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     lblFreRange->setText(p.text(lang::Frequency));
     cmdOK->setText(p.text(lang::ModelOk));
     cmdOK->setDefault(true);
-    cmdCancel->setText(p.session().chinese() ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+    cmdCancel->setText(say(Text::Cancel, p.session().language()));
     const QFont f(p.session().font());
     setFont(f);
 

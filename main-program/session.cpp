@@ -125,7 +125,7 @@ radio::Result Session::ReadModeInfo() {
         lastQtDqt_ = qtdqt;
         lastQtDqtList_ = qtdqtList;
     }
-    codeList_.setNoneText(chinese() ? QStringLiteral("无") : QStringLiteral("None"));
+    codeList_.setNoneText(say(Text::NoTone, language_));
 
     if (companyCode_ == QLatin1String("HALVERN"))
         makerLine_ = lang_[lang::MakerHalvern];

@@ -15,12 +15,11 @@ class frmToolCom : public ports::frmToolCom {
     // `port`: the program's current port, changed by OK (and restored by Cancel);
     // `text`: the language table; `font`: the interface font.
     frmToolCom(int& port, std::function<QString(int)> text, const QString& font,
-               QWidget* parent = nullptr, bool chinese = false)
+               QWidget* parent = nullptr, radio::Language language = radio::Language::English)
         : ports::frmToolCom(port,
                             {text(lang::PortCaption), text(lang::PortSet), text(lang::PortLabel),
                              text(lang::Ok), text(lang::Cancel),
-                             chinese ? ports::ToolComTexts::chineseNoPort()
-                                     : ports::ToolComTexts::englishNoPort()},
+                             radio::say(radio::Text::NoPortToOpen, language)},
                             font, parent) {}
 };
 

@@ -51,20 +51,11 @@ int PortProbe::AutoSetPort(const QString& confFile) {
     return n;
 }
 
-QString ToolComTexts::englishNoPort() {
-    return QStringLiteral("No serial port can be opened. Ports are configured in %1.");
-}
-
-QString ToolComTexts::chineseNoPort() {
-    return QStringLiteral("没有可以打开的串口。串口在 %1 中设置。");
-}
-
 ToolComTexts ToolComTexts::mainProgram(radio::Language language) {
-    if (language == radio::Language::Chinese)
-        return {QStringLiteral("通信端口设置"), QStringLiteral("设置"), QStringLiteral("通信端口"),
-                QStringLiteral("确定"),         QStringLiteral("取消"), chineseNoPort()};
-    return {QStringLiteral("Communication Port"), QStringLiteral("Set"),
-            QStringLiteral("Communication Port"), QStringLiteral("OK"), QStringLiteral("Cancel")};
+    using radio::Text;
+    auto say = [language](Text t) { return radio::say(t, language); };
+    return {say(Text::PortDialogCaption), say(Text::PortDialogFrame),  say(Text::PortDialogLabel),
+            say(Text::PortDialogOk),      say(Text::PortDialogCancel), say(Text::NoPortToOpen)};
 }
 
 ToolComTexts ToolComTexts::testTool() {

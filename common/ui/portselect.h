@@ -5,7 +5,7 @@
 // Opening the port for a job, with a message that names the device and the cause, is
 // serial::openCom (serialline.h).
 
-#include "language.h"
+#include "texts.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,9 +43,7 @@ struct PortProbe {
 struct ToolComTexts {
     QString caption, frame, label, ok, cancel;
     // Shown when no port can be opened; %1 is the file where ports are configured.
-    QString noPort = englishNoPort();
-    static QString englishNoPort();
-    static QString chineseNoPort();
+    QString noPort = radio::say(radio::Text::NoPortToOpen, radio::Language::English);
     // "通信端口设置"/"Communication Port", "设置"/"Set", "通信端口"/"Communication Port",
     // "确定"/"OK", "取消"/"Cancel".
     static ToolComTexts mainProgram(radio::Language language);

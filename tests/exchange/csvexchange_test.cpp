@@ -208,8 +208,8 @@ TEST(CsvExchange, RefusedAndChangedRowsNameTheirLines) {
         std::vector<Note> notes;
         for (const Remark& r : l.remarks) {
             notes.push_back(r.note);
-            EXPECT_FALSE(remarkText(r, false).isEmpty());
-            EXPECT_FALSE(remarkText(r, true).isEmpty());
+            EXPECT_FALSE(remarkText(r, radio::Language::English).isEmpty());
+            EXPECT_FALSE(remarkText(r, radio::Language::Chinese).isEmpty());
         }
         EXPECT_EQ(notes, want[i].notes);
         if (want[i].channel) {
@@ -224,7 +224,8 @@ TEST(CsvExchange, RefusedAndChangedRowsNameTheirLines) {
     EXPECT_EQ(im.channels[2][Channel::RxFreq], Channel::kEmpty);
     EXPECT_EQ(im.channels[5][Channel::RxFreq], 44000000);
     EXPECT_EQ(im.lines[2].remarks[0].value, QStringLiteral("024 N"));
-    EXPECT_EQ(summaryText(im, false), QStringLiteral("3 rows taken, 1 of them changed, 6 refused"));
+    EXPECT_EQ(summaryText(im, radio::Language::English),
+              QStringLiteral("3 rows taken, 1 of them changed, 6 refused"));
 }
 
 TEST(CsvExchange, FileWithoutFrequencyColumnTakesNothing) {
