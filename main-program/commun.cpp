@@ -82,7 +82,7 @@ frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
         prgCommunicate->setValue(0);
     });
     connect(&tmrUnloadMe, &QTimer::timeout, this, &frmCommun::unloadNow);
-    connect(&tmrProgress, &QTimer::timeout, this, &frmCommun::ShowProgAmin);
+    connect(&tmrProgress, &QTimer::timeout, this, &frmCommun::showLinkProgress);
 
     if (!autoRepeat_) {
         fraOne->hide();
@@ -268,9 +268,9 @@ void frmCommun::cmdRW_Click() {
         outsideRangeAsked_ = true;
     }
     if (read)
-        ReadFre();
+        runRead();
     else
-        WriteFre();
+        runWrite();
     if (closedForPort_)
         return; // OpenCom closed the window and opened the port dialog
     logJob(read);
@@ -323,19 +323,19 @@ void frmCommun::releaseJobLocks() {
     portLock_.release();
 }
 
-void frmCommun::ReadFre() {
+void frmCommun::runRead() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
     if (radio::Result r = takeJobLocks(); !r) {
         done_ = true;
-        ReadDoneSolve(r, QByteArray());
+        finishRead(r, QByteArray());
         return;
     }
     if (!host_.OpenCom(*this))
         return; // OpenCom has told the user
     host_.releasePort();
-    radio::Result r = LaunchWaitExe(true);
+    radio::Result r = runLinkAndWait(true);
     QByteArray fresh;
     if (r)
         r = job_.collectRead(&fresh);
@@ -348,10 +348,10 @@ void frmCommun::ReadFre() {
             !b)
             host_.warn(b.text());
     }
-    ReadDoneSolve(r, fresh);
+    finishRead(r, fresh);
 }
 
-void frmCommun::WriteFre() {
+void frmCommun::runWrite() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
@@ -362,7 +362,7 @@ void frmCommun::WriteFre() {
             notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
             host_.setStatusNotice(cancelledText());
         } else {
-            WriteDoneSolve(r);
+            finishWrite(r);
         }
         return;
     }
@@ -380,7 +380,7 @@ void frmCommun::WriteFre() {
     // A failed conversion, image file or data check stops the job before any traffic.
     radio::Result r = job_.convertForWrite();
     if (r && host_.readBeforeWrite()) {
-        r = LaunchWaitExe(true);
+        r = runLinkAndWait(true);
         if (r)
             r = job_.collectRead(&before);
         if (r) {
@@ -406,7 +406,7 @@ void frmCommun::WriteFre() {
     }
     done_ = true;
     error_ = !r;
-    WriteDoneSolve(r);
+    finishWrite(r);
 }
 
 radio::Result frmCommun::confirmWrite(const QByteArray& before) {
@@ -431,7 +431,7 @@ radio::Result frmCommun::writeWithChecks() {
     job_.rangeChange = false;
     for (;;) {
         writeStarted_ = true;
-        const radio::Result r = LaunchWaitExe(false);
+        const radio::Result r = runLinkAndWait(false);
         if (r || cancelled_)
             return r;
         const jobs::Outcome& o = job_.outcome();
@@ -478,7 +478,7 @@ QString frmCommun::failureBox(const radio::Result& why) const {
     return withCause(kFailedBox, jobs::explain(job_.outcome(), outcomeContext()));
 }
 
-radio::Result frmCommun::LaunchWaitExe(bool read) {
+radio::Result frmCommun::runLinkAndWait(bool read) {
     const bool percent = host_.factComProgress() == QLatin1String("yes");
     prgCommunicate->setRange(0, percent ? 100 : 50);
     progressStep_ = percent ? 5 : 10;
@@ -501,7 +501,7 @@ QString frmCommun::withCause(int entry, const radio::Result& why) const {
                                 : host_.text(entry) + QLatin1Char('\n') + why.text();
 }
 
-void frmCommun::ShowProgAmin() {
+void frmCommun::showLinkProgress() {
     if (host_.factComProgress() == QLatin1String("yes")) {
         const int p = std::clamp(handshake::readPercent(), 0, 100);
         lblComPercent->setText(QString::number(p) + QStringLiteral(" %"));
@@ -547,7 +547,7 @@ void frmCommun::addSuccess() {
     txtTimes->setText(QString::number(n + 1));
 }
 
-void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh) {
+void frmCommun::finishRead(const radio::Result& linked, const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
         error_ = true;
         failure_ = box;
@@ -591,7 +591,7 @@ void frmCommun::ReadDoneSolve(const radio::Result& linked, const QByteArray& fre
     host_.readSucceeded();
 }
 
-void frmCommun::WriteDoneSolve(const radio::Result& r) {
+void frmCommun::finishWrite(const radio::Result& r) {
     if (!r && seriesEndedWithoutRadio())
         return;
     if (!r && cancelled_) {

@@ -103,9 +103,12 @@ class frmCommun : public QDialog {
   private:
     void buildWindow();
     void setDirection(bool read);
-    void ReadFre();
-    void WriteFre();
-    radio::Result LaunchWaitExe(bool read);
+    // A read or a write of the radio (the description's ReadFre and WriteFre).
+    void runRead();
+    void runWrite();
+    // Starts the link for this job and waits for its end, showing its progress (the
+    // description's LaunchWaitExe).
+    radio::Result runLinkAndWait(bool read);
     // The shared files and the port for this job (a series: for the whole series): the
     // port is refused while another job has it; the files are waited for, shown in the
     // window, until they are free or the user cancels.
@@ -127,12 +130,15 @@ class frmCommun : public QDialog {
     QString failureBox(const radio::Result& why) const;
     // The box text of `entry` with the cause on the lines below, when there is one.
     QString withCause(int entry, const radio::Result& why) const;
-    void ShowProgAmin();
+    // The link's progress into the window, at every tick of tmrProgress (ShowProgAmin).
+    void showLinkProgress();
     // A series job that ended while the link still waited for a radio: "stopped" when
     // the user stopped the series, else still waiting. True when that was the case.
     bool seriesEndedWithoutRadio();
-    void ReadDoneSolve(const radio::Result& linked, const QByteArray& fresh);
-    void WriteDoneSolve(const radio::Result& r);
+    // The end of a read or a write: the image into the grid, the messages, the next job
+    // of a series (ReadDoneSolve, WriteDoneSolve).
+    void finishRead(const radio::Result& linked, const QByteArray& fresh);
+    void finishWrite(const radio::Result& r);
     void addSuccess();
     void autoCycle();
     void chkBatchRw_Click(bool checked);

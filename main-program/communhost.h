@@ -53,10 +53,10 @@ class CommunHost {
     virtual radio::Result storeImage() = 0;
     // Tables into the image file; fails when the settings or the tables could not be
     // saved or the converter could not run or failed.
-    virtual radio::Result SetConvert() = 0;
+    virtual radio::Result convertTablesToImage() = 0;
     // Image buffer into the tables and the grid; fails when the conversion failed (the
     // grid then still shows the previous tables).
-    virtual radio::Result SoftDisplay() = 0;
+    virtual radio::Result showImageInGrid() = 0;
     // After a successful read: modified and radio contacted set, the model's
     // TempData.dat becomes the current file (panel 3), settings saved.
     virtual void readSucceeded() = 0;

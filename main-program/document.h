@@ -7,17 +7,18 @@
 #include "result.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 namespace progmain {
 
 class Session;
 
-class Document {
+class Document : public QObject {
+    Q_OBJECT
   public:
-    explicit Document(const Session& session) : session_(session) {}
+    explicit Document(const Session& session, QObject* parent = nullptr)
+        : QObject(parent), session_(session) {}
 
     // ---- the image ----
     const QByteArray& image() const { return image_; }
@@ -51,16 +52,11 @@ class Document {
     void setModified(bool on) {
         const bool changed = modified_ != on;
         modified_ = on;
-        if (on && onModified)
-            onModified();
-        if (changed && onFlagChanged)
-            onFlagChanged();
+        if (on)
+            emit markedModified();
+        if (changed)
+            emit modifiedChanged(on);
     }
-    // Told when the flag turns on or off (the window caption shows it).
-    std::function<void()> onFlagChanged;
-    // Told whenever the data are marked modified (the undo history keeps count of
-    // changes it does not hold).
-    std::function<void()> onModified;
     // A radio was read or written since the data were last replaced (new, open, model):
     // the test-mode commands need a radio to talk to.
     bool radioContacted() const { return radioContacted_; }
@@ -72,6 +68,13 @@ class Document {
     // An accepted test-mode access code was typed: kept until the program ends.
     bool testAccess() const { return testAccess_; }
     void setTestAccess(bool on) { testAccess_ = on; }
+
+  signals:
+    // The flag turned on or off (the window caption shows it).
+    void modifiedChanged(bool modified);
+    // The data were marked modified, also when they already were (the undo history keeps
+    // count of changes it does not hold).
+    void markedModified();
 
   private:
     const Session& session_;

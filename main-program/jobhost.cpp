@@ -170,11 +170,11 @@ QString JobHost::imageFilePath() const {
 radio::Result JobHost::storeImage() {
     return p_.document().storeImage();
 }
-radio::Result JobHost::SetConvert() {
-    return p_.SetConvert();
+radio::Result JobHost::convertTablesToImage() {
+    return p_.convertTablesToImage();
 }
-radio::Result JobHost::SoftDisplay() {
-    return p_.SoftDisplay();
+radio::Result JobHost::showImageInGrid() {
+    return p_.showImageInGrid();
 }
 
 void JobHost::readSucceeded() {

@@ -56,8 +56,8 @@ class JobHost : public QObject, public CommunHost {
     void setImage(const QByteArray& image) override;
     QString imageFilePath() const override;
     radio::Result storeImage() override;
-    radio::Result SetConvert() override;
-    radio::Result SoftDisplay() override;
+    radio::Result convertTablesToImage() override;
+    radio::Result showImageInGrid() override;
     void readSucceeded() override;
     void writeSucceeded() override;
     void warn(const QString& text) override;

@@ -93,7 +93,7 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     toolbar_ = new MainToolbar(*this, [this](const QString& name) { return action(name); });
     jobs_ = new JobHost(*this);
     edit_ = new EditCommands(*this);
-    program_.document().onFlagChanged = [this] { updateTitle(); };
+    connect(&program_.document(), &Document::modifiedChanged, this, [this] { updateTitle(); });
     // Every edit shows the state again, not only a change of the flag: a caption the window
     // system took the "*" from comes back with the next edit at the latest.
     connect(&program_.history().stack(), &QUndoStack::indexChanged, this,

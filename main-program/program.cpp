@@ -37,7 +37,7 @@ Program::Program(ProgramUi& u, QString folder, QObject* parent)
       history_({&channels_.table(), [this] { return document_.modified(); },
                 [this](bool on) { document_.setModified(on); },
                 [this](const QList<int>& chs) { refreshChannels(*this, chs); }}) {
-    document_.onModified = [this] { history_.changedOutside(); };
+    connect(&document_, &Document::markedModified, this, [this] { history_.changedOutside(); });
 }
 
 Program::~Program() = default;
@@ -301,7 +301,7 @@ void Program::GenerateDatFolder() {
     showCurrentFile(session_.tempDataPath());
 }
 
-radio::Result Program::SoftDisplay() {
+radio::Result Program::showImageInGrid() {
     const int previousRange = session_.modelRange();
     const long previousFlag = session_.modelFreFlag();
     const int codeIndex = image::indexOf(int(session_.modelFreAddr()));
@@ -344,7 +344,7 @@ radio::Result Program::SoftDisplay() {
     return ok;
 }
 
-radio::Result Program::SetConvert() {
+radio::Result Program::convertTablesToImage() {
     if (radio::Result r = session_.InitDisConv(); !r)
         return r;
     if (radio::Result r = channels_.SaveChTable(); !r)
@@ -411,7 +411,7 @@ bool Program::openDataFile(const QString& path) {
     const QByteArray previous = document_.image();
     const QString previousFile = document_.currentFile();
     const bool shortFile = document_.fillFrom(bytes);
-    if (const radio::Result r = SoftDisplay(); !r) {
+    if (const radio::Result r = showImageInGrid(); !r) {
         if (previous.size() == document_.image().size())
             document_.setImage(previous);
         (void)document_.storeImage();
@@ -485,7 +485,7 @@ Program::SaveResult Program::SaveAsFile() {
 }
 
 bool Program::SaveDatFile() {
-    radio::Result r = SetConvert();
+    radio::Result r = convertTablesToImage();
     if (r)
         r = document_.writeTo(document_.currentFile());
     if (!r) {

@@ -79,10 +79,12 @@ class Program : public QObject {
     void InitTempArray();
     void GenerateDatFolder();
     // The image into the tables and the grid; false when the conversion failed (the grid
-    // then still shows the previous tables). The failure is returned, not shown.
-    radio::Result SoftDisplay();
+    // then still shows the previous tables). The failure is returned, not shown. (The
+    // description's SoftDisplay.)
+    radio::Result showImageInGrid();
     // The tables into the image (the document's image is the converted one afterwards).
-    radio::Result SetConvert();
+    // (The description's SetConvert.)
+    radio::Result convertTablesToImage();
     void NewFile();
     void OpenFile();
     // Before data are replaced: with unsaved changes asks whether to save them (Yes runs

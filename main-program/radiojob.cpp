@@ -32,7 +32,7 @@ radio::Result RadioJob::prepareWrite() {
 }
 
 radio::Result RadioJob::convertForWrite() {
-    if (radio::Result r = host_.SetConvert(); !r)
+    if (radio::Result r = host_.convertTablesToImage(); !r)
         return r;
     QFile f(host_.imageFilePath());
     const int size = int(host_.image().size());
@@ -155,7 +155,7 @@ radio::Result RadioJob::collectRead(QByteArray* fresh) {
 radio::Result RadioJob::applyRead(const QByteArray& fresh) {
     const QByteArray previous = host_.image();
     host_.setImage(fresh);
-    radio::Result r = host_.SoftDisplay();
+    radio::Result r = host_.showImageInGrid();
     if (!r) {
         host_.setImage(previous);
         (void)host_.storeImage();

@@ -135,14 +135,14 @@ struct Host : progmain::CommunHost {
         writeBytes(imageFilePath(), img);
         return {};
     }
-    radio::Result SetConvert() override {
-        events << "SetConvert";
+    radio::Result convertTablesToImage() override {
+        events << "convertTablesToImage";
         if (!convertOk)
             return radio::Result::failure(QString());
         writeBytes(imageFilePath(), converted);
         return {};
     }
-    radio::Result SoftDisplay() override {
+    radio::Result showImageInGrid() override {
         displayed << img;
         return displayOk ? radio::Result() : radio::Result::failure(QString());
     }
@@ -285,7 +285,7 @@ TEST_F(JobFixture, PortProblemsStartNoLink) {
     runOne(false);
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(host.warnings, QStringList{"#81"});
-    EXPECT_FALSE(host.events.contains("SetConvert"));
+    EXPECT_FALSE(host.events.contains("convertTablesToImage"));
     EXPECT_TRUE(host.events.contains("portDialog"));
     EXPECT_TRUE(host.events.contains("ComEndInit")); // the close path ran
 }
@@ -321,7 +321,7 @@ TEST_F(JobFixture, WriteSendsTheConvertedImageWholeAndPadded) {
     EXPECT_EQ(sent.left(kImage), host.converted);
     EXPECT_EQ(sent.mid(kImage), QByteArray(2098 - kImage, '\0'));
     EXPECT_EQ(host.img, host.converted); // the image buffer took the converted image
-    EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "SetConvert",
+    EXPECT_EQ(host.events, (QStringList{"stopNote", "OpenCom", "release", "convertTablesToImage",
                                         "writeSucceeded", "ComEndInit"}));
     EXPECT_TRUE(host.warnings.isEmpty());
     EXPECT_EQ(host.notices, (QStringList{"#76", "#77"}));
@@ -691,7 +691,7 @@ TEST_F(JobFixture, AJobWaitsWhileAnotherProgramsJobHasTheFiles) {
         EXPECT_TRUE(runs().isEmpty()) << "no link ran";
         EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join('|').toStdString();
         EXPECT_EQ(lastStatus, "Communication cancelled");
-        EXPECT_FALSE(host.events.contains("SetConvert")) << "the write never began";
+        EXPECT_FALSE(host.events.contains("convertTablesToImage")) << "the write never began";
         EXPECT_EQ(key("ComPercent"), "37");
         EXPECT_EQ(key("Cancel"), "<none>");
     }
