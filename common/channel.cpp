@@ -1,5 +1,9 @@
 #include "channel.h"
 
+#include "ini.h"
+
+#include <algorithm>
+
 namespace radio {
 
 Channel Channel::empty(int number) {
@@ -32,6 +36,15 @@ chanrules::FreqCheck Channel::setFrequency(int item, qint32 f, const chanrules::
 
 QString Channel::tableKey(int item, int ch) {
     return QString::number(100000 + item * 1000 + ch);
+}
+
+void Channel::writeItems(ini::Batch& batch, const QString& section, int ch, int itemCount) const {
+    if (isEmpty()) {
+        batch.write(section, tableKey(RxFreq, ch), QString::number(kEmpty));
+        return;
+    }
+    for (int k = RxFreq; k <= std::min(itemCount, kMaxItem); ++k)
+        batch.write(section, tableKey(k, ch), QString::number(v_[size_t(k)]));
 }
 
 } // namespace radio

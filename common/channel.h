@@ -11,6 +11,10 @@
 
 #include <array>
 
+namespace ini {
+class Batch;
+}
+
 namespace radio {
 
 class Channel {
@@ -65,6 +69,9 @@ class Channel {
 
     // INI key of item `item` of channel `ch`: 100000 + item·1000 + channel.
     static QString tableKey(int item, int ch);
+    // The channel as channel `ch` of a table section: items 1..itemCount of a used
+    // channel, only item 1 = -1 of an empty one (its other keys keep what they held).
+    void writeItems(ini::Batch& batch, const QString& section, int ch, int itemCount) const;
 
   private:
     std::array<qint32, kMaxItem + 1> v_{};

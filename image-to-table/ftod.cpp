@@ -5,20 +5,13 @@
 namespace ftod {
 
 using image::Byte;
-using radio::Channel;
 
 namespace {
 void writeTable(ini::Batch& batch, const char* section, const conv::Table& t, int count,
                 int itemMax) {
     const QString sec = QString::fromLatin1(section);
-    for (int c = 1; c <= count; ++c) {
-        if (t[c].isEmpty()) {
-            batch.write(sec, Channel::tableKey(Channel::RxFreq, c), QStringLiteral("-1"));
-            continue;
-        }
-        for (int i = Channel::RxFreq; i <= itemMax; ++i)
-            batch.write(sec, Channel::tableKey(i, c), QString::number(t[c][i]));
-    }
+    for (int c = 1; c <= count; ++c)
+        t[c].writeItems(batch, sec, c, itemMax);
 }
 } // namespace
 

@@ -36,12 +36,7 @@ bool saveTable(const ChannelTable& table, int chCount, int itemCount, const QStr
         batch.write(sec, Channel::tableKey(0, ch), QString::number(mark));
         if (mark == Channel::kEmpty)
             continue;
-        if (!table.channel(ch).isEmpty()) {
-            for (int k = 1; k <= itemCount; ++k)
-                batch.write(sec, Channel::tableKey(k, ch), QString::number(table.at(ch, k)));
-        } else {
-            batch.write(sec, Channel::tableKey(1, ch), QStringLiteral("-1"));
-        }
+        table.channel(ch).writeItems(batch, sec, ch, itemCount);
     }
     return batch.commit();
 }

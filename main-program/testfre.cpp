@@ -130,14 +130,8 @@ radio::Result WriteTestTable(const ChannelTable& table, int channels, int items,
                              const QString& file) {
     ini::Batch b(file);
     const QString sec = QString::fromLatin1(kTestChannelSection);
-    for (int t = 1; t <= std::clamp(channels, 0, 16); ++t) {
-        if (table.channel(t).isEmpty()) {
-            b.write(sec, Channel::tableKey(1, t), QStringLiteral("-1"));
-            continue;
-        }
-        for (int i = 1; i <= items; ++i)
-            b.write(sec, Channel::tableKey(i, t), QString::number(table.at(t, i)));
-    }
+    for (int t = 1; t <= std::clamp(channels, 0, 16); ++t)
+        table.channel(t).writeItems(b, sec, t, items);
     if (b.commit())
         return {};
     return radio::Result::failure(
