@@ -176,10 +176,10 @@ void frmMain::cmdOK_Click() {
     int bad = 0;
     const auto values = checkValues(setup_.valueTexts, &bad);
     if (!values) {
+        // One pass: a value the user typed may hold "%3" itself.
         fail(say(Text::BadTestValue, setup_.language)
-                 .arg(bad)
-                 .arg(setup_.valueTexts.value(bad - 1))
-                 .arg(image::alignmentMax(bad)));
+                 .arg(QString::number(bad), setup_.valueTexts.value(bad - 1),
+                      QString::number(image::alignmentMax(bad))));
         return;
     }
     // OCOM_6347.ini, the transfer file and the port are this job's until its result is

@@ -94,6 +94,7 @@ TEST_F(Windows, BatchWriterRefusesBeforeTheRadio) {
         {"value 1 over 255", 1, "256", "OCOM_COMM.dat", "value 1"},
         {"negative value 4", 4, "-1", "OCOM_COMM.dat", "value 4"},
         {"value 2 not a number", 2, "abc", "OCOM_COMM.dat", "value 2"},
+        {"value 3 holding a place marker of the text", 3, "%3x", "OCOM_COMM.dat", "\"%3x\""},
         {"transfer file cannot be written", 1, "200", "missing/OCOM_COMM.dat", "OCOM_COMM.dat"},
     };
     for (const auto& row : rows) {
