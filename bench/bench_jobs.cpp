@@ -37,11 +37,11 @@ Run measure(installed::System& s, radiosim::Simulator& sim, const char* entry) {
     QTimer hook;
     bool hooked = false;
     QObject::connect(&hook, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        progmain::JobWindow* job = s.w->jobs().jobWindow();
         if (!job || hooked)
             return;
         hooked = true;
-        QObject::connect(job, &progmain::frmCommun::jobFinished,
+        QObject::connect(job, &progmain::JobWindow::jobFinished,
                          [&] { doneMs = t.nsecsElapsed() / 1e6; });
     });
     hook.start(1);

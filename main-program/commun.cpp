@@ -60,7 +60,7 @@ bool wholeNumber(const QString& s, long* value) {
 }
 } // namespace
 
-frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* parent)
+JobWindow::JobWindow(CommunHost& host, bool autoRepeat, bool read, QWidget* parent)
     : QDialog(parent), host_(host), job_(host), autoRepeat_(autoRepeat), read_(read),
       outsideRangeAsked_(!read) {
     setObjectName(QStringLiteral("frmCommun"));
@@ -81,8 +81,8 @@ frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
         lblComPercent->clear();
         prgCommunicate->setValue(0);
     });
-    connect(&tmrUnloadMe, &QTimer::timeout, this, &frmCommun::unloadNow);
-    connect(&tmrProgress, &QTimer::timeout, this, &frmCommun::showLinkProgress);
+    connect(&tmrUnloadMe, &QTimer::timeout, this, &JobWindow::unloadNow);
+    connect(&tmrProgress, &QTimer::timeout, this, &JobWindow::showLinkProgress);
 
     if (!autoRepeat_) {
         fraOne->hide();
@@ -101,9 +101,9 @@ frmCommun::frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
     }
 }
 
-frmCommun::~frmCommun() = default;
+JobWindow::~JobWindow() = default;
 
-void frmCommun::buildWindow() {
+void JobWindow::buildWindow() {
     setWindowTitle(host_.text(kWindowCaption));
     const int w = px(5600) - px(240);
     fraOne = new QGroupBox(host_.text(kFraOne), this);
@@ -189,16 +189,16 @@ void frmCommun::buildWindow() {
         setDirection(false);
         txtTimes->setText(QStringLiteral("0"));
     });
-    connect(chkBatchRw, &QCheckBox::clicked, this, &frmCommun::chkBatchRw_Click);
+    connect(chkBatchRw, &QCheckBox::clicked, this, &JobWindow::chkBatchRw_Click);
     connect(chkShowProgress, &QCheckBox::toggled, this,
             [this](bool on) { host_.showLinkWindow() = on; });
     // The interval is checked when editing ends: a per-keystroke correction would turn an
     // emptied field into the default and append what is typed next to it.
-    connect(txtRwInterval, &QLineEdit::editingFinished, this, &frmCommun::txtRwInterval_LostFocus);
-    connect(txtTimes, &QLineEdit::textChanged, this, &frmCommun::txtTimes_Change);
+    connect(txtRwInterval, &QLineEdit::editingFinished, this, &JobWindow::txtRwInterval_LostFocus);
+    connect(txtTimes, &QLineEdit::textChanged, this, &JobWindow::txtTimes_Change);
 }
 
-void frmCommun::setDirection(bool read) {
+void JobWindow::setDirection(bool read) {
     read_ = read;
     cmdRW->setText(host_.text(read ? kReadCaption : kWriteCaption));
     if (autoRepeat_)
@@ -209,37 +209,37 @@ void frmCommun::setDirection(bool read) {
         cmdCancel->move(cmdCancel->x(), cmdRW->y());
 }
 
-QString frmCommun::failedText() const {
+QString JobWindow::failedText() const {
     return say(Text::CommFailed, host_.language());
 }
-QString frmCommun::successText() const {
+QString JobWindow::successText() const {
     return say(Text::CommSucceeded, host_.language());
 }
-QString frmCommun::cancelledText() const {
+QString JobWindow::cancelledText() const {
     return say(Text::CommCancelled, host_.language());
 }
-QString frmCommun::waitText() const {
+QString JobWindow::waitText() const {
     return say(Text::PleaseWait, host_.language());
 }
-QString frmCommun::waitingRadioText() const {
+QString JobWindow::waitingRadioText() const {
     return say(Text::WaitingForRadio, host_.language());
 }
-QString frmCommun::waitingWindowText() const {
+QString JobWindow::waitingWindowText() const {
     return say(Text::WaitingForCommWindow, host_.language());
 }
-QString frmCommun::notWrittenText(radio::Language language) {
+QString JobWindow::notWrittenText(radio::Language language) {
     return say(Text::NotWrittenAsChosen, language);
 }
-QString frmCommun::nothingToChangeText(radio::Language language) {
+QString JobWindow::nothingToChangeText(radio::Language language) {
     return say(Text::NotWrittenSameData, language);
 }
-QString frmCommun::stoppedText() const {
+QString JobWindow::stoppedText() const {
     return say(Text::CommStopped, host_.language());
 }
 
 // ---------------------------------------------------------------- one job
 
-void frmCommun::cmdRW_Click() {
+void JobWindow::cmdRW_Click() {
     if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
         return; // a job or an interval runs
     host_.stopStatusNote();
@@ -288,7 +288,7 @@ void frmCommun::cmdRW_Click() {
     optBatchRead->setEnabled(true);
 }
 
-radio::Result frmCommun::takeJobLocks() {
+radio::Result JobWindow::takeJobLocks() {
     const QString me = QStringLiteral("PROGMAIN");
     const int port = host_.jobParams().port;
     const QString device = platform::serialPortDevice(port);
@@ -318,12 +318,12 @@ radio::Result frmCommun::takeJobLocks() {
     return {};
 }
 
-void frmCommun::releaseJobLocks() {
+void JobWindow::releaseJobLocks() {
     filesLock_.release();
     portLock_.release();
 }
 
-void frmCommun::runRead() {
+void JobWindow::runRead() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
@@ -351,7 +351,7 @@ void frmCommun::runRead() {
     finishRead(r, fresh);
 }
 
-void frmCommun::runWrite() {
+void JobWindow::runWrite() {
     host_.setStatusNotice(host_.text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
@@ -409,7 +409,7 @@ void frmCommun::runWrite() {
     finishWrite(r);
 }
 
-radio::Result frmCommun::confirmWrite(const QByteArray& before) {
+radio::Result JobWindow::confirmWrite(const QByteArray& before) {
     switch (host_.previewWrite(before, autoRepeat_)) {
     case WriteChoice::Write:
         return {};
@@ -426,7 +426,7 @@ radio::Result frmCommun::confirmWrite(const QByteArray& before) {
     return radio::Result::failure(QString());
 }
 
-radio::Result frmCommun::writeWithChecks() {
+radio::Result JobWindow::writeWithChecks() {
     job_.verify = host_.verifyAfterWrite();
     job_.rangeChange = false;
     for (;;) {
@@ -454,7 +454,7 @@ radio::Result frmCommun::writeWithChecks() {
     }
 }
 
-jobs::Context frmCommun::outcomeContext() const {
+jobs::Context JobWindow::outcomeContext() const {
     jobs::Context c;
     c.language = host_.language();
     c.backup = prewriteBackup_;
@@ -463,14 +463,14 @@ jobs::Context frmCommun::outcomeContext() const {
     return c;
 }
 
-QString frmCommun::rangeQuestion() const {
+QString JobWindow::rangeQuestion() const {
     const jobs::Outcome& o = job_.outcome();
     const QString data = host_.rangeName(o.dataRange);
     return jobs::rangeStatement(o, outcomeContext()) + QLatin1Char('\n') +
            (say(Text::WriteChangesRange, host_.language()).arg(data));
 }
 
-QString frmCommun::failureBox(const radio::Result& why) const {
+QString JobWindow::failureBox(const radio::Result& why) const {
     // A cause found outside the radio and the line (the link program, the data folder,
     // another program on the port) stands; otherwise the job's outcome says what happened.
     if (!why.what().isEmpty())
@@ -478,7 +478,7 @@ QString frmCommun::failureBox(const radio::Result& why) const {
     return withCause(kFailedBox, jobs::explain(job_.outcome(), outcomeContext()));
 }
 
-radio::Result frmCommun::runLinkAndWait(bool read) {
+radio::Result JobWindow::runLinkAndWait(bool read) {
     const bool percent = host_.factComProgress() == QLatin1String("yes");
     prgCommunicate->setRange(0, percent ? 100 : 50);
     progressStep_ = percent ? 5 : 10;
@@ -496,12 +496,12 @@ radio::Result frmCommun::runLinkAndWait(bool read) {
     return r;
 }
 
-QString frmCommun::withCause(int entry, const radio::Result& why) const {
+QString JobWindow::withCause(int entry, const radio::Result& why) const {
     return why.text().isEmpty() ? host_.text(entry)
                                 : host_.text(entry) + QLatin1Char('\n') + why.text();
 }
 
-void frmCommun::showLinkProgress() {
+void JobWindow::showLinkProgress() {
     if (host_.factComProgress() == QLatin1String("yes")) {
         const int p = std::clamp(handshake::readPercent(), 0, 100);
         lblComPercent->setText(QString::number(p) + QStringLiteral(" %"));
@@ -527,7 +527,7 @@ void frmCommun::showLinkProgress() {
     }
 }
 
-bool frmCommun::seriesEndedWithoutRadio() {
+bool JobWindow::seriesEndedWithoutRadio() {
     if (!autoRepeat_ || waited_ != handshake::Waiting::Radio)
         return false;
     noRadio_ = true;
@@ -541,13 +541,13 @@ bool frmCommun::seriesEndedWithoutRadio() {
     return true;
 }
 
-void frmCommun::addSuccess() {
+void JobWindow::addSuccess() {
     long n = 0;
     wholeNumber(txtTimes->text(), &n);
     txtTimes->setText(QString::number(n + 1));
 }
 
-void frmCommun::finishRead(const radio::Result& linked, const QByteArray& fresh) {
+void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh) {
     auto fail = [this](const QString& box) {
         error_ = true;
         failure_ = box;
@@ -591,7 +591,7 @@ void frmCommun::finishRead(const radio::Result& linked, const QByteArray& fresh)
     host_.readSucceeded();
 }
 
-void frmCommun::finishWrite(const radio::Result& r) {
+void JobWindow::finishWrite(const radio::Result& r) {
     if (!r && seriesEndedWithoutRadio())
         return;
     if (!r && cancelled_) {
@@ -631,7 +631,7 @@ void frmCommun::finishWrite(const radio::Result& r) {
     host_.writeSucceeded();
 }
 
-void frmCommun::logJob(bool read) {
+void JobWindow::logJob(bool read) {
     // Only jobs that reached the link: a series' turn without a radio is none.
     if (!linkRan_ || noRadio_)
         return;
@@ -661,7 +661,7 @@ void frmCommun::logJob(bool read) {
 
 // ---------------------------------------------------------------- auto repeat
 
-void frmCommun::autoCycle() {
+void JobWindow::autoCycle() {
     if (chkBatchRw->isChecked()) {
         inInterval_ = true;
         long ms = kDefaultInterval;
@@ -680,7 +680,7 @@ void frmCommun::autoCycle() {
     releaseJobLocks();
 }
 
-void frmCommun::chkBatchRw_Click(bool checked) {
+void JobWindow::chkBatchRw_Click(bool checked) {
     if (checked) {
         if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
             return;
@@ -697,7 +697,7 @@ void frmCommun::chkBatchRw_Click(bool checked) {
 
 // ---------------------------------------------------------------- text fields
 
-void frmCommun::txtRwInterval_LostFocus() {
+void JobWindow::txtRwInterval_LostFocus() {
     long v = 0;
     wholeNumber(txtRwInterval->text(), &v);
     editing_ = true;
@@ -706,7 +706,7 @@ void frmCommun::txtRwInterval_LostFocus() {
     config::writeSetting("AutoRwInterval", txtRwInterval->text());
 }
 
-void frmCommun::txtTimes_Change() {
+void JobWindow::txtTimes_Change() {
     if (editing_)
         return;
     editing_ = true;
@@ -721,11 +721,11 @@ void frmCommun::txtTimes_Change() {
 
 // ---------------------------------------------------------------- closing
 
-bool frmCommun::canClose() const {
+bool JobWindow::canClose() const {
     return !linkRunning_ && cmdRW->isEnabled() && !chkBatchRw->isChecked();
 }
 
-void frmCommun::cmdCancel_Click() {
+void JobWindow::cmdCancel_Click() {
     if ((!linkRunning_ && !waitingForFiles_) || cancelled_)
         return;
     cancelled_ = true;
@@ -738,7 +738,7 @@ void frmCommun::cmdCancel_Click() {
     (void)handshake::writeCancel(true);
 }
 
-void frmCommun::reject() {
+void JobWindow::reject() {
     // Escape and closing the window stop a running transfer the safe way.
     if (linkRunning_ || waitingForFiles_) {
         cmdCancel_Click();
@@ -750,7 +750,7 @@ void frmCommun::reject() {
     QDialog::reject();
 }
 
-void frmCommun::closePath() {
+void JobWindow::closePath() {
     if (autoRepeat_)
         host_.showLinkWindow() = false;
     // The job keys are cleaned only while no other program's job has the files.
@@ -763,11 +763,11 @@ void frmCommun::closePath() {
     host_.ComEndInit();
 }
 
-void frmCommun::unloadNow() {
+void JobWindow::unloadNow() {
     reject();
 }
 
-void frmCommun::closeForPortDialog() {
+void JobWindow::closeForPortDialog() {
     closedForPort_ = true;
     tmrLanuchCom.stop();
     tmrAutoRw.stop();
@@ -776,7 +776,7 @@ void frmCommun::closeForPortDialog() {
     QDialog::done(QDialog::Rejected);
 }
 
-bool frmCommun::eventFilter(QObject* watched, QEvent* e) {
+bool JobWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == lblComStatus && e->type() == QEvent::MouseButtonDblClick) {
         host_.showLinkWindow() = !host_.showLinkWindow();
         if (autoRepeat_)

@@ -1,9 +1,9 @@
 #pragma once
-// The job window (frmCommun): reads a radio into the editor, writes the editor's data
-// into a radio, or runs one such job after another for a series of radios (auto
-// repeat). For every job it checks the port, prepares the image (write), hands the job
-// to the link program COMM_6347 through the handshake file, shows its progress while it
-// runs, and collects the result.
+// The job window (the description's frmCommun, still its object name): reads a radio
+// into the editor, writes the editor's data into a radio, or runs one such job after
+// another for a series of radios (auto repeat). For every job it checks the port,
+// prepares the image (write), hands the job to the link program COMM_6347 through the
+// handshake file, shows its progress while it runs, and collects the result.
 
 #include "communhost.h"
 #include "handshake.h"
@@ -25,12 +25,12 @@ class QRadioButton;
 
 namespace progmain {
 
-class frmCommun : public QDialog {
+class JobWindow : public QDialog {
     Q_OBJECT
   public:
     // `autoRepeat`: opened by the auto read/write entry; `read`: the direction.
-    frmCommun(CommunHost& host, bool autoRepeat, bool read, QWidget* parent = nullptr);
-    ~frmCommun() override;
+    JobWindow(CommunHost& host, bool autoRepeat, bool read, QWidget* parent = nullptr);
+    ~JobWindow() override;
 
     // Called by OpenCom when the port cannot be opened: the job ends, the window closes.
     void closeForPortDialog();

@@ -12,7 +12,7 @@
 
 namespace progmain {
 
-class frmCommun;
+class JobWindow;
 
 // What the job window needs from the main program and its main window.
 class CommunHost {
@@ -35,7 +35,7 @@ class CommunHost {
 
     // OpenCom: true when the port could be opened. When a set port cannot be opened it
     // closes `window` (closeForPortDialog) and opens the port dialog itself.
-    virtual bool OpenCom(frmCommun& window) = 0;
+    virtual bool OpenCom(JobWindow& window) = 0;
     // Closes the port in the main program so the link can take it.
     virtual void releasePort() = 0;
 

@@ -38,7 +38,7 @@ void JobHost::runJob(bool autoRepeat, bool read) {
     // list for another band, taken whole and shown in red, would otherwise be written).
     if (!read && !outsideRangeConfirmed())
         return;
-    frmCommun dlg(*this, autoRepeat, read, &w_);
+    JobWindow dlg(*this, autoRepeat, read, &w_);
     job_ = &dlg;
     dlg.exec();
     job_ = nullptr;
@@ -62,7 +62,7 @@ bool JobHost::outsideRangeConfirmed() {
         say(Text::OutsideRangeWrite, s.language()).arg(outside.size()).arg(range, list);
     if (w_.askYesNo(q))
         return true;
-    w_.statusNote().show(frmCommun::notWrittenText(s.language()));
+    w_.statusNote().show(JobWindow::notWrittenText(s.language()));
     return false;
 }
 
@@ -113,7 +113,7 @@ void JobHost::ComEndInit() {
     w_.statusNote().endOfJob();
 }
 
-bool JobHost::OpenCom(frmCommun& window) {
+bool JobHost::OpenCom(JobWindow& window) {
     if (!portClosed_)
         com_.close();
     portClosed_ = false;
@@ -275,7 +275,7 @@ bool JobHost::readForCompare(QByteArray* out) {
     if (job_)
         return false;
     out->clear();
-    frmCommun dlg(*this, false, true, &w_);
+    JobWindow dlg(*this, false, true, &w_);
     dlg.readInto(out);
     job_ = &dlg;
     dlg.exec();

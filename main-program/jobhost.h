@@ -21,7 +21,7 @@ class JobHost : public QObject, public CommunHost {
 
     // Read, Write, Auto Read/Write: the job window, modal, until it closes.
     void runJob(bool autoRepeat, bool read);
-    frmCommun* jobWindow() const { return job_; }
+    JobWindow* jobWindow() const { return job_; }
     // The port dialog (menu, toolbar, and a port that would not open).
     void choosePort();
     // "Restore Backup…": a backup of Backup/ into the grid, like Open; the user writes it
@@ -47,7 +47,7 @@ class JobHost : public QObject, public CommunHost {
     void showStatusFile() override;
     void stopStatusNote() override;
     void ComEndInit() override;
-    bool OpenCom(frmCommun& window) override;
+    bool OpenCom(JobWindow& window) override;
     void releasePort() override;
     handshake::JobParams jobParams() const override;
     QString linkProgram() const override;
@@ -79,7 +79,7 @@ class JobHost : public QObject, public CommunHost {
     QSerialPort com_; // the main window's serial control: only opened and closed
     bool portClosed_ = true;
     bool showLinkWindow_ = false; // the link shows its window (lives as long as the program)
-    frmCommun* job_ = nullptr;
+    JobWindow* job_ = nullptr;
     KnownRadio known_; // what the radio on the port held at the last job that knew it
     // Where the undo history stood when the data and the radio last agreed (a read or a
     // write that succeeded): a read from there replaces nothing the radio lacks.

@@ -37,7 +37,7 @@
 #include <functional>
 #include <unistd.h>
 
-using progmain::frmCommun;
+using progmain::JobWindow;
 using radio::Language;
 
 namespace {
@@ -97,7 +97,7 @@ struct Host : progmain::CommunHost {
     void showStatusFile() override { events << "file"; }
     void stopStatusNote() override { events << "stopNote"; }
     void ComEndInit() override { events << "ComEndInit"; }
-    bool OpenCom(frmCommun& w) override {
+    bool OpenCom(JobWindow& w) override {
         events << "OpenCom";
         if (port == Port::NotSet) {
             warn("#75");
@@ -179,9 +179,9 @@ struct JobFixture : ::testing::Test {
         return ini::read(handshake::configPath(), "config", k, "<none>", 50);
     }
     // Runs one job in a window opened by the read or write entry; returns when it closed.
-    void runOne(bool read, frmCommun** seen = nullptr,
-                const std::function<void(frmCommun&)>& setup = {}) {
-        frmCommun w(host, false, read);
+    void runOne(bool read, JobWindow** seen = nullptr,
+                const std::function<void(JobWindow&)>& setup = {}) {
+        JobWindow w(host, false, read);
         if (seen)
             *seen = &w;
         if (setup)
@@ -294,7 +294,7 @@ TEST_F(JobFixture, PortProblemsStartNoLink) {
 // AutoRw=yes left for the link, the status bar back to Ready later.
 TEST_F(JobFixture, PortFailureInASeriesClosesCleanly) {
     host.port = Port::Fails;
-    frmCommun w(host, true, true);
+    JobWindow w(host, true, true);
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &w, [&] { w.closeForPortDialog(); });
@@ -396,7 +396,7 @@ TEST_F(JobFixture, ProgressFollowsTheLinkOrRuns) {
     host.progress = "no";
     fake("Steps", "10");
     fake("StepMs", "200"); // 2 s: the bar wraps even when timers run late
-    frmCommun* w = nullptr;
+    JobWindow* w = nullptr;
     int top = 0, wraps = 0, prev = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -424,7 +424,7 @@ TEST_F(JobFixture, ShowFormFollowsTheFlagAndTheDoubleClick) {
     EXPECT_TRUE(host.showLink); // kept after a single job
 
     // A double-click on the status text toggles the flag.
-    frmCommun w(host, true, true);
+    JobWindow w(host, true, true);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w.lblComStatus, &dbl);
@@ -434,7 +434,7 @@ TEST_F(JobFixture, ShowFormFollowsTheFlagAndTheDoubleClick) {
 
 TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
     fake("StepMs", "5");
-    frmCommun w(host, true, false);
+    JobWindow w(host, true, false);
     w.show();
     EXPECT_TRUE(w.fraOne->isVisible());
     EXPECT_EQ(w.cmdRW->text(), "#101");
@@ -443,7 +443,7 @@ TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
     EXPECT_EQ(w.cmdRW->text(), "#100");
     w.txtRwInterval->setText("100");
     int jobs = 0;
-    QObject::connect(&w, &frmCommun::jobFinished, [&] {
+    QObject::connect(&w, &JobWindow::jobFinished, [&] {
         if (++jobs == 3)
             w.chkBatchRw->click(); // untick during the third job's end
     });
@@ -487,7 +487,7 @@ TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
 // so; after a read brought other channels in, the next write asks again.
 TEST_F(JobFixture, SwitchingASeriesToWriteAsksAboutChannelsOutsideTheRange) {
     fake("StepMs", "5");
-    frmCommun w(host, true, true);
+    JobWindow w(host, true, true);
     w.show();
     w.optBatchWrite->click();
     host.writeOutside = false;
@@ -521,7 +521,7 @@ TEST_F(JobFixture, SwitchingASeriesToWriteAsksAboutChannelsOutsideTheRange) {
 TEST_F(JobFixture, AutoRepeatFailuresShowNoBox) {
     fake("Mode", "fail");
     fake("StepMs", "5");
-    frmCommun w(host, true, true);
+    JobWindow w(host, true, true);
     w.show();
     w.cmdRW->click();
     EXPECT_TRUE(host.warnings.isEmpty());
@@ -549,7 +549,7 @@ TEST_F(JobFixture, WaitingJobsSayWhatTheyWaitFor) {
         host.showLink = true;
         fake("Mode", "window");
         QStringList seen;
-        frmCommun* shown = nullptr;
+        JobWindow* shown = nullptr;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             if (shown)
@@ -566,7 +566,7 @@ TEST_F(JobFixture, WaitingJobsSayWhatTheyWaitFor) {
         host.showLink = false;
         fake("Mode", "noradio");
         for (bool read : {true, false}) {
-            frmCommun w(host, true, read);
+            JobWindow w(host, true, read);
             w.show();
             w.txtRwInterval->setText("100");
             // Stopped by the user once the window says it waits for a radio: a read series
@@ -581,7 +581,7 @@ TEST_F(JobFixture, WaitingJobsSayWhatTheyWaitFor) {
             });
             stop.start(5);
             int jobs = 0;
-            QObject::connect(&w, &frmCommun::jobFinished, [&] { ++jobs; });
+            QObject::connect(&w, &JobWindow::jobFinished, [&] { ++jobs; });
             host.notices.clear();
             w.chkBatchRw->click();
             ASSERT_TRUE(waitUntil([&] { return jobs == 1 && w.cmdRW->isEnabled(); }, 20000));
@@ -600,12 +600,12 @@ TEST_F(JobFixture, SeriesWithoutARadioKeepsWaiting) {
     fake("StepMs", "5");
     fake("Mode", "noradio");
     fake("RadioMs", "100");
-    frmCommun w(host, true, true);
+    JobWindow w(host, true, true);
     w.show();
     w.txtRwInterval->setText("100");
     int jobs = 0;
     QString afterFirst;
-    QObject::connect(&w, &frmCommun::jobFinished, [&] {
+    QObject::connect(&w, &JobWindow::jobFinished, [&] {
         if (++jobs == 1)
             afterFirst = w.lblComStatus->text();
         else
@@ -622,7 +622,7 @@ TEST_F(JobFixture, SeriesWithoutARadioKeepsWaiting) {
 
 TEST_F(JobFixture, TextFieldRules) {
     ini::write(platform::confPath(), "Setting", "AutoRwInterval", "4000");
-    frmCommun w(host, true, false);
+    JobWindow w(host, true, false);
     EXPECT_EQ(w.txtRwInterval->text(), "4000");
     auto stored = [] {
         return ini::read(platform::confPath(), "Setting", "AutoRwInterval", "", 10);
@@ -675,7 +675,7 @@ TEST_F(JobFixture, AJobWaitsWhileAnotherProgramsJobHasTheFiles) {
     for (bool read : {true, false}) {
         SCOPED_TRACE(read ? "read" : "write");
         host = Host();
-        frmCommun* seen = nullptr;
+        JobWindow* seen = nullptr;
         QString shown;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -710,7 +710,7 @@ TEST_F(JobFixture, ALinkThatHangsIsEndedAndNamed) {
     fake("Steps", "1");
     QElapsedTimer t;
     t.start();
-    runOne(true, nullptr, [](frmCommun& w) { w.job().silenceLimitMs = 1000; });
+    runOne(true, nullptr, [](JobWindow& w) { w.job().silenceLimitMs = 1000; });
     EXPECT_LT(t.elapsed(), 8000);
     ASSERT_EQ(host.warnings.size(), 1);
     EXPECT_EQ(host.warnings[0].section('\n', 0, 0), "#79");
@@ -724,7 +724,7 @@ TEST_F(JobFixture, ALinkThatHangsIsEndedAndNamed) {
     for (const char* how : {"Cancel", "Escape"}) {
         SCOPED_TRACE(how);
         host = Host();
-        frmCommun* seen = nullptr;
+        JobWindow* seen = nullptr;
         bool asked = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -738,7 +738,7 @@ TEST_F(JobFixture, ALinkThatHangsIsEndedAndNamed) {
         });
         poll.start(20);
         t.restart();
-        runOne(true, &seen, [](frmCommun& w) { w.job().cancelGraceMs = 300; });
+        runOne(true, &seen, [](JobWindow& w) { w.job().cancelGraceMs = 300; });
         EXPECT_TRUE(asked);
         EXPECT_LT(t.elapsed(), 8000);
         EXPECT_EQ(lastStatus, "Communication cancelled");

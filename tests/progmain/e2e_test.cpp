@@ -164,13 +164,13 @@ TEST(EndToEnd, AutoRepeatProgramsThreeRadiosInARow) {
     bool started = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        progmain::JobWindow* job = s.w->jobs().jobWindow();
         if (!job)
             return;
         if (!started) {
             started = true;
             job->txtRwInterval->setText("100");
-            QObject::connect(job, &progmain::frmCommun::jobFinished, [&, job] {
+            QObject::connect(job, &progmain::JobWindow::jobFinished, [&, job] {
                 ++jobs;
                 if (jobs < 3) {
                     // The next radio of the series is connected.

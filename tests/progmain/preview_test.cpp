@@ -341,13 +341,13 @@ TEST(WritePreview, EveryRadioOfASeriesHasItsOwnPreview) {
     bool started = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        progmain::JobWindow* job = s.w->jobs().jobWindow();
         if (!job)
             return;
         if (!started) {
             started = true;
             job->txtRwInterval->setText("100");
-            QObject::connect(job, &progmain::frmCommun::jobFinished, [&] {
+            QObject::connect(job, &progmain::JobWindow::jobFinished, [&] {
                 // The next radio of the series is connected.
                 if (++jobs == 1) {
                     radios.back()->sim.stop();

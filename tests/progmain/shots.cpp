@@ -59,7 +59,7 @@ int drawAll(const QString& out) {
 
     // The job window while the read runs.
     QTimer::singleShot(900, [&] {
-        if (progmain::frmCommun* job = s.w->jobs().jobWindow())
+        if (progmain::JobWindow* job = s.w->jobs().jobWindow())
             job->grab().save(out + "/job-read-en.png");
     });
     w.action("mnuReadFre")->trigger();
@@ -89,7 +89,7 @@ int drawAll(const QString& out) {
     w.action("mnuAboutSoft")->trigger();
     // The auto read/write window of a series, in Chinese.
     QTimer::singleShot(300, [&] {
-        if (progmain::frmCommun* job = s.w->jobs().jobWindow()) {
+        if (progmain::JobWindow* job = s.w->jobs().jobWindow()) {
             job->grab().save(out + "/job-auto-zh.png");
             job->reject();
         }
@@ -120,17 +120,17 @@ int drawAll(const QString& out) {
     // A series whose radio does not answer says that it waits for one.
     sim.setFault(radiosim::Fault{radiosim::FaultKind::Silent, 0});
     QTimer::singleShot(300, [&] {
-        if (progmain::frmCommun* job = s.w->jobs().jobWindow())
+        if (progmain::JobWindow* job = s.w->jobs().jobWindow())
             job->chkBatchRw->click();
     });
     QTimer::singleShot(2500, [&] {
-        if (progmain::frmCommun* job = s.w->jobs().jobWindow()) {
+        if (progmain::JobWindow* job = s.w->jobs().jobWindow()) {
             job->grab().save(out + "/job-wait-radio-zh.png");
             job->chkBatchRw->click();
         }
     });
     QTimer::singleShot(3500, [&] {
-        if (progmain::frmCommun* job = s.w->jobs().jobWindow())
+        if (progmain::JobWindow* job = s.w->jobs().jobWindow())
             job->reject();
     });
     w.action("mnuReadWriteFre")->trigger();

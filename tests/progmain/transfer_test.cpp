@@ -249,7 +249,7 @@ TEST(Transfer, CancelDuringTheReadBeforeAWrite) {
     QTimer driver;
     bool clicked = false;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        progmain::JobWindow* job = s.w->jobs().jobWindow();
         if (job && !clicked && job->linkRunning() && !job->writeStarted() &&
             handshake::readPercent() >= 50) {
             clicked = true;
@@ -477,7 +477,7 @@ TEST(Transfer, KilledLinkIsNoticedAndTheNextJobWorks) {
     qint64 noticed = -1;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        progmain::JobWindow* job = s.w->jobs().jobWindow();
         if (!job)
             return;
         if (!killed.isValid() && job->linkRunning() && handshake::readPercent() >= 30) {

@@ -89,7 +89,7 @@ inline Cancelled cancelAt(System& s, const QString& entry, int percent) {
     Cancelled out;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        progmain::frmCommun* job = s.w->jobs().jobWindow();
+        progmain::JobWindow* job = s.w->jobs().jobWindow();
         if (!job)
             return;
         // A write's own frames, not the read of the radio before them.
