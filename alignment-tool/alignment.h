@@ -4,7 +4,7 @@
 // the defaults, the copies of current values to defaults and closing. Every exchange with
 // the radio is a mode whose command script runs through the shared script engine
 // (ModeLink); this class prepares the variable bytes, reads the results and decides what
-// a failure does. The window (frmMain) shows the state and forwards its events here.
+// a failure does. The window (TestWindow) shows the state and forwards its events here.
 
 #include "config.h"
 #include "joblock.h"

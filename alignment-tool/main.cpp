@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     // (the start-up read) is no last window whose closing quits.
     QApplication::setQuitOnLastWindowClosed(false);
     uilanguage::applyConfigured();
-    align::frmMain window;
+    align::TestWindow window;
     int code = 0;
-    QObject::connect(&window, &align::frmMain::finished, &app, [&](int c) {
+    QObject::connect(&window, &align::TestWindow::finished, &app, [&](int c) {
         code = c;
         QCoreApplication::exit(c);
     });

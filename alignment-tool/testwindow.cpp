@@ -50,15 +50,15 @@ QString mhz(qint32 f) {
 }
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+TestWindow::TestWindow(QWidget* parent) : QWidget(parent) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("frmMain"));
     logic_ = std::make_unique<Alignment>(*this, platform::confPath(), platform::testPath());
 }
 
-frmMain::~frmMain() = default;
+TestWindow::~TestWindow() = default;
 
-void frmMain::build() {
+void TestWindow::build() {
     if (built_)
         return;
     built_ = true;
@@ -182,8 +182,8 @@ void frmMain::build() {
     txtPause_.setSingleShot(true);
     txtPause_.setInterval(kTypingPauseMs);
     connect(txtOptValue, &QLineEdit::textEdited, this, [this] { txtPause_.start(); });
-    connect(&txtPause_, &QTimer::timeout, this, &frmMain::commitTypedValue);
-    connect(txtOptValue, &QLineEdit::editingFinished, this, &frmMain::commitTypedValue);
+    connect(&txtPause_, &QTimer::timeout, this, &TestWindow::commitTypedValue);
+    connect(txtOptValue, &QLineEdit::editingFinished, this, &TestWindow::commitTypedValue);
     connect(cboChannel, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (fillingList_ || i < 0)
             return;
@@ -202,7 +202,7 @@ void frmMain::build() {
     connect(mnuAllNowToDef, &QAction::triggered, &a, &Alignment::mnuAllNowToDef_Click);
 }
 
-void frmMain::whenFree(const std::function<void()>& f) {
+void TestWindow::whenFree(const std::function<void()>& f) {
     if (logic_->ended())
         return;
     if (logic_->busy()) {
@@ -212,7 +212,7 @@ void frmMain::whenFree(const std::function<void()>& f) {
     f();
 }
 
-void frmMain::commitTypedValue() {
+void TestWindow::commitTypedValue() {
     txtPause_.stop();
     if (!built_ || logic_->phase() != Alignment::Phase::Adjusting)
         return;
@@ -221,11 +221,11 @@ void frmMain::commitTypedValue() {
     logic_->txtOptValue_Change(txtOptValue->text());
 }
 
-bool frmMain::load() {
+bool TestWindow::load() {
     return logic_->load();
 }
 
-void frmMain::showWindow() {
+void TestWindow::showWindow() {
     if (built_ || logic_->ended())
         return;
     build();
@@ -241,7 +241,7 @@ void frmMain::showWindow() {
     show();
 }
 
-void frmMain::startReading() {
+void TestWindow::startReading() {
     // The radio is read before the window is built and painted: the start-up exchanges
     // then run at the speed of the line, and the window appears with the radio in test
     // mode (a silent radio gives its warning without the window).
@@ -251,7 +251,7 @@ void frmMain::startReading() {
     });
 }
 
-void frmMain::ShowFace() {
+void TestWindow::ShowFace() {
     const TestParams& p = logic_->params();
     setWindowTitle(p.slot(testslot::Caption));
     fraTestFre->setTitle(p.slot(testslot::FreFrame));
@@ -273,7 +273,7 @@ void frmMain::ShowFace() {
         w->setFont(f);
 }
 
-void frmMain::SetTestFreGrid() {
+void TestWindow::SetTestFreGrid() {
     const TestParams& p = logic_->params();
     const ToolSettings& s = logic_->settings();
     const int cols = std::clamp(int(p.columns), 0, 2) + 1;
@@ -311,7 +311,7 @@ void frmMain::SetTestFreGrid() {
     vsfgTestFre->setMinimumHeight(rowHeight * 11);
 }
 
-void frmMain::InitChList() {
+void TestWindow::InitChList() {
     fillingList_ = true;
     cboChannel->clear();
     for (int t : logic_->channelList())
@@ -321,7 +321,7 @@ void frmMain::InitChList() {
     fillingList_ = false;
 }
 
-void frmMain::SetTestOptGrid() {
+void TestWindow::SetTestOptGrid() {
     const TestParams& p = logic_->params();
     vsfgTestOpt->clear();
     vsfgTestOpt->setColumnCount(4);
@@ -351,7 +351,7 @@ void frmMain::SetTestOptGrid() {
     vsfgTestOpt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void frmMain::fillOptGrid() {
+void TestWindow::fillOptGrid() {
     const QColor tip = QToolTip::palette().color(QPalette::ToolTipBase);
     for (int i = 1; i <= kShownItems; ++i) {
         vsfgTestOpt->setItem(i - 1, 0, cell(QString::number(i)));
@@ -363,7 +363,7 @@ void frmMain::fillOptGrid() {
     }
 }
 
-void frmMain::showLabels() {
+void TestWindow::showLabels() {
     const ToolSettings& s = logic_->settings();
     auto paint = [&](QLabel* l, const QString& text, bool over) {
         l->setText(text);
@@ -380,7 +380,7 @@ void frmMain::showLabels() {
     paint(lblTxFreShow, logic_->txLabel(), logic_->txOver());
 }
 
-void frmMain::enableControls() {
+void TestWindow::enableControls() {
     const Alignment::Phase ph = logic_->phase();
     const bool idle = ph == Alignment::Phase::Idle;
     const bool adjusting = ph == Alignment::Phase::Adjusting;
@@ -418,7 +418,7 @@ void frmMain::enableControls() {
     lastPhase_ = ph;
 }
 
-void frmMain::refresh() {
+void TestWindow::refresh() {
     if (!built_)
         return;
     enableControls();
@@ -438,7 +438,7 @@ void frmMain::refresh() {
     }
 }
 
-void frmMain::showInputs(int value) {
+void TestWindow::showInputs(int value) {
     if (!built_)
         return;
     const int hi = itemMax(logic_->currentItem());
@@ -454,7 +454,7 @@ void frmMain::showInputs(int value) {
         txtOptValue->setText(QString::number(value));
 }
 
-void frmMain::log(const QString& line) {
+void TestWindow::log(const QString& line) {
     if (!built_) {
         pending_ << line;
         return;
@@ -464,7 +464,7 @@ void frmMain::log(const QString& line) {
     listRtData->scrollToBottom();
 }
 
-void frmMain::setBusy(bool busy) {
+void TestWindow::setBusy(bool busy) {
     if (!built_)
         return;
     if (busy) {
@@ -488,13 +488,13 @@ void frmMain::setBusy(bool busy) {
     });
 }
 
-void frmMain::warn(const QString& title, const QString& text) {
+void TestWindow::warn(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok,
                     isVisible() ? this : nullptr);
     notice::exec(box);
 }
 
-void frmMain::portDialog(int& com) {
+void TestWindow::portDialog(int& com) {
     ports::frmToolCom dlg(com, ports::ToolComTexts::testTool(), QString(),
                           isVisible() ? this : nullptr, platform::confPath());
     // Unattended runs (tests) close it the way they close the notices: Cancel.
@@ -505,7 +505,7 @@ void frmMain::portDialog(int& com) {
     dlg.exec();
 }
 
-void frmMain::endProgram(int code) {
+void TestWindow::endProgram(int code) {
     exitCode_ = code;
     closingDone_ = true;
     endScheduled_ = true;
@@ -516,7 +516,7 @@ void frmMain::endProgram(int code) {
     });
 }
 
-void frmMain::closeEvent(QCloseEvent* e) {
+void TestWindow::closeEvent(QCloseEvent* e) {
     if (closingDone_) {
         e->accept();
         return;
@@ -534,7 +534,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void frmMain::openPopup(int row, const QPoint& globalPos) {
+void TestWindow::openPopup(int row, const QPoint& globalPos) {
     menuItem = row;
     mnuNowToDef->setEnabled(true);
     mnuNowToDef->setText(logic_->nowToDefCaption(row));
@@ -543,7 +543,7 @@ void frmMain::openPopup(int row, const QPoint& globalPos) {
     mnuDefNowVal->popup(globalPos);
 }
 
-QPushButton* frmMain::defaultButton() const {
+QPushButton* TestWindow::defaultButton() const {
     switch (logic_->phase()) {
     case Alignment::Phase::Idle:
         return cmdAdjust;
@@ -556,7 +556,7 @@ QPushButton* frmMain::defaultButton() const {
     }
 }
 
-QPushButton* frmMain::cancelButton() const {
+QPushButton* TestWindow::cancelButton() const {
     switch (logic_->phase()) {
     case Alignment::Phase::Idle:
         return cmdEnterTest; // leaves test mode
@@ -567,7 +567,7 @@ QPushButton* frmMain::cancelButton() const {
     }
 }
 
-void frmMain::keyPressEvent(QKeyEvent* e) {
+void TestWindow::keyPressEvent(QKeyEvent* e) {
     // The window's default and cancel buttons, as the state makes them: Return adjusts
     // (or accepts the running adjustment, or enters test mode), Escape cancels the
     // adjustment, leaves test mode, or exits. A focused button takes Return itself.
@@ -591,7 +591,7 @@ void frmMain::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* e) {
+bool TestWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == vsfgTestOpt->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton) {

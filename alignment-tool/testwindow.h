@@ -1,5 +1,5 @@
 #pragma once
-// The window of TEST_6347 (frmMain): the test frequency grid with the channel list and
+// The window of TEST_6347 (TestWindow): the test frequency grid with the channel list and
 // the two frequency labels, the alignment grid with the three synchronised inputs, the
 // buttons and the traffic log. All behaviour lives in Alignment; the window shows its
 // state and forwards the events.
@@ -29,11 +29,12 @@ namespace align {
 // A pause this long in typing into the value box sends what has been typed.
 inline constexpr int kTypingPauseMs = 700;
 
-class frmMain : public QWidget, public AlignmentHost {
+// The test window (the description's frmMain, still its object name).
+class TestWindow : public QWidget, public AlignmentHost {
     Q_OBJECT
   public:
-    explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
+    explicit TestWindow(QWidget* parent = nullptr);
+    ~TestWindow() override;
 
     Alignment& logic() { return *logic_; }
     // Form_Load: false when the program ends at once (no port).

@@ -81,7 +81,7 @@ QByteArray buildTransfer(const std::array<int, kValues>& values) {
     return b;
 }
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+BatchWriterWindow::BatchWriterWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("frmMain");
     fraMain = new QGroupBox(this);
     fraMain->setObjectName("fraMain");
@@ -94,8 +94,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     lblComStatus = new QLabel(fraMain);
     lblComStatus->setObjectName("lblComStatus");
     lblComStatus->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &BatchWriterWindow::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &BatchWriterWindow::cmdCancel_Click);
 
     // Form_Load
     setup_ = Setup::read();
@@ -107,7 +107,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     platform::bringToFront(this, true);
 }
 
-void frmMain::SetBatchTestValGrid() {
+void BatchWriterWindow::SetBatchTestValGrid() {
     auto px = [](int twips) { return platform::twipsToPixels(twips); };
     QTableWidget* g = vsfgBatchTestVal;
     const int rows = std::max(setup_.testItem, 0);
@@ -145,7 +145,7 @@ void frmMain::SetBatchTestValGrid() {
     setFixedSize(px(width + 200), px(frameHeight + 500));
 }
 
-void frmMain::ShowFace() {
+void BatchWriterWindow::ShowFace() {
     setWindowTitle(say(Text::BatchCaption, setup_.language));
     cmdOK->setText(say(Text::BatchWrite, setup_.language));
     cmdCancel->setText(say(Text::BatchCancel, setup_.language));
@@ -157,7 +157,7 @@ void frmMain::ShowFace() {
     lblComStatus->clear();
 }
 
-void frmMain::cmdOK_Click() {
+void BatchWriterWindow::cmdOK_Click() {
     if (busy_)
         return;
     busy_ = true;
@@ -215,7 +215,7 @@ void frmMain::cmdOK_Click() {
     end(ok);
 }
 
-void frmMain::logWrite(bool ok, const QByteArray& sent) {
+void BatchWriterWindow::logWrite(bool ok, const QByteArray& sent) {
     joblog::Entry e;
     e.program = QStringLiteral("BATC_6347");
     e.port = QStringLiteral("COM%1").arg(setup_.com);
@@ -233,14 +233,14 @@ void frmMain::logWrite(bool ok, const QByteArray& sent) {
         notice::warn(this, w.text());
 }
 
-void frmMain::fail(const QString& warning) {
+void BatchWriterWindow::fail(const QString& warning) {
     notice::showStatus(lblComStatus, say(Text::WriteFail, setup_.language), notice::Tone::Failure);
     lblComStatus->setVisible(true);
     notice::warn(this, warning);
     end(false);
 }
 
-void frmMain::end(bool success) {
+void BatchWriterWindow::end(bool success) {
     notice::showStatus(lblComStatus,
                        success ? say(Text::WriteSuccess, setup_.language)
                                : say(Text::WriteFail, setup_.language),
@@ -251,14 +251,14 @@ void frmMain::end(bool success) {
     emit finished(success ? 0 : 1);
 }
 
-void frmMain::cmdCancel_Click() {
+void BatchWriterWindow::cmdCancel_Click() {
     if (busy_)
         return;
     ending_ = true;
     emit finished(1);
 }
 
-void frmMain::closeEvent(QCloseEvent* e) {
+void BatchWriterWindow::closeEvent(QCloseEvent* e) {
     // The link may be writing the radio: the window stays until the write has ended.
     if (busy_ && !ending_) {
         e->ignore();
@@ -271,7 +271,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
     }
 }
 
-void frmMain::keyPressEvent(QKeyEvent* e) {
+void BatchWriterWindow::keyPressEvent(QKeyEvent* e) {
     // A plain window has no default button of its own: Return and Enter press the write
     // button (or the focused button), Escape the cancel button.
     if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
@@ -294,7 +294,7 @@ void frmMain::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-bool frmMain::eventFilter(QObject* o, QEvent* e) {
+bool BatchWriterWindow::eventFilter(QObject* o, QEvent* e) {
     if (o == lblComStatus && e->type() == QEvent::MouseButtonDblClick)
         lblComStatus_DblClick();
     return QWidget::eventFilter(o, e);

@@ -3,7 +3,7 @@
 // TEST_6347.ini, builds the alignment block from them and lets the command-mode link
 // OCOM_6347 write it into the radio; shows the outcome for a second and ends.
 //
-// Names follow the program's description (frmMain, vsfgBatchTestVal, cmdOK_Click, ...).
+// Names follow the program's description (BatchWriterWindow, vsfgBatchTestVal, cmdOK_Click, ...).
 
 #include "language.h"
 #include "result.h"
@@ -45,10 +45,11 @@ std::optional<std::array<int, kValues>> checkValues(const QStringList& texts, in
 // The 2098-byte transfer buffer: zeros, the alignment block filled from the values.
 QByteArray buildTransfer(const std::array<int, kValues>& values);
 
-class frmMain : public QWidget {
+// The batch writer's window (the description's frmMain, still its object name).
+class BatchWriterWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit BatchWriterWindow(QWidget* parent = nullptr);
 
     QGroupBox* fraMain;
     QTableWidget* vsfgBatchTestVal;

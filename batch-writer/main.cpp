@@ -8,8 +8,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     uilanguage::applyConfigured();
-    batc::frmMain window;
-    QObject::connect(&window, &batc::frmMain::finished, &app, &QCoreApplication::exit,
+    batc::BatchWriterWindow window;
+    QObject::connect(&window, &batc::BatchWriterWindow::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
     window.show();
     return app.exec();

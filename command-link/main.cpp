@@ -8,13 +8,13 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ocom::frmMain window;
+    ocom::CommandLinkWindow window;
     ocom::CommandLink link(&window);
     QObject::connect(&link, &ocom::CommandLink::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Closing the window ends the program at once, also in the middle of a run; the
     // result key and the transfer file are final at every moment (atomic writes).
-    QObject::connect(&window, &ocom::frmMain::closing, &app, [&link] {
+    QObject::connect(&window, &ocom::CommandLinkWindow::closing, &app, [&link] {
         std::fflush(nullptr);
         std::_Exit(link.exitCode());
     });

@@ -9,7 +9,7 @@
 
 namespace ocom {
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+CommandLinkWindow::CommandLinkWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("frmMain");
     setWindowTitle("Communicate");
     lblUsingCom = new QLabel("Using Port:", this);
@@ -28,7 +28,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     chkAutoClose->setObjectName("chkAutoClose");
 }
 
-void frmMain::showEvent(QShowEvent* e) {
+void CommandLinkWindow::showEvent(QShowEvent* e) {
     // Laid out only when shown: a hidden run never loads fonts, which keeps it cheap.
     if (!layout()) {
         auto* grid = new QGridLayout(this);
@@ -43,12 +43,12 @@ void frmMain::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
-void frmMain::closeEvent(QCloseEvent* e) {
+void CommandLinkWindow::closeEvent(QCloseEvent* e) {
     emit closing();
     e->accept();
 }
 
-CommandLink::CommandLink(frmMain* window) : w_(window) {
+CommandLink::CommandLink(CommandLinkWindow* window) : w_(window) {
     tmrLaunchDatSol_.setSingleShot(true);
     connect(&tmrLaunchDatSol_, &QTimer::timeout, this, &CommandLink::tmrLaunchDatSol);
     tmrComProgress_.setInterval(kActivityMs);

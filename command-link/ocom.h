@@ -4,7 +4,7 @@
 // the adapter of that contract over the core (commandcore.h), which holds the rules of
 // ports and runs.
 //
-// Names follow the program's description (frmMain, tmrLaunchDatSol, ...), so a reader can
+// Names follow the program's description (CommandLinkWindow, tmrLaunchDatSol, ...), so a reader can
 // go from the description to the code.
 
 #include "commandcore.h"
@@ -22,11 +22,12 @@
 
 namespace ocom {
 
-// The link's window "Communicate", shown only when the caller asks for it.
-class frmMain : public QWidget {
+// The link's window "Communicate", shown only when the caller asks for it (the
+// description's frmMain, still its object name).
+class CommandLinkWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit CommandLinkWindow(QWidget* parent = nullptr);
     QLabel* lblUsingCom;
     QLabel* lblNowPort;
     QLabel* lblComProgress;
@@ -47,7 +48,7 @@ class CommandLink : public QObject {
     static constexpr int kAutoCloseCheckMs = 250;
     static constexpr int kActivityMs = 10;
 
-    explicit CommandLink(frmMain* window);
+    explicit CommandLink(CommandLinkWindow* window);
 
     // Form_Load: reads the parameters and arms the run. finished() is emitted once the
     // program is to end; exitCode() is 0 only after a successful run.
@@ -65,7 +66,7 @@ class CommandLink : public QObject {
     void tmrComProgress();
     void log(const QString& line);
 
-    frmMain* w_;
+    CommandLinkWindow* w_;
     QTimer tmrLaunchDatSol_;
     QTimer tmrComProgress_;
 

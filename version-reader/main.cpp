@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     uilanguage::applyConfigured();
-    mcut::frmMain window;
+    mcut::VersionReaderWindow window;
     window.show();
     return app.exec();
 }

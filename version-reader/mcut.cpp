@@ -40,7 +40,7 @@ Facts decode(const QByteArray& transfer, radio::Language language) {
     return f;
 }
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+VersionReaderWindow::VersionReaderWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("frmMain");
     fraOne = new QGroupBox(this);
     fraOne->setObjectName("fraOne");
@@ -74,7 +74,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     outer->addWidget(cmdReadVer, 1, 1);
     resize(380, 180);
 
-    connect(cmdReadVer, &QPushButton::clicked, this, &frmMain::cmdReadVer_Click);
+    connect(cmdReadVer, &QPushButton::clicked, this, &VersionReaderWindow::cmdReadVer_Click);
     // Escape leaves the window like its close button (refused while a read runs).
     auto* leave = new QAction(this);
     leave->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -100,7 +100,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     tmrLaunchRead.start(kLaunchReadMs);
 }
 
-void frmMain::ShowFace() {
+void VersionReaderWindow::ShowFace() {
     setWindowTitle(say(Text::VersionCaption, language_));
     fraOne->setTitle(say(Text::VersionCaption, language_));
     lblMcuVer->setText(say(Text::McuVersionLabel, language_));
@@ -117,12 +117,12 @@ void frmMain::ShowFace() {
         w->setFont(font);
 }
 
-void frmMain::status(const QString& text, notice::Tone tone) {
+void VersionReaderWindow::status(const QString& text, notice::Tone tone) {
     notice::showStatus(lblVerStatus, text, tone);
     lblVerStatus->setVisible(true);
 }
 
-void frmMain::cmdReadVer_Click() {
+void VersionReaderWindow::cmdReadVer_Click() {
     if (busy_)
         return;
     busy_ = true;
@@ -187,7 +187,7 @@ void frmMain::cmdReadVer_Click() {
     emit readDone(ok);
 }
 
-bool frmMain::ShowMcuVer(QByteArray* read) {
+bool VersionReaderWindow::ShowMcuVer(QByteArray* read) {
     const QString path = ocom::callerTransferPath(25);
     bool readable = false;
     const QByteArray bytes = ocom::readTransfer(path, &readable);
@@ -209,14 +209,14 @@ bool frmMain::ShowMcuVer(QByteArray* read) {
     return true;
 }
 
-void frmMain::closeEvent(QCloseEvent* e) {
+void VersionReaderWindow::closeEvent(QCloseEvent* e) {
     if (busy_)
         e->ignore();
     else
         e->accept();
 }
 
-bool frmMain::eventFilter(QObject* o, QEvent* e) {
+bool VersionReaderWindow::eventFilter(QObject* o, QEvent* e) {
     if (o == lblVerStatus && e->type() == QEvent::MouseButtonDblClick)
         lblVerStatus_DblClick();
     return QWidget::eventFilter(o, e);

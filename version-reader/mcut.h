@@ -4,7 +4,7 @@
 // last written by this software. A read starts when the window opens; the user can
 // repeat it.
 //
-// Names follow the program's description (frmMain, cmdReadVer_Click, ShowMcuVer, ...).
+// Names follow the program's description (VersionReaderWindow, cmdReadVer_Click, ShowMcuVer, ...).
 
 #include "language.h"
 #include "notice.h"
@@ -29,10 +29,11 @@ struct Facts {
 };
 Facts decode(const QByteArray& transfer, radio::Language language);
 
-class frmMain : public QWidget {
+// The version reader's window (the description's frmMain, still its object name).
+class VersionReaderWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit VersionReaderWindow(QWidget* parent = nullptr);
 
     QGroupBox* fraOne;
     QLabel *lblMcuVer, *lblVer, *lblProgTime, *lblTime, *lblLastPcWrite, *lblLastPcTime;

@@ -80,7 +80,7 @@ void testTool(const QString& out, int language) {
     radiosim::Simulator sim(radiosim::Options{9600, 6347, {}});
     if (!testsupport::publishRadio(sim, 1))
         return;
-    align::frmMain w;
+    align::TestWindow w;
     if (!w.load())
         return;
     w.logic().autoStart();

@@ -105,7 +105,7 @@ TEST(AlignmentOnRadio, SliderStepsCancelAndClose) {
 // started adjustment has put the focus on the slider.
 TEST(AlignmentOnRadio, AdjustTakesTheKeyboardToTheSlider) {
     Bench b;
-    frmMain w;
+    TestWindow w;
     ASSERT_TRUE(w.load());
     w.logic().autoStart();
     w.showWindow();
@@ -148,7 +148,7 @@ QList<int> liveValues(const radiosim::Simulator& sim) {
 // with its last value in the radio; Escape leaves test mode, then exits.
 TEST(AlignmentOnRadio, KeyboardOnlyAdjustmentAndBursts) {
     Bench b;
-    frmMain w;
+    TestWindow w;
     ASSERT_TRUE(w.load());
     w.logic().autoStart();
     w.showWindow();
@@ -189,7 +189,7 @@ TEST(AlignmentOnRadio, KeyboardOnlyAdjustmentAndBursts) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // leaves test mode
     EXPECT_EQ(w.logic().phase(), Alignment::Phase::TestOff);
     bool finished = false;
-    QObject::connect(&w, &frmMain::finished, [&] { finished = true; });
+    QObject::connect(&w, &TestWindow::finished, [&] { finished = true; });
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
                     Qt::Key_Escape); // exits
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));

@@ -38,9 +38,9 @@ class Windows : public CommandModeFixture {
         ASSERT_TRUE(ini::write(platform::testPath(), "Model", QString::number(base + 800 + j), v));
     }
     // Presses Write and waits for the program's end; the exit code.
-    int write(batc::frmMain& w) {
+    int write(batc::BatchWriterWindow& w) {
         int code = -1;
-        QObject::connect(&w, &batc::frmMain::finished, [&](int c) { code = c; });
+        QObject::connect(&w, &batc::BatchWriterWindow::finished, [&](int c) { code = c; });
         w.cmdOK_Click();
         EXPECT_TRUE(waitUntil([&] { return code >= 0; }));
         return code;
@@ -65,7 +65,7 @@ TEST_F(Windows, BatchWriterWritesTheAlignmentBlock) {
         const int values[] = {200, 195, 0, 255, 95, 90, 31, 0, 12};
         for (int j = 1; j <= 9; ++j)
             testValue(j, QString::number(values[j - 1]));
-        batc::frmMain w;
+        batc::BatchWriterWindow w;
         EXPECT_EQ(w.vsfgBatchTestVal->rowCount(), row.testItem);
         EXPECT_EQ(write(w), 0);
         EXPECT_EQ(w.lblComStatus->text(), QString::fromUtf8(row.success));
@@ -105,7 +105,7 @@ TEST_F(Windows, BatchWriterRefusesBeforeTheRadio) {
         setOcom("TransferData", row.transfer);
         // The boxes close themselves (RADIO_AUTOCLOSE_MS); their texts are kept.
         testsupport::BoxWatcher boxes(testsupport::BoxWatcher::Answer::None, 10);
-        batc::frmMain w;
+        batc::BatchWriterWindow w;
         EXPECT_EQ(write(w), 1);
         EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
         ASSERT_EQ(boxes.texts.size(), 1);
@@ -128,7 +128,7 @@ TEST_F(Windows, BatchWriterRefusesMissingTestData) {
     b.removeKey("Model", QString::number(base + 805));
     ASSERT_TRUE(b.commit());
     testsupport::BoxWatcher boxes(testsupport::BoxWatcher::Answer::None, 10);
-    batc::frmMain w;
+    batc::BatchWriterWindow w;
     EXPECT_EQ(write(w), 1);
     EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
     ASSERT_EQ(boxes.texts.size(), 1);
@@ -140,7 +140,7 @@ TEST_F(Windows, BatchWriterRefusesMissingTestData) {
 
 TEST_F(Windows, BatchWriterReportsASilentRadio) {
     radio(1, Fault{FaultKind::Silent, 0});
-    batc::frmMain w;
+    batc::BatchWriterWindow w;
     EXPECT_EQ(write(w), 1);
     EXPECT_EQ(w.lblComStatus->text(), "Write Fail");
     EXPECT_EQ(w.lblComStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -171,10 +171,10 @@ TEST_F(Windows, MainProgramEntriesFindThePrograms) {
 class Reader : public Windows {
   protected:
     // Opens the reader (its first read starts by itself) and waits for that read.
-    std::unique_ptr<mcut::frmMain> open(bool* ok = nullptr) {
-        auto w = std::make_unique<mcut::frmMain>();
+    std::unique_ptr<mcut::VersionReaderWindow> open(bool* ok = nullptr) {
+        auto w = std::make_unique<mcut::VersionReaderWindow>();
         bool done = false;
-        QObject::connect(w.get(), &mcut::frmMain::readDone, [&](bool s) {
+        QObject::connect(w.get(), &mcut::VersionReaderWindow::readDone, [&](bool s) {
             done = true;
             if (ok)
                 *ok = s;
@@ -273,8 +273,8 @@ TEST_F(Reader, AFailureAfterASuccessStaysAndShowsNoOldVersion) {
     r.setFault({FaultKind::Silent, 0});
     bool done = false;
     // The helper's own connection refers to its ended frame.
-    QObject::disconnect(w.get(), &mcut::frmMain::readDone, nullptr, nullptr);
-    QObject::connect(w.get(), &mcut::frmMain::readDone, [&](bool s) {
+    QObject::disconnect(w.get(), &mcut::VersionReaderWindow::readDone, nullptr, nullptr);
+    QObject::connect(w.get(), &mcut::VersionReaderWindow::readDone, [&](bool s) {
         done = true;
         ok = s;
     });
@@ -291,11 +291,11 @@ TEST_F(Reader, AFailureAfterASuccessStaysAndShowsNoOldVersion) {
 // A click while a read runs is ignored; the window cannot be closed meanwhile.
 TEST_F(Reader, SecondClickDuringAReadIsIgnored) {
     auto& r = radio(1, Fault{}, 9600);
-    mcut::frmMain w;
+    mcut::VersionReaderWindow w;
     w.show();
     int reads = 0;
     bool closedDuringRead = false;
-    QObject::connect(&w, &mcut::frmMain::readDone, [&] { ++reads; });
+    QObject::connect(&w, &mcut::VersionReaderWindow::readDone, [&] { ++reads; });
     QTimer::singleShot(60, &w, [&] {
         w.cmdReadVer_Click();
         closedDuringRead = w.close();
@@ -339,12 +339,12 @@ TEST_F(Windows, EachCommandModeJobLeavesOneLogLine) {
         r.setMemory(m);
         const size_t before = joblog::readAll().size();
         if (QString(row.program) == "BATC_6347") {
-            batc::frmMain w;
+            batc::BatchWriterWindow w;
             write(w);
         } else {
-            auto w = std::make_unique<mcut::frmMain>();
+            auto w = std::make_unique<mcut::VersionReaderWindow>();
             bool done = false;
-            QObject::connect(w.get(), &mcut::frmMain::readDone, [&] { done = true; });
+            QObject::connect(w.get(), &mcut::VersionReaderWindow::readDone, [&] { done = true; });
             ASSERT_TRUE(waitUntil([&] { return done; }));
         }
         const std::vector<joblog::Entry> lines = joblog::readAll();
@@ -371,7 +371,7 @@ TEST_F(Windows, EachCommandModeJobLeavesOneLogLine) {
     const size_t before = joblog::readAll().size();
     {
         testsupport::BoxWatcher boxes(testsupport::BoxWatcher::Answer::None, 10);
-        batc::frmMain w;
+        batc::BatchWriterWindow w;
         EXPECT_EQ(write(w), 1);
     }
     EXPECT_EQ(joblog::readAll().size(), before);
