@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace radiolink {
@@ -68,6 +69,11 @@ class Link::FileObserver : public Observer {
   private:
     Link& l_;
 };
+
+void keepHeapForFrames() {
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+}
 
 Link::Link(LinkView* view) : w_(view), starter_(long(::getppid())) {
     jobStarter_.setSingleShot(true);

@@ -37,6 +37,11 @@ class LinkView {
     virtual void setProgress(long percent) = 0;
 };
 
+// Every received frame passes through a large read buffer: keeps the heap from being
+// shrunk and grown again around each one (four system calls per frame). Called first
+// thing by both link programs.
+void keepHeapForFrames();
+
 class Link : public QObject {
     Q_OBJECT
   public:

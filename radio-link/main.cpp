@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -29,10 +28,7 @@ std::string windowProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Every received frame passes through a large read buffer; without this the heap is
-    // shrunk and grown again around each one (four system calls per frame).
-    mallopt(M_TRIM_THRESHOLD, 8 << 20);
-    mallopt(M_TOP_PAD, 1 << 20);
+    radiolink::keepHeapForFrames();
     // A job that asks for the window goes on in the window program, as this process (same
     // process id and parent, so the caller waits for it as for this one). This program
     // itself is built without the window libraries: a hidden job, the usual case, starts

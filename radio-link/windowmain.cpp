@@ -6,11 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, 8 << 20);
-    mallopt(M_TOP_PAD, 1 << 20);
+    radiolink::keepHeapForFrames();
     QApplication app(argc, argv);
     radiolink::LinkWindow window;
     const int code = radiolink::runWithWindow(window);

@@ -9,6 +9,9 @@
 #include "process.h"
 #include "simradio.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,6 +71,16 @@ class LinkFixture : public ::testing::Test {
     // Starts COMM_6347 and waits for its end (never longer than `limitMs`).
     static testsupport::Run runLink(int limitMs = 30000) {
         return testsupport::run(testsupport::builtProgram("COMM_6347"), {}, {limitMs, {}, true});
+    }
+
+    // Waits until the link tells its caller that it waits for a radio (a silent radio in
+    // an auto-repeat job); false when it did not within 10 s.
+    static bool waitUntilWaitingForRadio() {
+        QElapsedTimer t;
+        t.start();
+        while (handshake::readWaiting() != handshake::Waiting::Radio && t.elapsed() < 10000)
+            QThread::msleep(20);
+        return handshake::readWaiting() == handshake::Waiting::Radio;
     }
 
     std::vector<QByteArray> pcFrames() const { return testsupport::pcFrames(*sim); }

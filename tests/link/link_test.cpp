@@ -331,11 +331,7 @@ TEST_F(Link, AutoRepeatStopsWaitingWhenTheRadioAnswers) {
     p.setProgram(QStringLiteral(RADIO_BIN_DIR "/COMM_6347"));
     p.start();
     ASSERT_TRUE(p.waitForStarted(10000));
-    QElapsedTimer t;
-    t.start();
-    while (handshake::readWaiting() != handshake::Waiting::Radio && t.elapsed() < 10000)
-        QThread::msleep(20);
-    ASSERT_EQ(handshake::readWaiting(), handshake::Waiting::Radio);
+    ASSERT_TRUE(waitUntilWaitingForRadio());
     sim->setFault({});
     EXPECT_TRUE(p.waitForFinished(10000));
     if (p.state() != QProcess::NotRunning)
@@ -374,11 +370,7 @@ TEST_F(Link, OnlyAJobThatShowsTheWindowLoadsTheWindowLibraries) {
                                           : alone.filePath("COMM_6347"));
         p.start();
         ASSERT_TRUE(p.waitForStarted(10000));
-        QElapsedTimer t;
-        t.start();
-        while (handshake::readWaiting() != handshake::Waiting::Radio && t.elapsed() < 10000)
-            QThread::msleep(20);
-        ASSERT_EQ(handshake::readWaiting(), handshake::Waiting::Radio);
+        ASSERT_TRUE(waitUntilWaitingForRadio());
         const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
         EXPECT_EQ(QFileInfo(QFile::symLinkTarget(proc + "exe")).fileName(), c.runsAs);
         EXPECT_EQ(fileBytes(proc + "maps").contains("libQt6Widgets"), c.widgetsLoaded);
