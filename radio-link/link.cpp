@@ -83,6 +83,10 @@ Link::Link(LinkView* view) : w_(view), starter_(long(::getppid())) {
 }
 
 void Link::windowClosed() {
+    // The application closes its windows when it quits after the job: only a close while
+    // the job runs is the user's, and ends it without the success code.
+    if (ended_)
+        return;
     ended_ = true;
     succeeded_ = false;
     emit finished();

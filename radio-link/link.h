@@ -58,7 +58,7 @@ class Link : public QObject {
     // The watchdog's time (tests shorten it).
     void setWatchdog(int ms) { watchdogMs_ = ms; }
 
-    // The user closed the window: the program ends at once, at any time.
+    // The user closed the window: the job ends at once, at any time before its end.
     void windowClosed();
 
   signals:

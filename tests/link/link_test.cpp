@@ -383,6 +383,22 @@ TEST_F(Link, OnlyAJobThatShowsTheWindowLoadsTheWindowLibraries) {
     }
 }
 
+// A successful job ends with exit status 0 whether it shows its window or not (with the
+// window, the application closes it on the way out: that is not the user closing it).
+TEST_F(Link, ASuccessfulJobEndsWithStatusZeroAlsoWithItsWindow) {
+    startRadio(9600);
+    for (const bool show : {false, true}) {
+        SCOPED_TRACE(show ? "shown" : "hidden");
+        prepare("6347", kRead, 2, show);
+        setKey("AutoRw", "yes"); // ticks "Auto Close": the window closes after the job
+        const auto run = runLink();
+        ASSERT_TRUE(run.endedByItself);
+        EXPECT_EQ(handshake::readStatus(), handshake::kSuccess);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_TRUE(handshake::DelFile().ok());
+    }
+}
+
 // Jobs the link refuses: no serial traffic at all, Status stays 3865, no image written.
 struct Refusal {
     const char* name;
