@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -186,6 +187,53 @@ radio::Result replaceFile(const QString& file, const QByteArray& bytes, Flush fl
     p.tmp.clear();
     if (flush == Flush::Durable)
         flushFolder(folderOf(p.target));
+    return {};
+}
+
+radio::Result swapInScratch(const QByteArray& targetPath, const QByteArray& bytes,
+                            const struct stat& old, int* fd, struct stat* now) {
+    *fd = -1;
+    const QString target = QFile::decodeName(targetPath);
+    // A name of the same pattern as the temporary files of replaceFile; O_EXCL makes a
+    // name in use cost one more try.
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const int slash = targetPath.lastIndexOf('/');
+    const QByteArray stem = targetPath.left(slash + 1) + '.' + targetPath.mid(slash + 1) + '.';
+    QByteArray tmp;
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        tmp = stem;
+        for (int i = 0; i < 6; ++i)
+            tmp += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+        out = openRetry(tmp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, old.st_mode & 07777);
+        if (out < 0 && errno != EEXIST)
+            return writeFailure(target, errno);
+    }
+    if (out < 0)
+        return writeFailure(target, EEXIST);
+    auto fail = [&](int err) {
+        ::unlink(tmp.constData());
+        ::close(out);
+        return writeFailure(target, err);
+    };
+    if (!writeAll(out, bytes) || ::fstat(out, now) != 0)
+        return fail(errno);
+    // The umask may have taken rights away, and a file made by root belongs to root (as
+    // in takeOverAttributes, a file that cannot be given back keeps the writer's).
+    const bool owner = now->st_uid != old.st_uid || now->st_gid != old.st_gid;
+    if (owner)
+        (void)!::fchown(out, old.st_uid, old.st_gid);
+    if (owner || (now->st_mode & 07777) != (old.st_mode & 07777)) {
+        ::fchmod(out, old.st_mode & 07777);
+        ::fstat(out, now);
+    }
+    if (::renameat2(AT_FDCWD, tmp.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) ==
+        0) {
+        ::unlink(tmp.constData()); // now the old file
+    } else if (::rename(tmp.constData(), targetPath.constData()) != 0) {
+        return fail(errno);
+    }
+    *fd = out;
     return {};
 }
 

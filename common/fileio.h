@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace fileio {
@@ -39,6 +41,16 @@ struct Replacement {
     QByteArray bytes;
 };
 radio::Result replaceFiles(const std::vector<Replacement>& files);
+
+// The scratch replacement of a writer that holds the file's lock and has just looked at the
+// file (ini::Watched): `old` is the status of `targetPath` (the write target, see
+// writeTarget) taken under the lock. The new content goes into a new file with the old
+// one's mode, owner and group, which is swapped in whole; the old inode is removed. On
+// success `*fd` is the new file's descriptor (open, for the caller to keep or close) and
+// `*now` its status. Costs a third of the system calls of replaceFile, which looks the
+// target, the attributes and the new file up again.
+radio::Result swapInScratch(const QByteArray& targetPath, const QByteArray& bytes,
+                            const struct stat& old, int* fd, struct stat* now);
 
 // The path a write of `file` lands on: `file`, or the end of its chain of symbolic links
 // (also when that end does not exist yet).

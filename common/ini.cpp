@@ -650,6 +650,7 @@ struct Watched::Impl {
     int heldFd = -1;   // the file as last seen, open so that its inode stays taken
     bool seen = false; // `id`, `doc` and `bytes` describe the file (absent: id.size -1)
     Identity id;
+    struct stat looked {}; // the file's status at the last look (mode, owner, group)
     std::shared_ptr<const Doc> doc;
     QByteArray bytes;
 
@@ -672,6 +673,7 @@ struct Watched::Impl {
             bytes.clear();
             return 0;
         }
+        looked = st;
         Identity now;
         now.dev = st.st_dev;
         now.ino = st.st_ino;
@@ -752,22 +754,31 @@ radio::Result Watched::write(const QString& section, const QString& key, const Q
     QByteArray bytes = serialize(*doc);
     if (bytes == d->bytes && d->heldFd >= 0)
         return {}; // the file holds it already
-    if (auto r = fileio::replaceFile(d->file, bytes, flushFor(d->file)); !r)
-        return r;
-    // Under the lock nobody else replaces the file: what is there now is what was written.
-    d->seen = false;
-    const int fd = fileio::openRetry(d->path, O_RDONLY | O_CLOEXEC);
+    const fileio::Flush flush = flushFor(d->file);
+    int fd = -1;
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        d->hold(-1); // written; the next read looks again
-        return {};
+    if (flush == fileio::Flush::Scratch && d->id.size >= 0) {
+        // The file was looked at under the lock just now: it is swapped without another look.
+        if (auto r = fileio::swapInScratch(d->path, bytes, d->looked, &fd, &st); !r)
+            return r;
+    } else {
+        if (auto r = fileio::replaceFile(d->file, bytes, flush); !r)
+            return r;
+        // Under the lock nobody else replaces the file: what is there now is what was written.
+        fd = fileio::openRetry(d->path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            d->seen = false;
+            d->hold(-1); // written; the next read looks again
+            return {};
+        }
     }
     d->id.dev = st.st_dev;
     d->id.ino = st.st_ino;
     d->id.size = st.st_size;
     d->id.mtime = st.st_mtim;
+    d->looked = st;
     d->hold(fd);
     d->seen = true;
     d->bytes = std::move(bytes);

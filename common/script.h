@@ -62,6 +62,7 @@
 // ("Rx: 06 "); operationLine() formats the alignment tool's operation lines.
 
 #include "frames.h"
+#include "serialline.h"
 
 #include <QByteArray>
 #include <QString>
@@ -160,6 +161,7 @@ class SerialLine : public Line {
   private:
     QSerialPort& port_;
     bool alive_;
+    serial::Pace pace_;
 };
 
 // ---- the interpreter ----

@@ -14,8 +14,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <unistd.h>
+#include <utility>
 
 namespace serial {
 
@@ -117,7 +120,22 @@ QString traceLine(bool received, const QByteArray& bytes) {
 }
 
 namespace {
-constexpr qint64 kWakeMargin = 3; // bytes awaited event-driven at the end of a frame
+constexpr qint64 kWakeMargin = 3;       // bytes awaited event-driven at the end of a frame
+constexpr qint64 kPaceSlackNs = 50000;  // a paced sleep's aim past the answer's due time
+constexpr qint64 kPaceShrinkNs = 20000; // what a whole answer takes off the learned delay
+constexpr qint64 kPaceGrowNs = 100000;  // the most a late answer adds to it
+
+qint64 steadyNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void sleepUntil(qint64 ns) {
+    const timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
 bool portFailed(const QSerialPort& port) {
     const auto e = port.error();
     return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
@@ -128,8 +146,39 @@ bool lineFailed(const QSerialPort& port) {
     return portFailed(port) || !port.isOpen();
 }
 
+void Pace::sent() {
+    sentAtNs_ = steadyNs();
+}
+
+qint64 Pace::takeSent() {
+    return std::exchange(sentAtNs_, -1);
+}
+
+size_t Pace::slot(qint64 answerBytes) {
+    return size_t(std::clamp<qint64>(answerBytes, 0, qint64(kSlots) - 1));
+}
+
+qint64 Pace::due(qint64 sentAtNs, qint64 sentBytes, qint64 answerBytes, qint64 byteNs) const {
+    return sentAtNs + (sentBytes + answerBytes) * byteNs + turnaroundNs_[slot(answerBytes)] +
+           kPaceSlackNs;
+}
+
+void Pace::whole(qint64 answerBytes) {
+    qint64& t = turnaroundNs_[slot(answerBytes)];
+    t = std::max<qint64>(0, t - kPaceShrinkNs);
+}
+
+// Learned in small steps, so that a late answer now and then (the machine busy) does not
+// slow every later one.
+void Pace::late(qint64 answerBytes, qint64 delayNs) {
+    qint64& t = turnaroundNs_[slot(answerBytes)];
+    t = std::clamp<qint64>(delayNs, 0, t + kPaceGrowNs);
+}
+
 bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
-                  qint64 justSent) {
+                  qint64 justSent, Pace* pace) {
+    // The frame's send time serves this wait only: a later wait without a send has none.
+    const qint64 sentAt = pace ? pace->takeSent() : -1;
     if (port.bytesAvailable() >= count)
         return true;
     if (!port.isOpen())
@@ -137,14 +186,32 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     QDeadlineTimer deadline(std::max(polls, 1), Qt::PreciseTimer);
     if (!keepWindowsAlive) {
         const qint64 baud = port.baudRate() > 0 ? port.baudRate() : kBaud;
+        const qint64 byteNs = 10 * 1000000000LL / baud;
         auto pull = [&] { // take what the driver holds, without waiting
             port.waitForReadyRead(0);
             if (port.error() == QSerialPort::TimeoutError)
                 port.clearError();
         };
-        if (count > kWakeMargin)
+        // The whole answer is due when the request and the answer have crossed the line
+        // and the radio has taken its time: one sleep till then. Each wake-up costs more
+        // than the syscalls around it, so sleeping a little too long (kPaceSlackNs, and
+        // the learned delay shrinks at every answer that was whole until one is not) is
+        // cheaper than a wake-up per late byte; an answer that is not whole yet is awaited
+        // as below, and its lateness is learned.
+        bool paced = false;
+        if (sentAt >= 0 && port.bytesAvailable() == 0 && justSent + count > kWakeMargin) {
+            const qint64 due = pace->due(sentAt, justSent, count, byteNs);
+            sleepUntil(std::min(due, steadyNs() + deadline.remainingTimeNSecs()));
+            pull();
+            if (port.bytesAvailable() >= count) {
+                pace->whole(count);
+                return true;
+            }
+            paced = true;
+        } else if (count > kWakeMargin) {
             pull(); // only needed to size the first sleep
-        bool first = true;
+        }
+        bool first = !paced;
         while (port.bytesAvailable() < count) {
             if (portFailed(port) || !port.isOpen() || deadline.hasExpired())
                 return false;
@@ -169,6 +236,8 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
                     port.clearError();
             }
         }
+        if (paced)
+            pace->late(count, steadyNs() - sentAt - (justSent + count) * byteNs);
         return true;
     }
     // With the windows served, the budget counts only the time the thread really waited:

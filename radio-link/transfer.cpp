@@ -23,9 +23,10 @@ void SerialLine::send(const QByteArray& bytes) {
     port_.flush();
     if (port_.bytesToWrite() > 0)
         port_.waitForBytesWritten(100);
+    pace_.sent();
 }
 bool SerialLine::waitFor(int count, int polls, int justSent) {
-    return serial::waitForBytes(port_, count, polls, alive_, justSent);
+    return serial::waitForBytes(port_, count, polls, alive_, justSent, &pace_);
 }
 QByteArray SerialLine::receive() {
     return port_.readAll();

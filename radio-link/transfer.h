@@ -6,6 +6,7 @@
 
 #include "joboutcome.h"
 #include "models.h"
+#include "serialline.h"
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -51,6 +52,7 @@ class SerialLine : public Line {
   private:
     QSerialPort& port_;
     bool alive_;
+    serial::Pace pace_;
 };
 
 // What the caller hears of a running job, and how it steers it.

@@ -3,6 +3,7 @@
 // names, and reads that notice changes made behind the engine's back.
 
 #include "ini.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +207,12 @@ TEST_F(IniTest, ChangeBehindOurBackIsSeenAtTheNextRead) {
 // The watched file of a link: every replacement by another program is seen at the next
 // read (also one of the same size within one clock tick), a write never loses what
 // another program wrote meanwhile, and a write of what the file holds leaves it alone.
-TEST_F(IniTest, WatchedFileSeesEveryReplacementAndKeepsOtherWriters) {
+// The same for a file of the user's and a hand-over file (replaced another way).
+class WatchedFile : public IniTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WatchedFile, SeesEveryReplacementAndKeepsOtherWriters) {
+    const QString name = QString::fromLatin1(GetParam());
+    file = dir.filePath(name);
     auto identity = [&] {
         struct stat st {};
         ::stat(QFile::encodeName(file).constData(), &st);
@@ -240,9 +246,12 @@ TEST_F(IniTest, WatchedFileSeesEveryReplacementAndKeepsOtherWriters) {
     ASSERT_TRUE(w.write("S", "q", "1").ok());
     EXPECT_EQ(slurp(file), "[S]\nk=3\nq=1\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{".t.ini.lock", "t.ini"}))
+              (QStringList{"." + name + ".lock", name}))
         << "no temporary file is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(UserAndHandOverFiles, WatchedFile,
+                         ::testing::Values("t.ini", platform::kComConfigFile));
 
 TEST_F(IniTest, BatchEqualsSingleWritesAndReplacesOnce) {
     const QString single = dir.filePath("single.ini");

@@ -10,6 +10,7 @@
 
 #include "fileio.h"
 #include "ini.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,20 +196,46 @@ TEST_F(Storage, WritesGoThroughASymbolicLinkToItsTarget) {
 
 // The replaced file keeps its mode, and a run as root keeps the user's file the user's
 // (a root-owned settings file locks the user out of the next save).
+// Every way a file is replaced keeps its mode, also one the umask would take away, and
+// (as root) its owner: a user's settings file written once, and a hand-over file written
+// again and again by a link that keeps it open between writes.
 TEST_F(Storage, ReplacementKeepsModeAndOwner) {
-    const QString file = path("TEST_6347.ini");
-    spit(file, "[S]\n");
-    ::chmod(QFile::encodeName(file), 0640);
-    if (isRoot()) {
-        ASSERT_EQ(::chown(QFile::encodeName(file), 65534, 65534), 0);
-    }
-    ASSERT_TRUE(ini::write(file, "S", "k", "v"));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(file), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    if (isRoot()) {
-        EXPECT_EQ(st.st_uid, 65534u);
-    }
+    struct Writer {
+        const char* name;
+        std::function<bool(const QString&)> write;
+    };
+    const Writer writers[] = {
+        {"TEST_6347.ini", [](const QString& f) { return ini::write(f, "S", "k", "v"); }},
+        {platform::kComConfigFile,
+         [](const QString& f) {
+             ini::Watched w(f);
+             for (int i = 0; i < 3; ++i)
+                 if (!w.write("S", "k", QString::number(i)).ok())
+                     return false;
+             return true;
+         }},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const Writer& w : writers)
+        for (const mode_t mode : {mode_t(0640), mode_t(0666)}) {
+            SCOPED_TRACE(std::string(w.name) + " " + std::to_string(mode));
+            const QString file = path(w.name);
+            spit(file, "[S]\n");
+            ::chmod(QFile::encodeName(file), mode);
+            if (isRoot()) {
+                ASSERT_EQ(::chown(QFile::encodeName(file), 65534, 65534), 0);
+            }
+            ASSERT_TRUE(w.write(file));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            if (isRoot()) {
+                EXPECT_EQ(st.st_uid, 65534u);
+                EXPECT_EQ(st.st_gid, 65534u);
+            }
+            QFile::remove(file);
+        }
+    ::umask(oldMask);
 }
 
 // ---- two files together ----
