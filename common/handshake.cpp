@@ -50,7 +50,8 @@ radio::Result put(const char* key, const QString& value, const QString& section 
 
 // A write of the link's side.
 radio::Result linkPut(const char* key, const QString& value) {
-    return written(linkFile().write(kSection, QString::fromLatin1(key), value).ok(), configPath());
+    ini::Watched& file = linkFile();
+    return written(file.write(kSection, QString::fromLatin1(key), value).ok(), file.file());
 }
 
 QString yesNo(bool on) {

@@ -22,8 +22,17 @@ namespace platform {
 
 QString windowsDirectory() {
     const QByteArray windir = qgetenv("WINDIR");
-    if (!windir.isEmpty())
-        return QDir::cleanPath(QFile::decodeName(windir));
+    if (!windir.isEmpty()) {
+        // Asked for at every step of a job (the hand-over file's path): the last answer is
+        // kept while the variable stays the same.
+        static thread_local QByteArray lastWindir;
+        static thread_local QString lastFolder;
+        if (windir != lastWindir || lastFolder.isEmpty()) {
+            lastFolder = QDir::cleanPath(QFile::decodeName(windir));
+            lastWindir = windir;
+        }
+        return lastFolder;
+    }
     QString base = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
     if (base.isEmpty())
         base = QDir::homePath() + "/.local/share";
