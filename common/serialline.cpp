@@ -175,71 +175,69 @@ void Pace::late(qint64 answerBytes, qint64 delayNs) {
     t = std::clamp<qint64>(delayNs, 0, t + kPaceGrowNs);
 }
 
-bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
-                  qint64 justSent, Pace* pace) {
-    // The frame's send time serves this wait only: a later wait without a send has none.
-    const qint64 sentAt = pace ? pace->takeSent() : -1;
-    if (port.bytesAvailable() >= count)
-        return true;
-    if (!port.isOpen())
-        return false;
-    QDeadlineTimer deadline(std::max(polls, 1), Qt::PreciseTimer);
-    if (!keepWindowsAlive) {
-        const qint64 baud = port.baudRate() > 0 ? port.baudRate() : kBaud;
-        const qint64 byteNs = 10 * 1000000000LL / baud;
-        auto pull = [&] { // take what the driver holds, without waiting
-            port.waitForReadyRead(0);
+namespace {
+
+// The thread blocks in the port; the window system waits.
+bool waitBlocking(QSerialPort& port, qint64 count, const QDeadlineTimer& deadline, qint64 justSent,
+                  Pace* pace, qint64 sentAt) {
+    const qint64 baud = port.baudRate() > 0 ? port.baudRate() : kBaud;
+    const qint64 byteNs = 10 * 1000000000LL / baud;
+    auto pull = [&] { // take what the driver holds, without waiting
+        port.waitForReadyRead(0);
+        if (port.error() == QSerialPort::TimeoutError)
+            port.clearError();
+    };
+    // The whole answer is due when the request and the answer have crossed the line
+    // and the radio has taken its time: one sleep till then. Each wake-up costs more
+    // than the syscalls around it, so sleeping a little too long (kPaceSlackNs, and
+    // the learned delay shrinks at every answer that was whole until one is not) is
+    // cheaper than a wake-up per late byte; an answer that is not whole yet is awaited
+    // as below, and its lateness is learned.
+    bool paced = false;
+    if (sentAt >= 0 && port.bytesAvailable() == 0 && justSent + count > kWakeMargin) {
+        const qint64 due = pace->due(sentAt, justSent, count, byteNs);
+        sleepUntil(std::min(due, steadyNs() + deadline.remainingTimeNSecs()));
+        pull();
+        if (port.bytesAvailable() >= count) {
+            pace->whole(count);
+            return true;
+        }
+        paced = true;
+    } else if (count > kWakeMargin) {
+        pull(); // only needed to size the first sleep
+    }
+    bool first = !paced;
+    while (port.bytesAvailable() < count) {
+        if (portFailed(port) || !port.isOpen() || deadline.hasExpired())
+            return false;
+        // Before anything has come, the request itself is still crossing the line.
+        const qint64 ahead = (first && port.bytesAvailable() == 0) ? justSent : 0;
+        first = false;
+        const qint64 missing = ahead + count - port.bytesAvailable();
+        if (missing > kWakeMargin) {
+            // The missing bytes need their wire time to arrive: sleep through all but
+            // the last few of them instead of waking for each byte; the last ones are
+            // awaited event-driven, so a late wake-up from the sleep costs nothing.
+            const qint64 us = (missing - kWakeMargin) * 10 * 1000000 / baud;
+            const qint64 left = deadline.remainingTimeNSecs() / 1000;
+            QThread::usleep(ulong(std::max<qint64>(0, std::min(us, left))));
+            pull();
+            continue;
+        }
+        if (!port.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            if (portFailed(port))
+                return false;
             if (port.error() == QSerialPort::TimeoutError)
                 port.clearError();
-        };
-        // The whole answer is due when the request and the answer have crossed the line
-        // and the radio has taken its time: one sleep till then. Each wake-up costs more
-        // than the syscalls around it, so sleeping a little too long (kPaceSlackNs, and
-        // the learned delay shrinks at every answer that was whole until one is not) is
-        // cheaper than a wake-up per late byte; an answer that is not whole yet is awaited
-        // as below, and its lateness is learned.
-        bool paced = false;
-        if (sentAt >= 0 && port.bytesAvailable() == 0 && justSent + count > kWakeMargin) {
-            const qint64 due = pace->due(sentAt, justSent, count, byteNs);
-            sleepUntil(std::min(due, steadyNs() + deadline.remainingTimeNSecs()));
-            pull();
-            if (port.bytesAvailable() >= count) {
-                pace->whole(count);
-                return true;
-            }
-            paced = true;
-        } else if (count > kWakeMargin) {
-            pull(); // only needed to size the first sleep
         }
-        bool first = !paced;
-        while (port.bytesAvailable() < count) {
-            if (portFailed(port) || !port.isOpen() || deadline.hasExpired())
-                return false;
-            // Before anything has come, the request itself is still crossing the line.
-            const qint64 ahead = (first && port.bytesAvailable() == 0) ? justSent : 0;
-            first = false;
-            const qint64 missing = ahead + count - port.bytesAvailable();
-            if (missing > kWakeMargin) {
-                // The missing bytes need their wire time to arrive: sleep through all but
-                // the last few of them instead of waking for each byte; the last ones are
-                // awaited event-driven, so a late wake-up from the sleep costs nothing.
-                const qint64 us = (missing - kWakeMargin) * 10 * 1000000 / baud;
-                const qint64 left = deadline.remainingTimeNSecs() / 1000;
-                QThread::usleep(ulong(std::max<qint64>(0, std::min(us, left))));
-                pull();
-                continue;
-            }
-            if (!port.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
-                if (portFailed(port))
-                    return false;
-                if (port.error() == QSerialPort::TimeoutError)
-                    port.clearError();
-            }
-        }
-        if (paced)
-            pace->late(count, steadyNs() - sentAt - (justSent + count) * byteNs);
-        return true;
     }
+    if (paced)
+        pace->late(count, steadyNs() - sentAt - (justSent + count) * byteNs);
+    return true;
+}
+
+// The program's windows and timers are served while it waits (a local event loop).
+bool waitServingWindows(QSerialPort& port, qint64 count, int polls) {
     // With the windows served, the budget counts only the time the thread really waited:
     // a long event handler (the first paint of a window) uses up no polls, as a poll of
     // the original wait lasted as long as the events it processed.
@@ -285,6 +283,22 @@ bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAl
     if (c4)
         QObject::disconnect(c4);
     return port.bytesAvailable() >= count;
+}
+
+} // namespace
+
+bool waitForBytes(QSerialPort& port, qint64 count, int polls, bool keepWindowsAlive,
+                  qint64 justSent, Pace* pace) {
+    // The frame's send time serves this wait only: a later wait without a send has none.
+    const qint64 sentAt = pace ? pace->takeSent() : -1;
+    if (port.bytesAvailable() >= count)
+        return true;
+    if (!port.isOpen())
+        return false;
+    if (keepWindowsAlive)
+        return waitServingWindows(port, count, polls);
+    return waitBlocking(port, count, QDeadlineTimer(std::max(polls, 1), Qt::PreciseTimer), justSent,
+                        pace, sentAt);
 }
 
 } // namespace serial
