@@ -63,8 +63,20 @@ void TestWindow::build() {
         return;
     built_ = true;
     auto* top = new QHBoxLayout(this);
+    top->addWidget(buildTestFrequencies());
+    top->addLayout(buildAlignment(), 1);
+    top->addWidget(buildCommunication());
+    mnuDefNowVal = new QMenu(this);
+    mnuNowToDef = mnuDefNowVal->addAction(QString());
+    mnuAllNowToDef = mnuDefNowVal->addAction(QString());
+    mnuNowToDef->setObjectName(QStringLiteral("mnuNowToDef"));
+    mnuAllNowToDef->setObjectName(QStringLiteral("mnuAllNowToDef"));
 
-    // ---- test frequencies
+    connectCommands();
+}
+
+// The test channels' grid, the channel choice and its frequencies, Enter Test.
+QGroupBox* TestWindow::buildTestFrequencies() {
     fraTestFre = new QGroupBox(this);
     auto* fl = new QVBoxLayout(fraTestFre);
     vsfgTestFre = new QTableWidget(fraTestFre);
@@ -93,9 +105,12 @@ void TestWindow::build() {
     cmdEnterTest = new QPushButton(fraTestFre);
     cmdEnterTest->setObjectName(QStringLiteral("cmdEnterTest"));
     fl->addWidget(cmdEnterTest);
-    top->addWidget(fraTestFre);
 
-    // ---- alignment
+    return fraTestFre;
+}
+
+// The alignment items' grid, the value controls and the commands under them.
+QVBoxLayout* TestWindow::buildAlignment() {
     auto* mid = new QVBoxLayout;
     fraPara = new QGroupBox(this);
     auto* pl = new QGridLayout(fraPara);
@@ -145,9 +160,12 @@ void TestWindow::build() {
     wl->addWidget(cmdWriteDefOpt);
     wl->addWidget(cmdExit);
     mid->addLayout(wl);
-    top->addLayout(mid, 1);
 
-    // ---- communication
+    return mid;
+}
+
+// The current operation and the trace of the line.
+QGroupBox* TestWindow::buildCommunication() {
     fraComProgress = new QGroupBox(this);
     auto* cl = new QVBoxLayout(fraComProgress);
     lblOperation = new QLabel(fraComProgress);
@@ -156,14 +174,11 @@ void TestWindow::build() {
     listRtData->setMinimumWidth(340);
     cl->addWidget(lblOperation);
     cl->addWidget(listRtData, 1);
-    top->addWidget(fraComProgress);
 
-    mnuDefNowVal = new QMenu(this);
-    mnuNowToDef = mnuDefNowVal->addAction(QString());
-    mnuAllNowToDef = mnuDefNowVal->addAction(QString());
-    mnuNowToDef->setObjectName(QStringLiteral("mnuNowToDef"));
-    mnuAllNowToDef->setObjectName(QStringLiteral("mnuAllNowToDef"));
+    return fraComProgress;
+}
 
+void TestWindow::connectCommands() {
     Alignment& a = *logic_;
     // A command given while a value is on its way to the radio runs when it has arrived.
     auto command = [this](void (Alignment::*f)()) {

@@ -23,6 +23,7 @@ class QScrollBar;
 class QSlider;
 class QSpinBox;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace align {
 
@@ -87,6 +88,10 @@ class TestWindow : public QWidget, public AlignmentHost {
 
   private:
     void build();
+    QGroupBox* buildTestFrequencies();
+    QVBoxLayout* buildAlignment();
+    QGroupBox* buildCommunication();
+    void connectCommands();
     void ShowFace();
     void SetTestFreGrid();
     void InitChList();
