@@ -179,6 +179,10 @@ class RowReader {
                    int item) const;
     bool ctcss(const Record& r, Col c, LineReport& rep, int& index) const;
     bool dcs(const Record& r, Col c, QChar polarity, LineReport& rep, int& index) const;
+    // The parts of a row; each tells every fault it finds and returns false after one.
+    bool readFrequencies(const Record& r, LineReport& rep, Channel& freqs, bool& hasTx) const;
+    bool readTones(const Record& r, LineReport& rep, int& txTone, int& rxTone) const;
+    bool readBandwidth(const Record& r, LineReport& rep, int& bandwidth) const;
 
     const Model& m_;
     const ToneIndex& tones_;
@@ -219,18 +223,15 @@ bool RowReader::dcs(const Record& r, Col c, QChar polarity, LineReport& rep, int
     return true;
 }
 
-void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
+bool RowReader::readFrequencies(const Record& r, LineReport& rep, Channel& freqs,
+                                bool& hasTx) const {
     bool ok = true;
-
-    // Receive and transmit frequency.
     const QString rxText = cell(r, Frequency);
     qint32 rxRaw = 0;
     if (!unitsOfText(rxText, rxRaw)) {
         note(rep, Note::BadFrequency, Frequency, rxText);
         ok = false;
     }
-    // The frequencies as the row gives them; the model's item count decides what is kept.
-    Channel freqs = Channel::empty();
     if (ok)
         ok = frequency(rxRaw, Frequency, rxText, rep, freqs, Channel::RxFreq);
 
@@ -238,7 +239,7 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
     const QString offText = cell(r, Offset);
     qint32 offset = 0;
     const bool offsetOk = offText.isEmpty() || unitsOfText(offText, offset);
-    bool hasTx = true;
+    hasTx = true;
     qint64 txRaw = rxRaw;
     bool txOwnValue = false; // the transmit frequency is not simply the receive one
     if (duplex.isEmpty()) {
@@ -263,8 +264,12 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
         else
             freqs[Channel::TxFreq] = freqs[Channel::RxFreq];
     }
+    return ok;
+}
 
-    // Tones: what the mode sends and what it listens for.
+// What the tone mode sends and what it listens for.
+bool RowReader::readTones(const Record& r, LineReport& rep, int& txTone, int& rxTone) const {
+    bool ok = true;
     const QString mode = cell(r, ToneMode);
     QString polarity = cell(r, DtcsPolarity).toUpper();
     if (polarity.isEmpty())
@@ -272,7 +277,7 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
     const bool polarityOk = polarity.size() == 2 &&
                             (polarity[0] == QLatin1Char('N') || polarity[0] == QLatin1Char('R')) &&
                             (polarity[1] == QLatin1Char('N') || polarity[1] == QLatin1Char('R'));
-    int txTone = 0, rxTone = 0;
+    txTone = rxTone = 0;
     auto needPolarity = [&]() {
         if (!polarityOk) {
             note(rep, Note::BadPolarity, DtcsPolarity, cell(r, DtcsPolarity));
@@ -320,11 +325,12 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
         note(rep, Note::BadToneMode, ToneMode, mode);
         ok = false;
     }
-    if (ok && !hasTx && txTone > 0)
-        note(rep, Note::EncodeDropped, ToneMode, mode, m_.codes.value(txTone));
+    return ok;
+}
 
-    // Bandwidth.
-    int bandwidth = -1;
+bool RowReader::readBandwidth(const Record& r, LineReport& rep, int& bandwidth) const {
+    bool ok = true;
+    bandwidth = -1;
     const QString modeText = cell(r, Mode);
     if (m_.bandwidthItem > 0 && !modeText.isEmpty()) {
         if (same(modeText, "FM"))
@@ -336,7 +342,20 @@ void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
             ok = false;
         }
     }
+    return ok;
+}
 
+void RowReader::read(const Record& r, Channel& out, LineReport& rep) const {
+    // The frequencies as the row gives them; the model's item count decides what is kept.
+    Channel freqs = Channel::empty();
+    bool hasTx = true;
+    bool ok = readFrequencies(r, rep, freqs, hasTx);
+    int txTone = 0, rxTone = 0;
+    ok = readTones(r, rep, txTone, rxTone) && ok;
+    if (ok && !hasTx && txTone > 0)
+        note(rep, Note::EncodeDropped, ToneMode, cell(r, ToneMode), m_.codes.value(txTone));
+    int bandwidth = -1;
+    ok = readBandwidth(r, rep, bandwidth) && ok;
     if (!ok)
         return;
     out.clear();
