@@ -49,10 +49,10 @@ void CommandLinkWindow::closeEvent(QCloseEvent* e) {
 }
 
 CommandLink::CommandLink(CommandLinkWindow* window) : w_(window) {
-    tmrLaunchDatSol_.setSingleShot(true);
-    connect(&tmrLaunchDatSol_, &QTimer::timeout, this, &CommandLink::tmrLaunchDatSol);
-    tmrComProgress_.setInterval(kActivityMs);
-    connect(&tmrComProgress_, &QTimer::timeout, this, &CommandLink::tmrComProgress);
+    jobStarter_.setSingleShot(true);
+    connect(&jobStarter_, &QTimer::timeout, this, &CommandLink::startJob);
+    activityTimer_.setInterval(kActivityMs);
+    connect(&activityTimer_, &QTimer::timeout, this, &CommandLink::showActivity);
 }
 
 void CommandLink::start() {
@@ -66,18 +66,18 @@ void CommandLink::start() {
         w_->show();
         platform::bringToFront(w_, true);
     }
-    tmrLaunchDatSol_.start(1);
+    jobStarter_.start(1);
 }
 
-void CommandLink::tmrLaunchDatSol() {
-    tmrLaunchDatSol_.stop();
+void CommandLink::startJob() {
+    jobStarter_.stop();
     // A transfer file outside the data folder is never read or written.
-    if (orders_.transferPath.isEmpty() || !ReadFreDat()) {
-        AutoCloseForm();
+    if (orders_.transferPath.isEmpty() || !readTransferFile()) {
+        endJob();
         return;
     }
     if (visible_)
-        tmrComProgress_.start();
+        activityTimer_.start();
     Call call;
     call.com = orders_.com;
     call.script = orders_.script;
@@ -92,23 +92,23 @@ void CommandLink::tmrLaunchDatSol() {
         // The bytes first, then the result: a caller must never see success with the
         // bytes of an earlier run.
         transfer_ = out.transfer;
-        succeeded_ = WriteFreDat() && writeSuccess(out.usedCom);
+        succeeded_ = writeTransferFile() && writeSuccess(out.usedCom);
     }
-    AutoCloseForm();
+    endJob();
 }
 
-bool CommandLink::ReadFreDat() {
+bool CommandLink::readTransferFile() {
     bool ok = false;
     transfer_ = readTransfer(orders_.transferPath, &ok);
     return ok;
 }
 
-bool CommandLink::WriteFreDat() {
+bool CommandLink::writeTransferFile() {
     return writeTransfer(orders_.transferPath, transfer_).ok();
 }
 
-void CommandLink::AutoCloseForm() {
-    tmrComProgress_.stop();
+void CommandLink::endJob() {
+    activityTimer_.stop();
     if (visible_ && w_->isVisible()) {
         while (!ended_ && !w_->chkAutoClose->isChecked())
             platform::DelayNms(kAutoCloseCheckMs);
@@ -117,7 +117,7 @@ void CommandLink::AutoCloseForm() {
     emit finished();
 }
 
-void CommandLink::tmrComProgress() {
+void CommandLink::showActivity() {
     QProgressBar* bar = w_->prgCommunicate;
     bar->setValue(bar->value() >= bar->maximum() ? bar->minimum() : bar->value() + 1);
 }

@@ -4,8 +4,8 @@
 // the adapter of that contract over the core (commandcore.h), which holds the rules of
 // ports and runs.
 //
-// Names follow the program's description (CommandLinkWindow, tmrLaunchDatSol, ...), so a reader can
-// go from the description to the code.
+// Names inside the code say what a step does; where the program's description names it
+// otherwise, its name follows in a comment, so a reader can go from one to the other.
 
 #include "commandcore.h"
 #include "ocomfiles.h"
@@ -59,16 +59,17 @@ class CommandLink : public QObject {
     void finished();
 
   private:
-    void tmrLaunchDatSol();
-    bool ReadFreDat();
-    bool WriteFreDat();
-    void AutoCloseForm();
-    void tmrComProgress();
+    void startJob();          // the description's tmrLaunchDatSol
+    bool readTransferFile();  // ReadFreDat
+    bool writeTransferFile(); // WriteFreDat
+    // Ends the job; with the window shown, once "Auto Close" is ticked (AutoCloseForm).
+    void endJob();
+    void showActivity(); // the moving progress bar (tmrComProgress)
     void log(const QString& line);
 
     CommandLinkWindow* w_;
-    QTimer tmrLaunchDatSol_;
-    QTimer tmrComProgress_;
+    QTimer jobStarter_;
+    QTimer activityTimer_;
 
     LinkOrders orders_;
     bool visible_ = false;

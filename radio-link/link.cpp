@@ -41,7 +41,7 @@ class Link::FileObserver : public Observer {
   public:
     explicit FileObserver(Link& link) : l_(link) {}
     void progress(double percent) override { l_.writePercent(percent); }
-    void trace(bool received, const QByteArray& bytes) override { l_.ComDataShow(received, bytes); }
+    void trace(bool received, const QByteArray& bytes) override { l_.showTrace(received, bytes); }
     void answered() override { handshake::writeAnswered(); }
     void waitingForRadio(bool waiting) override {
         // The caller tells the user that the series waits for a radio.
@@ -77,9 +77,9 @@ void keepHeapForFrames() {
 
 Link::Link(LinkView* view) : w_(view), starter_(long(::getppid())) {
     jobStarter_.setSingleShot(true);
-    tmrUnloadMe_.setSingleShot(true);
+    watchdogTimer_.setSingleShot(true);
     connect(&jobStarter_, &QTimer::timeout, this, &Link::startJob);
-    connect(&tmrUnloadMe_, &QTimer::timeout, this, &Link::tmrUnloadMe);
+    connect(&watchdogTimer_, &QTimer::timeout, this, &Link::watchdogExpired);
 }
 
 void Link::windowClosed() {
@@ -95,7 +95,7 @@ void Link::windowClosed() {
 Link::~Link() = default;
 
 void Link::start() {
-    tmrUnloadMe_.start(watchdogMs_);
+    watchdogTimer_.start(watchdogMs_);
     watchdog_ = QDeadlineTimer(watchdogMs_);
     jobStarter_.start(1);
 }
@@ -129,29 +129,29 @@ void Link::startJob() {
         emit finished();
         return;
     }
-    if (OpenCom() && !ended_) {
-        ProgressCom();
-        AutoCloseForm();
+    if (openPort() && !ended_) {
+        runTransfer();
+        endJob();
     }
     ended_ = true;
-    comCommun_.close();
+    serialPort_.close();
     emit finished();
 }
 
-bool Link::OpenCom() {
+bool Link::openPort() {
     port_ = int(orders_.comPort - handshake::kPortOffset);
     if (w_)
         w_->setPortName(QStringLiteral("COM%1").arg(port_));
     if (port_ < 1 || port_ > 16)
         return false;
-    if (!serial::openCom(comCommun_, port_)) {
-        AutoCloseForm();
+    if (!serial::openCom(serialPort_, port_)) {
+        endJob();
         return false;
     }
     return true;
 }
 
-void Link::ProgressCom() {
+void Link::runTransfer() {
     const bool read = orders_.com == handshake::kRead;
     if (!read && orders_.com != handshake::kWrite) {
         ended_ = true; // any other direction: the program ends at once
@@ -164,21 +164,21 @@ void Link::ProgressCom() {
     o.verify = !read && orders_.verify;
     o.rangeChange = !read && orders_.rangeChange;
     o.autoRepeat = orders_.autoRw;
-    if (!read && !ReadFreDat(&o.image))
+    if (!read && !readImageFile(&o.image))
         return;
-    PortLine line(comCommun_, visible_, ended_);
+    PortLine line(serialPort_, visible_, ended_);
     FileObserver observer(*this);
     const jobs::Outcome out = transfer(o, line, observer);
     if (!out.verifyDiff.isEmpty())
         handshake::writeVerifyDiff(out.verifyDiff);
     if (!out.ok || ended_)
         return;
-    if (read && !WriteFreDat(out.image))
+    if (read && !writeImageFile(out.image))
         return;
     succeeded_ = handshake::writeStatus(handshake::kSuccess);
 }
 
-void Link::AutoCloseForm() {
+void Link::endJob() {
     if (ended_)
         return;
     if (!visible_ || w_->autoClose()) {
@@ -188,16 +188,16 @@ void Link::AutoCloseForm() {
     // Wait for the user to tick "Auto Close" (closing the window also ends the program),
     // without holding the port meanwhile. A Cancel of the caller, or the caller gone,
     // ends the wait too.
-    comCommun_.close();
+    serialPort_.close();
     handshake::writeWaiting(handshake::Waiting::Window);
     while (!ended_ && !w_->autoClose() && !handshake::readCancel() && !starterGone())
         platform::DelayNms(250);
     ended_ = true;
 }
 
-void Link::tmrUnloadMe() {
+void Link::watchdogExpired() {
     // The watchdog: a job still running now is cut off without the success code.
-    AutoCloseForm();
+    endJob();
     if (ended_)
         emit finished();
 }
@@ -209,7 +209,7 @@ bool Link::starterGone() const {
 
 // ---------------------------------------------------------------- image file
 
-bool Link::ReadFreDat(QByteArray* image) {
+bool Link::readImageFile(QByteArray* image) {
     bool ok = false;
     const QByteArray bytes = handshake::readComData(handshake::kLinkImageSize, &ok);
     // Without the file, or with a file that ends before the last block written, the radio
@@ -217,22 +217,22 @@ bool Link::ReadFreDat(QByteArray* image) {
     const int last = transferBlocks(profile_, int(orders_.writeSeq)).back();
     const qint64 need = image::linkBlock(last) + image::kLinkBlockSize;
     if (!ok || QFileInfo(handshake::dataPath()).size() < need) {
-        AutoCloseForm();
+        endJob();
         return false;
     }
     *image = bytes;
     return true;
 }
 
-bool Link::WriteFreDat(const QByteArray& image) {
+bool Link::writeImageFile(const QByteArray& image) {
     if (!handshake::writeComData(image)) {
-        AutoCloseForm();
+        endJob();
         return false;
     }
     return true;
 }
 
-void Link::ComDataShow(bool received, const QByteArray& bytes) {
+void Link::showTrace(bool received, const QByteArray& bytes) {
     if (!visible_)
         return;
     w_->addTraceLine(serial::traceLine(received, bytes));

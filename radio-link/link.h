@@ -4,8 +4,9 @@
 // in ComData.dat (read) or takes it from there (write), writes the result code and ends:
 // the adapter of the handshake file's contract over the core.
 //
-// Names follow the program's description (frmMain, listRtData, ProgressCom, SendLeadCode,
-// ...), so a reader can go from the description to the code.
+// Names inside the code say what a step does; where the program's description names it
+// otherwise (frmMain, ProgressCom, ...), its name follows in a comment, so a reader can go
+// from one to the other.
 
 #include "handshake.h"
 #include "models.h"
@@ -69,22 +70,23 @@ class Link : public QObject {
     class PortLine;
     friend class FileObserver;
 
-    void startJob(); // the description's tmrLanuchCom
-    bool OpenCom();
-    void ProgressCom();
-    void AutoCloseForm();
-    void tmrUnloadMe();
+    void startJob();    // the description's tmrLanuchCom
+    bool openPort();    // OpenCom
+    void runTransfer(); // ProgressCom
+    // Ends the job; with the window shown, once "Auto Close" is ticked (AutoCloseForm).
+    void endJob();
+    void watchdogExpired(); // tmrUnloadMe
     bool starterGone() const;
-    // image file
-    bool ReadFreDat(QByteArray* image);
-    bool WriteFreDat(const QByteArray& image);
-    void ComDataShow(bool received, const QByteArray& bytes);
+    // ComData.dat
+    bool readImageFile(QByteArray* image);                  // ReadFreDat
+    bool writeImageFile(const QByteArray& image);           // WriteFreDat
+    void showTrace(bool received, const QByteArray& bytes); // ComDataShow
     void writePercent(double percent);
 
     LinkView* w_;
     QTimer jobStarter_;
-    QTimer tmrUnloadMe_;
-    QSerialPort comCommun_;
+    QTimer watchdogTimer_;
+    QSerialPort serialPort_;
 
     handshake::LinkOrders orders_;
     ModelProfile profile_;
