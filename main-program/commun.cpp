@@ -104,26 +104,26 @@ JobWindow::JobWindow(CommunHost& host, bool autoRepeat, bool read, QWidget* pare
 JobWindow::~JobWindow() = default;
 
 void JobWindow::buildWindow() {
-    setWindowTitle(host_.text(kWindowCaption));
+    setWindowTitle(settings().text(kWindowCaption));
     const int w = px(5600) - px(240);
-    fraOne = new QGroupBox(host_.text(kFraOne), this);
+    fraOne = new QGroupBox(settings().text(kFraOne), this);
     fraOne->setObjectName(QStringLiteral("fraOne"));
     fraOne->setGeometry(px(120), px(120), w, px(1500));
-    optBatchWrite = new QRadioButton(host_.text(kBatchWrite), fraOne);
+    optBatchWrite = new QRadioButton(settings().text(kBatchWrite), fraOne);
     optBatchWrite->setObjectName(QStringLiteral("optBatchWrite"));
-    optBatchRead = new QRadioButton(host_.text(kBatchRead), fraOne);
+    optBatchRead = new QRadioButton(settings().text(kBatchRead), fraOne);
     optBatchRead->setObjectName(QStringLiteral("optBatchRead"));
-    chkBatchRw = new QCheckBox(host_.text(kAutoRw), fraOne);
+    chkBatchRw = new QCheckBox(settings().text(kAutoRw), fraOne);
     chkBatchRw->setObjectName(QStringLiteral("chkBatchRw"));
-    chkShowProgress = new QCheckBox(host_.text(kShowProgress), fraOne);
+    chkShowProgress = new QCheckBox(settings().text(kShowProgress), fraOne);
     chkShowProgress->setObjectName(QStringLiteral("chkShowProgress"));
-    lblRwInterval = new QLabel(host_.text(kInterval), fraOne);
+    lblRwInterval = new QLabel(settings().text(kInterval), fraOne);
     lblRwInterval->setObjectName(QStringLiteral("lblRwInterval"));
     txtRwInterval = new QLineEdit(QString::number(kDefaultInterval), fraOne);
     txtRwInterval->setObjectName(QStringLiteral("txtRwInterval"));
     lblMs = new QLabel(QStringLiteral("ms"), fraOne);
     lblMs->setObjectName(QStringLiteral("lblMs"));
-    lblTimes = new QLabel(host_.text(kTimes), fraOne);
+    lblTimes = new QLabel(settings().text(kTimes), fraOne);
     lblTimes->setObjectName(QStringLiteral("lblTimes"));
     txtTimes = new QLineEdit(QStringLiteral("0"), fraOne);
     txtTimes->setObjectName(QStringLiteral("txtTimes"));
@@ -138,7 +138,7 @@ void JobWindow::buildWindow() {
     lblTimes->setGeometry(half, px(1080), px(1000), px(300));
     txtTimes->setGeometry(half + px(1050), px(1060), px(800), px(330));
 
-    fraTwo = new QGroupBox(host_.text(kFraTwo), this);
+    fraTwo = new QGroupBox(settings().text(kFraTwo), this);
     fraTwo->setObjectName(QStringLiteral("fraTwo"));
     fraTwo->setGeometry(px(120), px(1710), w, px(1300));
     prgCommunicate = new QProgressBar(fraTwo);
@@ -165,7 +165,7 @@ void JobWindow::buildWindow() {
     // Stops a running transfer safely (through the link, never by killing it).
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setText(say(Text::Cancel, host_.language()));
+    cmdCancel->setText(say(Text::Cancel, settings().language));
     cmdCancel->setGeometry((px(5600) + px(1500)) / 2 + px(120), px(1500), px(1200), px(400));
     cmdCancel->setEnabled(false);
     // The button sits under the frame that is visible.
@@ -173,8 +173,8 @@ void JobWindow::buildWindow() {
     (read_ ? optBatchRead : optBatchWrite)->setChecked(true);
 
     QFont f = font();
-    if (!host_.font().isEmpty())
-        f.setFamily(host_.font());
+    if (!settings().font.isEmpty())
+        f.setFamily(settings().font);
     setFont(f);
     for (QWidget* c : findChildren<QWidget*>())
         c->setFont(f);
@@ -200,7 +200,7 @@ void JobWindow::buildWindow() {
 
 void JobWindow::setDirection(bool read) {
     read_ = read;
-    cmdRW->setText(host_.text(read ? kReadCaption : kWriteCaption));
+    cmdRW->setText(settings().text(read ? kReadCaption : kWriteCaption));
     if (autoRepeat_)
         cmdRW->move(cmdRW->x(), px(1710) + px(1300) + px(120));
     else
@@ -210,22 +210,22 @@ void JobWindow::setDirection(bool read) {
 }
 
 QString JobWindow::failedText() const {
-    return say(Text::CommFailed, host_.language());
+    return say(Text::CommFailed, settings().language);
 }
 QString JobWindow::successText() const {
-    return say(Text::CommSucceeded, host_.language());
+    return say(Text::CommSucceeded, settings().language);
 }
 QString JobWindow::cancelledText() const {
-    return say(Text::CommCancelled, host_.language());
+    return say(Text::CommCancelled, settings().language);
 }
 QString JobWindow::waitText() const {
-    return say(Text::PleaseWait, host_.language());
+    return say(Text::PleaseWait, settings().language);
 }
 QString JobWindow::waitingRadioText() const {
-    return say(Text::WaitingForRadio, host_.language());
+    return say(Text::WaitingForRadio, settings().language);
 }
 QString JobWindow::waitingWindowText() const {
-    return say(Text::WaitingForCommWindow, host_.language());
+    return say(Text::WaitingForCommWindow, settings().language);
 }
 QString JobWindow::notWrittenText(radio::Language language) {
     return say(Text::NotWrittenAsChosen, language);
@@ -234,7 +234,7 @@ QString JobWindow::nothingToChangeText(radio::Language language) {
     return say(Text::NotWrittenSameData, language);
 }
 QString JobWindow::stoppedText() const {
-    return say(Text::CommStopped, host_.language());
+    return say(Text::CommStopped, settings().language);
 }
 
 // ---------------------------------------------------------------- one job
@@ -258,7 +258,7 @@ void JobWindow::cmdRW_Click() {
         outsideRangeAsked_ = false;
     } else if (!outsideRangeAsked_) {
         if (!host_.outsideRangeConfirmed()) {
-            notice::showStatus(lblComStatus, notWrittenText(host_.language()),
+            notice::showStatus(lblComStatus, notWrittenText(settings().language),
                                notice::Tone::Neutral);
             cmdRW->setEnabled(true);
             optBatchWrite->setEnabled(true);
@@ -290,7 +290,7 @@ void JobWindow::cmdRW_Click() {
 
 radio::Result JobWindow::takeJobLocks() {
     const QString me = QStringLiteral("PROGMAIN");
-    const int port = host_.jobParams().port;
+    const int port = settings().params.port;
     const QString device = platform::serialPortDevice(port);
     if (!portLock_.held() && !portLock_.tryTake(joblock::portLockPath(device), me))
         return joblock::portBusy(port, device, portLock_.holder());
@@ -324,7 +324,7 @@ void JobWindow::releaseJobLocks() {
 }
 
 void JobWindow::runRead() {
-    host_.setStatusNotice(host_.text(kCommunicating));
+    host_.setStatusNotice(settings().text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
     if (radio::Result r = takeJobLocks(); !r) {
@@ -352,7 +352,7 @@ void JobWindow::runRead() {
 }
 
 void JobWindow::runWrite() {
-    host_.setStatusNotice(host_.text(kCommunicating));
+    host_.setStatusNotice(settings().text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
     if (radio::Result r = takeJobLocks(); !r) {
@@ -379,7 +379,7 @@ void JobWindow::runWrite() {
     QByteArray before;
     // A failed conversion, image file or data check stops the job before any traffic.
     radio::Result r = job_.convertForWrite();
-    if (r && host_.readBeforeWrite()) {
+    if (r && settings().readBeforeWrite) {
         r = runLinkAndWait(true);
         if (r)
             r = job_.collectRead(&before);
@@ -427,7 +427,7 @@ radio::Result JobWindow::confirmWrite(const QByteArray& before) {
 }
 
 radio::Result JobWindow::writeWithChecks() {
-    job_.verify = host_.verifyAfterWrite();
+    job_.verify = settings().verifyAfterWrite;
     job_.rangeChange = false;
     for (;;) {
         writeStarted_ = true;
@@ -448,7 +448,7 @@ radio::Result JobWindow::writeWithChecks() {
         if (!o.written || o.verifyDiff.isEmpty())
             return r;
         const radio::Result what = jobs::explain(o, outcomeContext());
-        if (host_.ask(what.what() + QLatin1Char('\n') + say(Text::WriteAgain, host_.language())))
+        if (host_.ask(what.what() + QLatin1Char('\n') + say(Text::WriteAgain, settings().language)))
             continue;
         return what;
     }
@@ -456,18 +456,18 @@ radio::Result JobWindow::writeWithChecks() {
 
 jobs::Context JobWindow::outcomeContext() const {
     jobs::Context c;
-    c.language = host_.language();
+    c.language = settings().language;
     c.backup = prewriteBackup_;
-    c.rangeName = [this](int code) { return host_.rangeName(code); };
-    c.restoreHow = say(Text::RestoreBackupMenuPath, host_.language());
+    c.rangeName = [this](int code) { return settings().rangeName(code); };
+    c.restoreHow = say(Text::RestoreBackupMenuPath, settings().language);
     return c;
 }
 
 QString JobWindow::rangeQuestion() const {
     const jobs::Outcome& o = job_.outcome();
-    const QString data = host_.rangeName(o.dataRange);
+    const QString data = settings().rangeName(o.dataRange);
     return jobs::rangeStatement(o, outcomeContext()) + QLatin1Char('\n') +
-           (say(Text::WriteChangesRange, host_.language()).arg(data));
+           (say(Text::WriteChangesRange, settings().language).arg(data));
 }
 
 QString JobWindow::failureBox(const radio::Result& why) const {
@@ -479,7 +479,7 @@ QString JobWindow::failureBox(const radio::Result& why) const {
 }
 
 radio::Result JobWindow::runLinkAndWait(bool read) {
-    const bool percent = host_.factComProgress() == QLatin1String("yes");
+    const bool percent = settings().percentProgress;
     prgCommunicate->setRange(0, percent ? 100 : 50);
     progressStep_ = percent ? 5 : 10;
     linkRunning_ = true;
@@ -497,12 +497,12 @@ radio::Result JobWindow::runLinkAndWait(bool read) {
 }
 
 QString JobWindow::withCause(int entry, const radio::Result& why) const {
-    return why.text().isEmpty() ? host_.text(entry)
-                                : host_.text(entry) + QLatin1Char('\n') + why.text();
+    return why.text().isEmpty() ? settings().text(entry)
+                                : settings().text(entry) + QLatin1Char('\n') + why.text();
 }
 
 void JobWindow::showLinkProgress() {
-    if (host_.factComProgress() == QLatin1String("yes")) {
+    if (settings().percentProgress) {
         const int p = std::clamp(handshake::readPercent(), 0, 100);
         lblComPercent->setText(QString::number(p) + QStringLiteral(" %"));
         prgCommunicate->setValue(prgCommunicate->maximum() * p / 100);
@@ -554,7 +554,7 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         if (!autoRepeat_)
             host_.warn(box);
-        host_.setStatusNotice(host_.text(kFailedStatus));
+        host_.setStatusNotice(settings().text(kFailedStatus));
     };
     if (!linked && seriesEndedWithoutRadio())
         return;
@@ -574,7 +574,7 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
         *readSink_ = fresh;
         notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
         prgCommunicate->setValue(prgCommunicate->maximum());
-        host_.setStatusNotice(host_.text(kSuccessStatus));
+        host_.setStatusNotice(settings().text(kSuccessStatus));
         return;
     }
     if (const radio::Result r = job_.applyRead(fresh); !r) {
@@ -585,7 +585,7 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
     // whole interface again and would wipe them.
     notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
-    host_.setStatusNotice(host_.text(kSuccessStatus));
+    host_.setStatusNotice(settings().text(kSuccessStatus));
     host_.showStatusFile();
     addSuccess();
     host_.readSucceeded();
@@ -607,8 +607,8 @@ void JobWindow::finishWrite(const radio::Result& r) {
     }
     if (!r && declined_) {
         // Nothing failed: the user chose not to write, or there was nothing to write.
-        const QString t = nothingToChange_ ? nothingToChangeText(host_.language())
-                                           : notWrittenText(host_.language());
+        const QString t = nothingToChange_ ? nothingToChangeText(settings().language)
+                                           : notWrittenText(settings().language);
         failure_ = t;
         notice::showStatus(lblComStatus, t, notice::Tone::Neutral);
         host_.setStatusNotice(t);
@@ -616,7 +616,7 @@ void JobWindow::finishWrite(const radio::Result& r) {
     }
     if (!r) {
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
-        host_.setStatusNotice(host_.text(kFailedStatus));
+        host_.setStatusNotice(settings().text(kFailedStatus));
         failure_ = failureBox(r);
         // A write that broke off half-way is told also in a series, as a cancelled one.
         const bool partly = r.what().isEmpty() && job_.outcome().partlyWritten();
@@ -626,7 +626,7 @@ void JobWindow::finishWrite(const radio::Result& r) {
     }
     notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
-    host_.setStatusNotice(host_.text(kSuccessStatus));
+    host_.setStatusNotice(settings().text(kSuccessStatus));
     addSuccess();
     host_.writeSucceeded();
 }

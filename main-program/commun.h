@@ -43,6 +43,7 @@ class JobWindow : public QDialog {
 
     bool autoRepeat() const { return autoRepeat_; }
     RadioJob& job() { return job_; }
+    const JobSettings& settings() const { return job_.settings(); }
     bool readDirection() const { return read_; }
     bool linkRunning() const { return linkRunning_; }
     // Waiting for another program's radio job to end (the shared files are its).

@@ -4,25 +4,58 @@
 
 #include "datafile.h"
 #include "handshake.h"
+#include "langtable.h"
 #include "result.h"
 #include "writepreview.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 namespace progmain {
 
 class JobWindow;
+
+// What a job reads from the settings and the selected model. The host fills it once
+// when the job window opens; nothing in it changes while the window is open.
+struct JobSettings {
+    radio::Language language = radio::Language::English;
+    // Entry `n` of the language table; empty: the program's own table in `language`.
+    std::function<QString(int)> texts;
+    QString font;                 // current interface font
+    bool percentProgress = false; // [Setting] FactComProgress is "yes"
+    // Type, port, ReadSeq, WriteSeq and DatNum of the current model (Com and ShowForm are
+    // the window's).
+    handshake::JobParams params;
+    QString linkProgram; // data folder + slot 25
+    QString imageFile;   // the image file (slot 27)
+    // What marks a data file of the current model: nothing else is written into a radio.
+    datafile::ModelMarks marks;
+    // [Setting] VerifyWrite: a write reads its blocks back (on unless "no").
+    bool verifyAfterWrite = true;
+    // [Setting] ReadBeforeWrite (on unless "no"): a write reads the radio first, in the
+    // same job, for its backup; without it a write keeps no backup.
+    bool readBeforeWrite = false;
+    // The ranges of the model list by their range code in upper-case hexadecimal, each
+    // named as the list names it, with the code.
+    QHash<QString, QString> rangeNames;
+
+    QString text(int entry) const { return texts ? texts(entry) : langText(language, entry); }
+    // The range of range code `code` by its name; the code alone when the list lacks it.
+    QString rangeName(int code) const {
+        const QString hex = QString::number(code, 16).toUpper();
+        return rangeNames.value(hex, hex);
+    }
+};
 
 // What the job window needs from the main program and its main window.
 class CommunHost {
   public:
     virtual ~CommunHost() = default;
 
-    virtual QString text(int entry) const = 0; // language table
-    virtual radio::Language language() const = 0;
-    virtual QString font() const = 0;            // current interface font
-    virtual QString factComProgress() const = 0; // [Setting] FactComProgress
+    virtual JobSettings settings() const = 0;
     // The show-link-window flag lives as long as the program.
     virtual bool& showLinkWindow() = 0;
 
@@ -39,17 +72,9 @@ class CommunHost {
     // Closes the port in the main program so the link can take it.
     virtual void releasePort() = 0;
 
-    // Type, port, ReadSeq, WriteSeq and DatNum of the current model (Com and ShowForm are
-    // the window's).
-    virtual handshake::JobParams jobParams() const = 0;
-    virtual QString linkProgram() const = 0; // data folder + slot 25
-    // What marks a data file of the current model: nothing else is written into a radio.
-    virtual datafile::ModelMarks modelMarks() const { return datafile::ModelMarks::read(); }
-
-    // The image buffer (DatNum + 1 bytes) and the image file (slot 27).
+    // The image buffer (DatNum + 1 bytes) and its file.
     virtual QByteArray image() const = 0;
     virtual void setImage(const QByteArray& image) = 0;
-    virtual QString imageFilePath() const = 0;
     virtual radio::Result storeImage() = 0;
     // Tables into the image file; fails when the settings or the tables could not be
     // saved or the converter could not run or failed.
@@ -72,13 +97,6 @@ class CommunHost {
     virtual bool outsideRangeConfirmed() { return true; }
 
     // ---- safe transfers ----
-    // [Setting] VerifyWrite: a write reads its blocks back (on unless "no").
-    virtual bool verifyAfterWrite() const { return true; }
-    // [Setting] ReadBeforeWrite (on unless "no"): a write reads the radio first, in the
-    // same job, for its backup; without it a write keeps no backup.
-    virtual bool readBeforeWrite() const { return false; }
-    // The range of range code `code` as the model list names it, with the code.
-    virtual QString rangeName(int code) const { return QString::number(code, 16).toUpper(); }
     // Keeps `image` as a backup of `kind` ("read", "write"); its path goes to `path`.
     virtual radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) {
         return (void)image, (void)kind, (void)path, radio::Result();

@@ -81,25 +81,13 @@ void JobHost::choosePort() {
     Session& s = p_.session();
     int port = s.port();
     frmToolCom dlg(
-        port, [this](int n) { return text(n); }, s.font(), &w_, s.language());
+        port, [&s](int n) { return s.text(n); }, s.font(), &w_, s.language());
     dlg.exec();
     s.setPort(port);
     w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(port));
     p_.SavePara();
 }
 
-QString JobHost::text(int entry) const {
-    return p_.text(entry);
-}
-radio::Language JobHost::language() const {
-    return p_.session().language();
-}
-QString JobHost::font() const {
-    return p_.session().font();
-}
-QString JobHost::factComProgress() const {
-    return p_.session().factComProgress();
-}
 void JobHost::setStatusNotice(const QString& t) {
     w_.statusNote().show(t);
 }
@@ -119,7 +107,7 @@ bool JobHost::OpenCom(JobWindow& window) {
     portClosed_ = false;
     const int port = p_.session().port();
     if (port < kFirstPort || port > kLastPort) {
-        w_.warn(text(lang::PortNotSet));
+        w_.warn(p_.text(lang::PortNotSet));
         portClosed_ = true;
         return false;
     }
@@ -129,7 +117,7 @@ bool JobHost::OpenCom(JobWindow& window) {
     portClosed_ = true;
     // The box names the cause and, where the user can mend it, the fix.
     const QString reason = why.message();
-    const QString first = text(lang::PortOpenFailed);
+    const QString first = p_.text(lang::PortOpenFailed);
     w_.warn(reason.isEmpty() ? first : first + QLatin1Char('\n') + reason);
     window.closeForPortDialog();
     choosePort();
@@ -152,20 +140,11 @@ handshake::JobParams JobHost::jobParams() const {
     return j;
 }
 
-QString JobHost::linkProgram() const {
-    return p_.session().dataFileOfSlot(slot::LinkProgram);
-}
-datafile::ModelMarks JobHost::modelMarks() const {
-    return datafile::ModelMarks::fromList(p_.session().modelList(), p_.session().modelType());
-}
 QByteArray JobHost::image() const {
     return p_.document().image();
 }
 void JobHost::setImage(const QByteArray& image) {
     p_.document().setImage(image);
-}
-QString JobHost::imageFilePath() const {
-    return p_.document().imageFilePath();
 }
 radio::Result JobHost::storeImage() {
     return p_.document().storeImage();
@@ -211,24 +190,27 @@ QString setting(const char* key, const char* def) {
 }
 } // namespace
 
-bool JobHost::verifyAfterWrite() const {
-    return setting("VerifyWrite", "yes") != QLatin1String("no");
-}
-
-bool JobHost::readBeforeWrite() const {
-    return setting("ReadBeforeWrite", "yes") != QLatin1String("no");
-}
-
-QString JobHost::rangeName(int code) const {
+JobSettings JobHost::settings() const {
     const Session& s = p_.session();
-    const QString hex = QString::number(code, 16).toUpper();
-    for (int r = 0; r < config::kMaxRanges; ++r)
-        if (s.modelList().entry(s.modelType(), r, 5) == hex) {
-            const QString name = s.modelList().entry(s.modelType(), r, 1);
-            const QString band = s.modelList().entry(s.modelType(), r, 2);
-            return QStringLiteral("%1 %2 (%3)").arg(name, band, hex).simplified();
-        }
-    return hex;
+    JobSettings j;
+    j.language = s.language();
+    j.font = s.font();
+    j.percentProgress = s.percentProgress();
+    j.params = jobParams();
+    j.linkProgram = s.dataFileOfSlot(slot::LinkProgram);
+    j.imageFile = p_.document().imageFilePath();
+    j.marks = datafile::ModelMarks::fromList(s.modelList(), s.modelType());
+    j.verifyAfterWrite = setting("VerifyWrite", "yes") != QLatin1String("no");
+    j.readBeforeWrite = setting("ReadBeforeWrite", "yes") != QLatin1String("no");
+    for (int r = 0; r < config::kMaxRanges; ++r) {
+        const QString code = s.modelList().entry(s.modelType(), r, 5);
+        if (j.rangeNames.contains(code))
+            continue;
+        const QString name = s.modelList().entry(s.modelType(), r, 1);
+        const QString band = s.modelList().entry(s.modelType(), r, 2);
+        j.rangeNames.insert(code, QStringLiteral("%1 %2 (%3)").arg(name, band, code).simplified());
+    }
+    return j;
 }
 
 radio::Result JobHost::keepBackup(const QByteArray& image, const QString& kind, QString* path) {
@@ -264,7 +246,8 @@ WriteChoice JobHost::previewWrite(const QByteArray& before, bool series) {
     if (!preparePreview(p_, known_, before, image(), jobParams(), series, QDate::currentDate(),
                         &pv))
         return WriteChoice::Write; // nothing is known of the radio
-    FrmWritePreview dlg(pv, currentTerms(p_), font(), job_ ? static_cast<QWidget*>(job_) : &w_);
+    FrmWritePreview dlg(pv, currentTerms(p_), p_.session().font(),
+                        job_ ? static_cast<QWidget*>(job_) : &w_);
     dlg.exec();
     if (dlg.skipFromNowOn())
         setWritePreview(false);
@@ -289,9 +272,9 @@ void JobHost::restoreBackup() {
 
 void JobHost::applyTexts() {
     if (QAction* a = w_.action(QStringLiteral("mnuRestoreBackup")))
-        a->setText(say(Text::RestoreBackupMenu, language()));
+        a->setText(say(Text::RestoreBackupMenu, p_.session().language()));
     if (QAction* a = w_.action(QStringLiteral("mnuWritePreview"))) {
-        a->setText(say(Text::WritePreviewMenu, language()));
+        a->setText(say(Text::WritePreviewMenu, p_.session().language()));
         a->setChecked(writePreviewOn());
     }
 }

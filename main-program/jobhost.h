@@ -38,10 +38,7 @@ class JobHost : public QObject, public CommunHost {
     void setWritePreview(bool on);
 
     // CommunHost
-    QString text(int entry) const override;
-    radio::Language language() const override;
-    QString font() const override;
-    QString factComProgress() const override;
+    JobSettings settings() const override;
     bool& showLinkWindow() override { return showLinkWindow_; }
     void setStatusNotice(const QString& text) override;
     void showStatusFile() override;
@@ -49,12 +46,8 @@ class JobHost : public QObject, public CommunHost {
     void ComEndInit() override;
     bool OpenCom(JobWindow& window) override;
     void releasePort() override;
-    handshake::JobParams jobParams() const override;
-    QString linkProgram() const override;
-    datafile::ModelMarks modelMarks() const override;
     QByteArray image() const override;
     void setImage(const QByteArray& image) override;
-    QString imageFilePath() const override;
     radio::Result storeImage() override;
     radio::Result convertTablesToImage() override;
     radio::Result showImageInGrid() override;
@@ -65,9 +58,6 @@ class JobHost : public QObject, public CommunHost {
     // Names the channels outside the radio's range and asks; true when there are none
     // or the user wants them written.
     bool outsideRangeConfirmed() override;
-    bool verifyAfterWrite() const override;
-    bool readBeforeWrite() const override;
-    QString rangeName(int code) const override;
     radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) override;
     void radioRead(const QByteArray& image, bool series) override;
     void radioWritten(bool ok, bool series) override;
@@ -85,6 +75,7 @@ class JobHost : public QObject, public CommunHost {
     // write that succeeded): a read from there replaces nothing the radio lacks.
     int radioIndex_ = -1;
     bool radioOutside_ = false;
+    handshake::JobParams jobParams() const;
     bool sameAsRadio() const;
     void markSameAsRadio();
 };

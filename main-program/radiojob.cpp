@@ -34,14 +34,14 @@ radio::Result RadioJob::prepareWrite() {
 radio::Result RadioJob::convertForWrite() {
     if (radio::Result r = host_.convertTablesToImage(); !r)
         return r;
-    QFile f(host_.imageFilePath());
+    QFile f(settings_.imageFile);
     const int size = int(host_.image().size());
     QByteArray img;
     if (f.open(QIODevice::ReadOnly))
         img = f.read(size);
     if (img.size() != size)
-        return radio::Result::failure(say(Text::ConvertedImageMissing).arg(host_.imageFilePath()));
-    if (radio::Result r = datafile::check(img, host_.modelMarks(), host_.imageFilePath()); !r)
+        return radio::Result::failure(say(Text::ConvertedImageMissing).arg(settings_.imageFile));
+    if (radio::Result r = datafile::check(img, settings_.marks, settings_.imageFile); !r)
         return r;
     host_.setImage(img);
     return {};
@@ -57,7 +57,7 @@ radio::Result RadioJob::stageWrite() {
 }
 
 radio::Result RadioJob::runLink(bool read, bool showForm) {
-    handshake::JobParams p = host_.jobParams();
+    handshake::JobParams p = settings_.params;
     p.com = read ? handshake::kRead : handshake::kWrite;
     p.showForm = showForm;
     p.verify = !read && verify;
@@ -91,12 +91,12 @@ radio::Result RadioJob::runLink(bool read, bool showForm) {
         }
         return quiet.elapsed() <= silenceLimitMs;
     };
-    const int rc = watched::LaunchWaitExe(host_.linkProgram(), keepWaiting, 200);
+    const int rc = watched::LaunchWaitExe(settings_.linkProgram, keepWaiting, 200);
     outcome_ = handshake::readOutcome(read, read ? QByteArray() : host_.image());
     outcome_.com = p.port;
     outcome_.device = platform::serialPortDevice(p.port);
     if (rc == watched::kEndedByCaller && !handshake::readCancel()) {
-        const QString name = QFileInfo(host_.linkProgram()).completeBaseName();
+        const QString name = QFileInfo(settings_.linkProgram).completeBaseName();
         return radio::Result::failure(say(Text::LinkNoProgress)
                                           .arg(name)
                                           .arg(silenceLimitMs / 1000)
@@ -116,7 +116,7 @@ radio::Result RadioJob::runLink(bool read, bool showForm) {
 radio::Result RadioJob::whyFailed(int exitStatus) const {
     // The causes that are not the radio or the cable, most certain first; none found
     // leaves the job's own text (check the port) alone.
-    const QString link = host_.linkProgram();
+    const QString link = settings_.linkProgram;
     if (radio::Result r = diagnose::program(link, platform::resolveProgram(link), exitStatus); !r)
         return r;
     if (radio::Result r = diagnose::folderWritable(platform::dataFolder()); !r)
@@ -124,7 +124,7 @@ radio::Result RadioJob::whyFailed(int exitStatus) const {
     for (const QString& f : {handshake::configPath(), handshake::dataPath()})
         if (radio::Result r = diagnose::fileUsable(f); !r)
             return r;
-    if (radio::Result r = diagnose::portUsers(platform::serialPortDevice(host_.jobParams().port));
+    if (radio::Result r = diagnose::portUsers(platform::serialPortDevice(settings_.params.port));
         !r)
         return r;
     // The link ends with exit status 1 when the radio or the line failed it; anything else

@@ -14,7 +14,9 @@ namespace progmain {
 
 class RadioJob {
   public:
-    explicit RadioJob(CommunHost& host) : host_(host) {}
+    // Takes the host's settings once: they hold for every job of this object.
+    explicit RadioJob(CommunHost& host) : host_(host), settings_(host.settings()) {}
+    const JobSettings& settings() const { return settings_; }
 
     // Orders of the next runLink for a write: read the blocks back, and allow a range
     // change (only after the user said yes to it).
@@ -64,6 +66,7 @@ class RadioJob {
     radio::Result whyFailed(int exitStatus) const;
 
     CommunHost& host_;
+    JobSettings settings_;
     jobs::Outcome outcome_;
 };
 

@@ -88,10 +88,22 @@ struct Host : progmain::CommunHost {
     QStringList notices, warnings, events;
     QList<QByteArray> displayed;
 
-    QString text(int entry) const override { return QStringLiteral("#%1").arg(entry); }
-    radio::Language language() const override { return lang; }
-    QString font() const override { return QString(); }
-    QString factComProgress() const override { return progress; }
+    progmain::JobSettings settings() const override {
+        progmain::JobSettings s;
+        s.language = lang;
+        s.texts = [](int entry) { return QStringLiteral("#%1").arg(entry); };
+        s.percentProgress = progress == "yes";
+        s.params.type = "6347";
+        s.params.port = 3;
+        s.params.readSeq = 127;
+        s.params.writeSeq = 126;
+        s.params.datNum = kImage - 1;
+        s.linkProgram = link;
+        s.imageFile = imageFilePath();
+        s.marks.model = "M1";
+        s.marks.ranges.push_back({0xF1, 0x63, 0x47, "Range 0", "136-174 MHz"});
+        return s;
+    }
     bool& showLinkWindow() override { return showLink; }
     void setStatusNotice(const QString& t) override { notices << t; }
     void showStatusFile() override { events << "file"; }
@@ -112,25 +124,9 @@ struct Host : progmain::CommunHost {
         return true;
     }
     void releasePort() override { events << "release"; }
-    handshake::JobParams jobParams() const override {
-        handshake::JobParams p;
-        p.type = "6347";
-        p.port = 3;
-        p.readSeq = 127;
-        p.writeSeq = 126;
-        p.datNum = kImage - 1;
-        return p;
-    }
-    QString linkProgram() const override { return link; }
-    datafile::ModelMarks modelMarks() const override {
-        datafile::ModelMarks m;
-        m.model = "M1";
-        m.ranges.push_back({0xF1, 0x63, 0x47, "Range 0", "136-174 MHz"});
-        return m;
-    }
     QByteArray image() const override { return img; }
     void setImage(const QByteArray& b) override { img = b; }
-    QString imageFilePath() const override { return platform::dataFile("DATA_6347.dat"); }
+    static QString imageFilePath() { return platform::dataFile("DATA_6347.dat"); }
     radio::Result storeImage() override {
         writeBytes(imageFilePath(), img);
         return {};
