@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         ui.path = dataFile;
         Program p(ui, mainFolder);
         p.load();
-        GridEditor ed(p);
+        GridEditor ed(p.editContext());
         for (int ch = 1; ch <= p.session().chNum(); ++ch) {
             ed.afterEdit(ch, 1, QString::number(145 + ch * 0.0125, 'f', 5));
             ed.afterEdit(ch, 2, QString::number(146 + ch * 0.00625, 'f', 5));

@@ -60,12 +60,12 @@ class ListEditor : public QComboBox {
 // and hands the committed value to the grid editor.
 class CellDelegate : public QStyledItemDelegate {
   public:
-    CellDelegate(Program& p, GridEditor& e, QObject* parent)
-        : QStyledItemDelegate(parent), p_(p), e_(e) {}
+    CellDelegate(const Session& s, const ChannelPresenter& channels, GridEditor& e, QObject* parent)
+        : QStyledItemDelegate(parent), session_(s), channels_(channels), e_(e) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt,
                           const QModelIndex& index) const override {
-        const QString list = p_.channels().grid().comboList();
+        const QString list = channels_.grid().comboList();
         if (index.column() + 1 >= 3 && !list.isEmpty()) {
             auto* box = new ListEditor(parent);
             box->addItems(list.split(QLatin1Char('|')));
@@ -124,7 +124,7 @@ class CellDelegate : public QStyledItemDelegate {
     bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& o,
                    const QModelIndex& index) override {
         if (e->type() == QEvent::ToolTip && outOfRange(index)) {
-            const Session& s = p_.session();
+            const Session& s = session_;
             const QString range = freqText(qint32(s.freLow())) + QStringLiteral("–") +
                                   freqText(qint32(s.freHigh())) + QStringLiteral(" MHz");
             QToolTip::showText(e->globalPos(),
@@ -139,21 +139,23 @@ class CellDelegate : public QStyledItemDelegate {
         const int c = index.column() + 1;
         if (c > 2)
             return false;
-        const qint32 f = p_.channels().table().at(index.row() + 1, c);
-        return f != Channel::kEmpty && (f < p_.session().freLow() || f > p_.session().freHigh());
+        const qint32 f = channels_.table().at(index.row() + 1, c);
+        return f != Channel::kEmpty && (f < session_.freLow() || f > session_.freHigh());
     }
-    Program& p_;
+    const Session& session_;
+    const ChannelPresenter& channels_;
     GridEditor& e_;
 };
 
 } // namespace
 
-ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent)
-    : QTableView(parent), p_(p), editor_(editor) {
+ChannelGridView::ChannelGridView(const Session& session, ChannelPresenter& channels,
+                                 GridEditor& editor, QWidget* parent)
+    : QTableView(parent), session_(session), channels_(channels), editor_(editor) {
     setObjectName(QStringLiteral("vsfgGridCh"));
     corner_ = new QLabel(this);
-    setModel(&p.channels().grid());
-    setItemDelegate(new CellDelegate(p, editor, this));
+    setModel(&channels.grid());
+    setItemDelegate(new CellDelegate(session, channels, editor, this));
     // Several channels are selected by their numbers (Shift or Ctrl with a click).
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -169,7 +171,7 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
     corner_->setAlignment(Qt::AlignCenter);
     corner_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(&p.channels().grid(), &ChannelGridModel::currentChanged, this, [this](int r, int c) {
+    connect(&channels.grid(), &ChannelGridModel::currentChanged, this, [this](int r, int c) {
         if (syncing_)
             return;
         syncing_ = true;
@@ -182,13 +184,13 @@ ChannelGridView::ChannelGridView(Program& p, GridEditor& editor, QWidget* parent
             setCurrentIndex(i);
         syncing_ = false;
     });
-    connect(&p.channels().grid(), &ChannelGridModel::layoutApplied, this,
+    connect(&channels.grid(), &ChannelGridModel::layoutApplied, this,
             &ChannelGridView::applyLayout);
 }
 
 void ChannelGridView::applyLayout() {
-    const auto& l = p_.channels().grid().layout;
-    QFont f(p_.session().font());
+    const auto& l = channels_.grid().layout;
+    QFont f(session_.font());
     f.setPointSize(l.fontSize);
     setFont(f);
     verticalHeader()->setFixedWidth(platform::twipsToPixels(l.col0Width));
@@ -202,10 +204,10 @@ void ChannelGridView::applyLayout() {
         verticalHeader()->resizeSection(r, rowHeight);
     for (int c = 1; c < l.colWidths.size(); ++c)
         setColumnWidth(c - 1, platform::twipsToPixels(l.colWidths[c]));
-    corner_->setText(p_.channels().grid().heading(0));
+    corner_->setText(channels_.grid().heading(0));
     corner_->setFont(f);
     syncing_ = true;
-    setCurrentIndex(model()->index(p_.channels().grid().row() - 1, p_.channels().grid().col() - 1));
+    setCurrentIndex(model()->index(channels_.grid().row() - 1, channels_.grid().col() - 1));
     syncing_ = false;
     updateGeometries();
 }
@@ -248,7 +250,7 @@ bool ChannelGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
     if (state() == EditingState)
         return QTableView::edit(index, trigger, event);
     const int r = index.row() + 1, c = index.column() + 1;
-    if (p_.session().locked())
+    if (session_.locked())
         return false;
     if (trigger != AllEditTriggers && trigger != EditKeyPressed && !(trigger & editTriggers()))
         return QTableView::edit(index, trigger, event);
@@ -265,7 +267,7 @@ void ChannelGridView::currentChanged(const QModelIndex& current, const QModelInd
         editor_.currentCellChanged(previous.column() + 1);
     if (current.isValid()) {
         syncing_ = true;
-        p_.channels().grid().select(current.row() + 1, current.column() + 1);
+        channels_.grid().select(current.row() + 1, current.column() + 1);
         syncing_ = false;
     }
 }
@@ -307,7 +309,7 @@ void ChannelGridView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 bool ChannelGridView::pointerFollows() const {
-    if (p_.session().canGridMouseMove() == QLatin1String("no"))
+    if (session_.canGridMouseMove() == QLatin1String("no"))
         return false;
     return !isForeground || isForeground();
 }
@@ -317,19 +319,19 @@ void ChannelGridView::mouseMoveEvent(QMouseEvent* e) {
     if (!pointerFollows())
         return;
     const auto [r, c] = cellAt(e->position().toPoint());
-    p_.channels().grid().setHighlighted(r);
+    channels_.grid().setHighlighted(r);
     // An open editor keeps the focus and its cell: taking either would commit the
     // half-typed text and send the rest of the keystrokes to another cell.
     if (state() == EditingState)
         return;
     setFocus();
     if (r != 0)
-        p_.channels().grid().select(r, c);
+        channels_.grid().select(r, c);
 }
 
 void ChannelGridView::followWithPointer() {
     const QModelIndex i = currentIndex();
-    if (!i.isValid() || !pointerFollows() || p_.session().locked())
+    if (!i.isValid() || !pointerFollows() || session_.locked())
         return;
     scrollTo(i);
     QCursor::setPos(cellCentre(i.row() + 1, i.column() + 1));
@@ -379,9 +381,10 @@ void ChannelGridView::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- the window
 
-ChannelWindow::ChannelWindow(Program& p, QWidget* parent) : QWidget(parent), p_(p), editor_(p) {
+ChannelWindow::ChannelWindow(Program& p, QWidget* parent)
+    : QWidget(parent), p_(p), session_(p.session()), editor_(p.editContext()) {
     setObjectName(QStringLiteral("mdifrmChanInfo"));
-    view_ = new ChannelGridView(p, editor_, this);
+    view_ = new ChannelGridView(session_, p.channels(), editor_, this);
     view_->popupRequested = [this](int r, const QPoint& g) { showPopup(r, g); };
     // Delete follows the popup's rules: only where its entry would be enabled.
     view_->deleteRequested = [this](int r) {
@@ -414,8 +417,8 @@ ChannelWindow::ChannelWindow(Program& p, QWidget* parent) : QWidget(parent), p_(
     gridSelect_ = pal.color(QPalette::Highlight);
     gridText_ = pal.color(QPalette::Text);
     gridSelectText_ = pal.color(QPalette::HighlightedText);
-    const QString picture = p.session().mainFolder() + QStringLiteral("/Image/") +
-                            p.session().params().slot(config::slot::GridPicture);
+    const QString picture = session_.mainFolder() + QStringLiteral("/Image/") +
+                            session_.params().slot(config::slot::GridPicture);
     view_->setBackgroundPicture(picture);
 }
 
@@ -433,7 +436,7 @@ void ChannelWindow::preparePopup(int r) {
     sepPopChLock_->setVisible(s.lockShown);
     mnuPopChLock_->setVisible(s.lockShown);
     mnuPopChLock_->setChecked(s.lockChecked);
-    popup_->setFont(QFont(p_.session().font()));
+    popup_->setFont(QFont(session_.font()));
 }
 
 void ChannelWindow::showPopup(int r, const QPoint& global) {

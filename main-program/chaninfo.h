@@ -23,7 +23,8 @@ class Program;
 class ChannelGridView : public QTableView {
     Q_OBJECT
   public:
-    ChannelGridView(Program& p, GridEditor& editor, QWidget* parent);
+    ChannelGridView(const Session& session, ChannelPresenter& channels, GridEditor& editor,
+                    QWidget* parent);
     using QTableView::edit;
     // Cell (row, column) of the grid under a point of the viewport; 0 when outside.
     QPair<int, int> cellAt(const QPoint& viewportPos) const;
@@ -55,7 +56,8 @@ class ChannelGridView : public QTableView {
     void updateGeometries() override;
 
   private:
-    Program& p_;
+    const Session& session_;
+    ChannelPresenter& channels_;
     GridEditor& editor_;
     QPixmap picture_;
     QLabel* corner_ = nullptr;
@@ -83,7 +85,8 @@ class ChannelWindow : public QWidget {
     void resizeEvent(QResizeEvent* e) override;
 
   private:
-    Program& p_;
+    Program& p_; // the popup's commands, and whether the program is ending
+    const Session& session_;
     GridEditor editor_;
     ChannelGridView* view_;
     QMenu* popup_;

@@ -1,8 +1,11 @@
 #include "channeledit.h"
 
+#include "channelpresenter.h"
+#include "document.h"
 #include "editreport.h"
 #include "ini.h"
-#include "program.h"
+#include "programui.h"
+#include "session.h"
 #include "texts.h"
 
 #include <QApplication>
@@ -20,8 +23,7 @@ using radio::Text;
 namespace slot = config::slot;
 using radio::Channel;
 
-csvexchange::Model exchangeModel(const Program& p) {
-    const Session& s = p.session();
+csvexchange::Model exchangeModel(const Session& s) {
     csvexchange::Model m =
         csvexchange::Model::fromParams(s.params(), s.freMin(), s.freMax(), s.codeList().entries());
     // The counts the grid was laid out with, not a fresh reading of the slots.
@@ -30,10 +32,9 @@ csvexchange::Model exchangeModel(const Program& p) {
     return m;
 }
 
-RowTexts rowTexts(const Program& p) {
+RowTexts rowTexts(const Session& s, const ChannelPresenter& channels) {
     RowTexts t;
-    const ChannelGridModel& g = p.channels().grid();
-    const Session& s = p.session();
+    const ChannelGridModel& g = channels.grid();
     for (int c = 0; c <= s.itemNum(); ++c)
         t.headings << g.heading(c);
     for (int k = 5; k <= s.itemNum(); ++k) {
@@ -44,20 +45,19 @@ RowTexts rowTexts(const Program& p) {
     return t;
 }
 
-void refreshChannels(Program& p, const QList<int>& channels) {
-    ChannelPresenter& cp = p.channels();
+void refreshChannels(const Session& s, ChannelPresenter& cp, const QList<int>& channels) {
     ChannelGridModel& g = cp.grid();
-    const QColor normal = configColor(p.session().defColor());
+    const QColor normal = configColor(s.defColor());
     for (int ch : channels) {
         if (cp.table().channel(ch).isEmpty()) {
-            for (int k = 1; k <= p.session().itemNum(); ++k) {
+            for (int k = 1; k <= s.itemNum(); ++k) {
                 g.setText(ch, k, QString());
                 g.setTextColor(ch, k, normal);
             }
             continue;
         }
         cp.showChannel(ch);
-        for (int k = 3; k <= p.session().itemNum(); ++k)
+        for (int k = 3; k <= s.itemNum(); ++k)
             if (cp.table().at(ch, k) == Channel::kEmpty)
                 g.setText(ch, k, QString());
         g.setTextColor(ch, 1, cp.freqColor(cp.table().at(ch, 1)));
@@ -71,31 +71,30 @@ bool ChannelEdit::ask(EditReport& r) {
 }
 
 void ChannelEdit::apply(const std::vector<Channel>& channels, const EditWhat& what) {
-    ChannelTable& t = p_.channels().table();
-    Document& d = p_.document();
+    ChannelTable& t = channels_.table();
     QList<int> touched;
     {
-        EditScope scope(&p_.history(), t, d.modified(), what);
+        EditScope scope(&history_, t, document_.modified(), what);
         for (const Channel& c : channels) {
             for (int k = 1; k <= kTableItems; ++k)
-                t.set(c.number, k, k <= p_.session().itemNum() ? c[k] : Channel::kEmpty);
+                t.set(c.number, k, k <= session_.itemNum() ? c[k] : Channel::kEmpty);
             t.set(c.number, 0, 1);
             touched << c.number;
         }
-        d.setModified(true);
+        document_.setModified(true);
     }
-    refreshChannels(p_, touched);
+    refreshChannels(session_, channels_, touched);
 }
 
 void ChannelEdit::copy(const QList<int>& rows) {
     if (rows.isEmpty())
         return;
     QApplication::clipboard()->setMimeData(
-        copyRows(p_.channels().table(), rows, exchangeModel(p_), rowTexts(p_)));
+        copyRows(channels_.table(), rows, exchangeModel(session_), rowTexts(session_, channels_)));
 }
 
 void ChannelEdit::cut(const QList<int>& rows) {
-    if (rows.isEmpty() || p_.session().locked())
+    if (rows.isEmpty() || session_.locked())
         return;
     copy(rows);
     std::vector<Channel> empty;
@@ -105,14 +104,15 @@ void ChannelEdit::cut(const QList<int>& rows) {
 }
 
 bool ChannelEdit::paste(int first) {
-    if (p_.session().locked() || first < 1)
+    if (session_.locked() || first < 1)
         return false;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    const radio::Language lang = p_.session().language();
+    const radio::Language lang = session_.language();
     const PastePlan plan =
-        data ? planPaste(*data, first, exchangeModel(p_), rowTexts(p_)) : PastePlan{};
+        data ? planPaste(*data, first, exchangeModel(session_), rowTexts(session_, channels_))
+             : PastePlan{};
     if (plan.lines.empty()) {
-        p_.ui().warn(say(Text::NothingToPaste, lang));
+        ui_.warn(say(Text::NothingToPaste, lang));
         return false;
     }
     // A paste taken whole needs no question; anything changed or refused is shown first.
@@ -130,17 +130,17 @@ bool ChannelEdit::paste(int first) {
 }
 
 bool ChannelEdit::importCsv(const QString& path) {
-    if (p_.session().locked())
+    if (session_.locked())
         return false;
-    const radio::Language lang = p_.session().language();
+    const radio::Language lang = session_.language();
     const QString name = QFileInfo(path).fileName();
     // Something far larger than any channel list would hold the window and the memory.
     if (const qint64 size = QFileInfo(path).size(); size > csvexchange::kMaxFileBytes) {
         const QLocale l =
             lang == radio::Language::Chinese ? QLocale(QLocale::Chinese) : QLocale::c();
-        p_.ui().warn(say(Text::FileTooLarge, lang)
-                         .arg(name, l.formattedDataSize(size),
-                              l.formattedDataSize(csvexchange::kMaxFileBytes)));
+        ui_.warn(say(Text::FileTooLarge, lang)
+                     .arg(name, l.formattedDataSize(size),
+                          l.formattedDataSize(csvexchange::kMaxFileBytes)));
         return false;
     }
     QFile f(path);
@@ -148,18 +148,18 @@ bool ChannelEdit::importCsv(const QString& path) {
     if (f.open(QIODevice::ReadOnly))
         bytes = f.read(csvexchange::kMaxFileBytes + 1);
     if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-        p_.ui().warn(p_.text(lang::OpenFailed) + QLatin1Char('\n') + path + QStringLiteral(": ") +
-                     f.errorString() + QLatin1Char('\n') + say(Text::ReadFailedFix, lang));
+        ui_.warn(session_.text(lang::OpenFailed) + QLatin1Char('\n') + path + QStringLiteral(": ") +
+                 f.errorString() + QLatin1Char('\n') + say(Text::ReadFailedFix, lang));
         return false;
     }
-    const csvexchange::Model model = exchangeModel(p_);
+    const csvexchange::Model model = exchangeModel(session_);
     csvexchange::Import im = csvexchange::importCsv(bytes, model);
     if (im.notUtf8) {
-        p_.ui().warn(say(Text::NotUtf8, lang).arg(name));
+        ui_.warn(say(Text::NotUtf8, lang).arg(name));
         return false;
     }
     if (!im.ok()) {
-        p_.ui().warn(say(Text::NoFrequencyColumn, lang));
+        ui_.warn(say(Text::NoFrequencyColumn, lang));
         return false;
     }
     // A list numbered for a radio with more channels: its rows can still be taken in order.
@@ -170,17 +170,16 @@ bool ChannelEdit::importCsv(const QString& path) {
             for (const csvexchange::Remark& m : l.remarks)
                 if (m.note == csvexchange::Note::ChannelOutside)
                     highest = std::max(highest, m.value.toInt());
-        const int current = p_.channels().grid().row();
+        const int current = channels_.grid().row();
         const int first = current >= 1 && current + rows - 1 <= model.channelCount ? current : 1;
-        if (p_.ui().askYesNo(
-                say(Text::Renumber, lang).arg(highest).arg(model.channelCount).arg(first)))
+        if (ui_.askYesNo(say(Text::Renumber, lang).arg(highest).arg(model.channelCount).arg(first)))
             im = csvexchange::importCsv(bytes, model, first);
     }
     // A list for another band would be taken whole and shown in red.
     if (im.inBand == 0 && im.outOfBand > 0) {
         const QString range = freqText(qint32(model.limits.freLow)) + QStringLiteral(" – ") +
                               freqText(qint32(model.limits.freHigh)) + QStringLiteral(" MHz");
-        if (!p_.ui().askYesNo(say(Text::NoneInBand, lang).arg(im.outOfBand).arg(range)))
+        if (!ui_.askYesNo(say(Text::NoneInBand, lang).arg(im.outOfBand).arg(range)))
             return false;
     }
     QString head = name + QLatin1Char('\n') + say(Text::ImportReplaces, lang);
@@ -196,23 +195,23 @@ bool ChannelEdit::importCsv(const QString& path) {
 }
 
 bool ChannelEdit::exportCsv(const QString& path) {
-    const radio::Language lang = p_.session().language();
-    const ChannelTable& t = p_.channels().table();
+    const radio::Language lang = session_.language();
+    const ChannelTable& t = channels_.table();
     std::vector<Channel> channels;
-    for (int ch = 1; ch <= p_.session().chNum(); ++ch) {
+    for (int ch = 1; ch <= session_.chNum(); ++ch) {
         Channel c = t.channel(ch);
         c.number = ch;
         channels.push_back(c);
     }
-    const csvexchange::Export ex = csvexchange::exportCsv(channels, exchangeModel(p_), lang);
+    const csvexchange::Export ex = csvexchange::exportCsv(channels, exchangeModel(session_), lang);
     // A tone the file cannot carry is said before the file is written, not found later.
     if (!ex.problems.isEmpty() &&
-        !p_.ui().askYesNo(say(Text::ExportProblems, lang) + QLatin1Char('\n') +
-                          ex.problems.join(QLatin1Char('\n'))))
+        !ui_.askYesNo(say(Text::ExportProblems, lang) + QLatin1Char('\n') +
+                      ex.problems.join(QLatin1Char('\n'))))
         return false;
     if (!ini::replaceFile(path, ex.bytes)) {
-        p_.ui().warn(p_.text(lang::SaveFailed) + QLatin1Char('\n') + path + QLatin1Char('\n') +
-                     say(Text::WriteFailedFix, lang));
+        ui_.warn(session_.text(lang::SaveFailed) + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                 say(Text::WriteFailedFix, lang));
         return false;
     }
     return true;

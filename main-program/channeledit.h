@@ -4,6 +4,7 @@
 // take, change and refuse before anything changes.
 
 #include "csvexchange.h"
+#include "editcontext.h"
 #include "edithistory.h"
 #include "rowclipboard.h"
 
@@ -16,18 +17,21 @@ class QWidget;
 
 namespace progmain {
 
+class ChannelPresenter;
 class EditReport;
-class Program;
+class Session;
 
 // The model as the exchange codec and the clipboard see it.
-csvexchange::Model exchangeModel(const Program& p);
-RowTexts rowTexts(const Program& p);
+csvexchange::Model exchangeModel(const Session& s);
+RowTexts rowTexts(const Session& s, const ChannelPresenter& channels);
 // Shows channels of the table in the grid again (texts and colours).
-void refreshChannels(Program& p, const QList<int>& channels);
+void refreshChannels(const Session& s, ChannelPresenter& presenter, const QList<int>& channels);
 
 class ChannelEdit {
   public:
-    ChannelEdit(Program& p, QWidget* parent) : p_(p), parent_(parent) {}
+    ChannelEdit(const EditContext& c, QWidget* parent)
+        : session_(c.session), channels_(c.channels), document_(c.document), history_(c.history),
+          ui_(c.ui), parent_(parent) {}
 
     void copy(const QList<int>& rows);
     void cut(const QList<int>& rows);
@@ -45,7 +49,11 @@ class ChannelEdit {
   private:
     bool ask(EditReport& r);
     void apply(const std::vector<radio::Channel>& channels, const EditWhat& what);
-    Program& p_;
+    const Session& session_;
+    ChannelPresenter& channels_;
+    Document& document_;
+    EditHistory& history_;
+    ProgramUi& ui_;
     QWidget* parent_;
 };
 

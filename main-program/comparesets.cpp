@@ -1,11 +1,14 @@
 #include "comparesets.h"
 
 #include "channeledit.h"
+#include "channelpresenter.h"
 #include "config.h"
+#include "document.h"
 #include "ini.h"
 #include "langtable.h"
 #include "platform.h"
-#include "program.h"
+#include "programui.h"
+#include "session.h"
 #include "texts.h"
 
 #include <QSet>
@@ -34,10 +37,10 @@ conv::Settings decodeSettings(const Session& s) {
 
 } // namespace
 
-compare::ChannelSet currentSet(const Program& p) {
-    const Session& s = p.session();
-    const ChannelTable& t = p.channels().table();
-    const ChannelTable& tests = p.channels().testTable();
+compare::ChannelSet currentSet(const Session& s, const ChannelPresenter& channels,
+                               const Document& document) {
+    const ChannelTable& t = channels.table();
+    const ChannelTable& tests = channels.testTable();
     const int items = std::clamp(s.itemNum(), 0, radio::Channel::kMaxItem);
     compare::ChannelSet set = compare::ChannelSet::empty(
         std::clamp(s.chNum(), 0, kTableChannels), items,
@@ -60,14 +63,13 @@ compare::ChannelSet currentSet(const Program& p) {
         const QString v = s.params().slot(slot::ModelParamFirst + k - 1);
         set.modelParams[size_t(k)] = v.isEmpty() ? 0xFF : int(ini::toLong(v));
     }
-    if (p.document().image().size() >= image::kSize)
-        set.image = p.document().image();
+    if (document.image().size() >= image::kSize)
+        set.image = document.image();
     return set;
 }
 
-radio::Result imageSet(const Program& p, const QByteArray& img, const QString& what,
+radio::Result imageSet(const Session& s, const QByteArray& img, const QString& what,
                        compare::ChannelSet* out) {
-    const Session& s = p.session();
     const int need = std::max(image::kSize, s.imageSize());
     if (img.size() < need)
         return radio::Result::failure(
@@ -83,8 +85,7 @@ radio::Result imageSet(const Program& p, const QByteArray& img, const QString& w
     return {};
 }
 
-compare::Terms currentTerms(const Program& p) {
-    const Session& s = p.session();
+compare::Terms currentTerms(const Session& s) {
     QStringList tones = s.codeList().entries();
     return compare::Terms::fromModel(s.modelList(), s.params(), s.modelType(), tones, s.language(),
                                      platform::confPath());
@@ -98,19 +99,20 @@ bool takeable(const compare::Difference& d) {
     return d.place == Place::Channel || d.place == Place::TestChannel || d.place == Place::Option;
 }
 
-int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bool fromA) {
+int takeDifferences(const EditContext& c, const std::vector<compare::Difference>& list,
+                    bool fromA) {
     using compare::Item;
     using compare::Place;
-    Session& s = p.session();
+    Session& s = c.session;
     if (s.locked())
         return 0;
-    ChannelTable& table = p.channels().table();
-    ChannelTable& tests = p.channels().testTable();
-    Document& doc = p.document();
+    ChannelTable& table = c.channels.table();
+    ChannelTable& tests = c.channels.testTable();
+    Document& doc = c.document;
     int taken = 0;
     QList<int> touched;
     {
-        EditScope scope(&p.history(), table, doc.modified(), {EditWhat::Take, 0, 0, 0});
+        EditScope scope(&c.history, table, doc.modified(), {EditWhat::Take, 0, 0, 0});
         for (const compare::Difference& d : list) {
             if (!takeable(d) || d.place != Place::Channel)
                 continue;
@@ -139,7 +141,7 @@ int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bo
         if (taken)
             doc.setModified(true);
     }
-    refreshChannels(p, touched);
+    refreshChannels(s, c.channels, touched);
 
     bool outside = false;
     for (const compare::Difference& d : list) {
@@ -160,14 +162,14 @@ int takeDifferences(Program& p, const std::vector<compare::Difference>& list, bo
             s.setParam(slotNo, QString::number(v));
             if (!ini::write(platform::confPath(), QString::fromLatin1(config::kModel),
                             QString::number(s.freParaFir() + slotNo), QString::number(v)))
-                p.ui().warn(p.text(lang::SaveFailed) + QLatin1Char('\n') + platform::confPath());
+                c.ui.warn(s.text(lang::SaveFailed) + QLatin1Char('\n') + platform::confPath());
         }
         outside = true;
         ++taken;
     }
     if (outside) {
         doc.setModified(true);
-        p.history().changedOutside();
+        c.history.changedOutside();
     }
     return taken;
 }

@@ -35,7 +35,8 @@ bool isDat(const QString& path) {
 
 } // namespace
 
-EditCommands::EditCommands(MainWindow& w) : QObject(&w), w_(w), edit_(w.program(), &w) {
+EditCommands::EditCommands(MainWindow& w)
+    : QObject(&w), w_(w), edit_(w.program().editContext(), &w) {
     recent_.load(platform::confPath());
     // A backup is never a file worked on (an earlier version listed restored ones).
     for (const QString& f : QStringList(recent_.files()))

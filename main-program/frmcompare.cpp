@@ -1,8 +1,10 @@
 #include "frmcompare.h"
 
 #include "backups.h"
+#include "channelpresenter.h"
 #include "comparesets.h"
-#include "program.h"
+#include "document.h"
+#include "session.h"
 #include "texts.h"
 
 #include <QComboBox>
@@ -29,8 +31,8 @@ enum Column { Place, Item, A, B, Columns };
 constexpr int kIndexRole = Qt::UserRole + 1;
 } // namespace
 
-FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
-    : QDialog(parent), p_(p), readRadio_(std::move(readRadio)) {
+FrmCompare::FrmCompare(const EditContext& edit, RadioReader readRadio, QWidget* parent)
+    : QDialog(parent), edit_(edit), readRadio_(std::move(readRadio)) {
     setObjectName(QStringLiteral("frmCompare"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -76,7 +78,7 @@ FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     texts();
-    terms_ = currentTerms(p_);
+    terms_ = currentTerms(edit_.session);
     // The usual question: what the radio would change in the table being edited.
     sides_[0].combo->setCurrentIndex(int(Source::Current));
     sides_[1].combo->setCurrentIndex(int(Source::DataFile));
@@ -84,29 +86,32 @@ FrmCompare::FrmCompare(Program& p, RadioReader readRadio, QWidget* parent)
     resize(760, 480);
 }
 
+radio::Language FrmCompare::language() const {
+    return edit_.session.language();
+}
+
 void FrmCompare::texts() {
-    setWindowTitle(say(Text::CompareTitle, p_.session().language()));
-    sideLabels_[0]->setText(say(Text::CompareSideA, p_.session().language()));
-    sideLabels_[1]->setText(say(Text::CompareSideB, p_.session().language()));
+    setWindowTitle(say(Text::CompareTitle, language()));
+    sideLabels_[0]->setText(say(Text::CompareSideA, language()));
+    sideLabels_[1]->setText(say(Text::CompareSideB, language()));
     for (Side& s : sides_) {
         const int at = s.combo->currentIndex();
         s.combo->clear();
-        s.combo->addItem(say(Text::CompareCurrentTable, p_.session().language()));
-        s.combo->addItem(say(Text::CompareDataFile, p_.session().language()));
-        s.combo->addItem(say(Text::CompareBackup, p_.session().language()));
-        s.combo->addItem(say(Text::CompareRadioNow, p_.session().language()));
+        s.combo->addItem(say(Text::CompareCurrentTable, language()));
+        s.combo->addItem(say(Text::CompareDataFile, language()));
+        s.combo->addItem(say(Text::CompareBackup, language()));
+        s.combo->addItem(say(Text::CompareRadioNow, language()));
         s.combo->setCurrentIndex(at < 0 ? 0 : at);
         if (!readRadio_)
             s.combo->setItemData(int(Source::Radio), 0, Qt::UserRole - 1); // disabled
     }
-    list_->setHeaderLabels({say(Text::ComparePlace, p_.session().language()),
-                            say(Text::CompareItem, p_.session().language()), QStringLiteral("A"),
-                            QStringLiteral("B")});
-    compareButton_->setText(say(Text::CompareButton, p_.session().language()));
-    takeA_->setText(say(Text::CompareTakeA, p_.session().language()));
-    takeB_->setText(say(Text::CompareTakeB, p_.session().language()));
-    close_->setText(say(Text::CompareClose, p_.session().language()));
-    summary_->setText(say(Text::CompareChooseSides, p_.session().language()));
+    list_->setHeaderLabels({say(Text::ComparePlace, language()), say(Text::CompareItem, language()),
+                            QStringLiteral("A"), QStringLiteral("B")});
+    compareButton_->setText(say(Text::CompareButton, language()));
+    takeA_->setText(say(Text::CompareTakeA, language()));
+    takeB_->setText(say(Text::CompareTakeB, language()));
+    close_->setText(say(Text::CompareClose, language()));
+    summary_->setText(say(Text::CompareChooseSides, language()));
 }
 
 bool FrmCompare::eventFilter(QObject* watched, QEvent* e) {
@@ -146,14 +151,13 @@ void FrmCompare::askFile(Side& s) {
     if (s.source != Source::DataFile && s.source != Source::Backup)
         return;
     const QString folder = s.source == Source::Backup
-                               ? Backups(p_.session().mainFolder()).folder()
-                               : QFileInfo(p_.document().currentFile()).absolutePath();
-    const QString file = chooseFile
-                             ? chooseFile(s.source, folder)
-                             : QFileDialog::getOpenFileName(
-                                   this, s.combo->currentText(), folder,
-                                   QStringLiteral("Data File(*.dat);;%1 (*)")
-                                       .arg(say(Text::CompareAllFiles, p_.session().language())));
+                               ? Backups(edit_.session.mainFolder()).folder()
+                               : QFileInfo(edit_.document.currentFile()).absolutePath();
+    const QString file =
+        chooseFile ? chooseFile(s.source, folder)
+                   : QFileDialog::getOpenFileName(this, s.combo->currentText(), folder,
+                                                  QStringLiteral("Data File(*.dat);;%1 (*)")
+                                                      .arg(say(Text::CompareAllFiles, language())));
     s.file = file;
     s.name->setText(QFileInfo(file).fileName());
     s.name->setToolTip(file);
@@ -176,7 +180,7 @@ bool FrmCompare::load(Side& s) {
     QString what;
     switch (s.source) {
     case Source::Current:
-        s.set = currentSet(p_);
+        s.set = currentSet(edit_.session, edit_.channels, edit_.document);
         s.loaded = true;
         return true;
     case Source::DataFile:
@@ -185,13 +189,13 @@ bool FrmCompare::load(Side& s) {
             askFile(s);
         if (s.file.isEmpty()) {
             summary_->setText(
-                say(Text::CompareChooseFile, p_.session().language())
+                say(Text::CompareChooseFile, language())
                     .arg(&s == &sides_[0] ? QStringLiteral("A") : QStringLiteral("B")));
             return false;
         }
         QFile f(s.file);
         if (!f.open(QIODevice::ReadOnly)) {
-            summary_->setText(p_.text(lang::OpenFailed) + QStringLiteral(" ") + s.file +
+            summary_->setText(edit_.session.text(lang::OpenFailed) + QStringLiteral(" ") + s.file +
                               QStringLiteral(": ") + f.errorString());
             return false;
         }
@@ -202,11 +206,11 @@ bool FrmCompare::load(Side& s) {
     case Source::Radio:
         if (!readRadio_ || !readRadio_(&img))
             return false;
-        what = say(Text::CompareRadio, p_.session().language());
-        s.name->setText(say(Text::CompareRadioJustRead, p_.session().language()));
+        what = say(Text::CompareRadio, language());
+        s.name->setText(say(Text::CompareRadioJustRead, language()));
         break;
     }
-    if (radio::Result r = imageSet(p_, img, what, &s.set); !r) {
+    if (radio::Result r = imageSet(edit_.session, img, what, &s.set); !r) {
         summary_->setText(r.text());
         return false;
     }
@@ -273,8 +277,8 @@ void FrmCompare::fill() {
     summary_->setText(compare::summary(result_.counts, terms_));
     showDifferences(list_, result_, terms_, true);
     const bool any = !result_.equal();
-    takeA_->setEnabled(any && !p_.session().locked());
-    takeB_->setEnabled(any && !p_.session().locked());
+    takeA_->setEnabled(any && !edit_.session.locked());
+    takeB_->setEnabled(any && !edit_.session.locked());
 }
 
 void FrmCompare::check(int row, bool on) {
@@ -294,14 +298,14 @@ int FrmCompare::take(bool fromA) {
     if (chosen.empty())
         for (QTreeWidgetItem* it : list_->selectedItems())
             chosen.push_back(result_.differences[size_t(it->data(Place, kIndexRole).toInt())]);
-    const int n = takeDifferences(p_, chosen, fromA);
+    const int n = takeDifferences(edit_, chosen, fromA);
     // The current table changed: compare again, so the list shows what is left.
     for (Side& s : sides_)
         if (s.source == Source::Current)
-            s.set = currentSet(p_);
+            s.set = currentSet(edit_.session, edit_.channels, edit_.document);
     compareNow();
-    if (n == 0 && !chosen.empty() && p_.session().locked())
-        summary_->setText(p_.text(lang::InterfaceLocked));
+    if (n == 0 && !chosen.empty() && edit_.session.locked())
+        summary_->setText(edit_.session.text(lang::InterfaceLocked));
     return n;
 }
 

@@ -4,6 +4,7 @@
 // the chosen differences taken from one side into the current table as one undo step.
 
 #include "compare.h"
+#include "editcontext.h"
 
 #include <QDialog>
 
@@ -15,8 +16,6 @@ class QPushButton;
 class QTreeWidget;
 
 namespace progmain {
-
-class Program;
 
 // The bold summary line and the list of differences (Place, Item, A, B) of a window that
 // shows a comparison.
@@ -34,7 +33,8 @@ class FrmCompare : public QDialog {
     // `readRadio` reads the radio now into its argument (false, told already, when it
     // failed); empty when this program cannot read a radio here.
     using RadioReader = std::function<bool(QByteArray*)>;
-    FrmCompare(Program& p, RadioReader readRadio, QWidget* parent = nullptr);
+    // `edit`: the table being edited, which the chosen differences change.
+    FrmCompare(const EditContext& edit, RadioReader readRadio, QWidget* parent = nullptr);
 
     // Chooses side 0 (A) or 1 (B) without a dialog (a file for DataFile and Backup) and
     // loads it; false when it could not be loaded (told in the window).
@@ -70,8 +70,9 @@ class FrmCompare : public QDialog {
     // The file dialog of a data file or backup side (nothing for the other sources).
     void askFile(Side& s);
     void fill();
+    radio::Language language() const;
 
-    Program& p_;
+    EditContext edit_;
     RadioReader readRadio_;
     Side sides_[2];
     compare::Comparison result_;

@@ -1,6 +1,10 @@
 #include "grideditor.h"
 
-#include "program.h"
+#include "channelpresenter.h"
+#include "document.h"
+#include "edithistory.h"
+#include "programui.h"
+#include "session.h"
 #include "texts.h"
 
 #include <QPoint>
@@ -13,15 +17,15 @@ using radio::Text;
 namespace slot = config::slot;
 
 bool GridEditor::active(int r, int c) const {
-    return !p_.session().locked() && p_.channels().grid().isDataCell(r, c);
+    return !session_.locked() && channels_.grid().isDataCell(r, c);
 }
 
 void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     if (!active(r, c))
         return;
-    ChannelTable& t = p_.channels().table();
+    ChannelTable& t = channels_.table();
     const ChannelTable before = t;
-    EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cell, r, c, 0});
+    EditScope step(&history_, t, document_.modified(), {EditWhat::Cell, r, c, 0});
     QString note;
     QPoint moveTo;
     applyEdit(r, c, text, comboIndex, &note, &moveTo);
@@ -31,20 +35,20 @@ void GridEditor::afterEdit(int r, int c, const QString& text, int comboIndex) {
     for (int i = 1; i <= kTableItems; ++i)
         changed = changed || t.at(r, i) != before.at(r, i);
     if (changed) {
-        p_.document().setModified(true);
+        document_.setModified(true);
         if (!moveTo.isNull())
-            p_.channels().grid().select(moveTo.x(), moveTo.y());
+            channels_.grid().select(moveTo.x(), moveTo.y());
     } else {
         t.set(r, 0, before.at(r, 0));
     }
     if (!note.isEmpty())
-        p_.ui().statusNotice(note);
+        ui_.statusNotice(note);
 }
 
 void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QString* note,
                            QPoint* moveTo) {
-    ChannelPresenter& ch = p_.channels();
-    const Session& s = p_.session();
+    ChannelPresenter& ch = channels_;
+    const Session& s = session_;
     ChannelGridModel& g = ch.grid();
     ChannelTable& t = ch.table();
     t.set(r, 0, 1);
@@ -75,18 +79,18 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
             *moveTo = QPoint(r, 4);
         }
         if (!text.trimmed().isEmpty())
-            *note = c == 1 ? say(Text::NotFreqChannelDeleted, p_.session().language())
-                                 .arg(text.trimmed())
-                                 .arg(r)
-                           : say(Text::NotFreqTxRemoved, p_.session().language())
-                                 .arg(text.trimmed())
-                                 .arg(r);
+            *note =
+                c == 1
+                    ? say(Text::NotFreqChannelDeleted, session_.language())
+                          .arg(text.trimmed())
+                          .arg(r)
+                    : say(Text::NotFreqTxRemoved, session_.language()).arg(text.trimmed()).arg(r);
         return;
     }
     if (kind == FreqText::Invalid) {
         g.setText(r, c, QString());
         t.set(r, c, Channel::kEmpty);
-        *note = say(Text::CellEmptied, p_.session().language()).arg(text.trimmed());
+        *note = say(Text::CellEmptied, session_.language()).arg(text.trimmed());
         return;
     }
     const qint32 w = acceptFrequency(f, qint32(s.params().number(slot::itemBase(c) + 2)),
@@ -95,8 +99,8 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
     if (const qint32 snapped = ModifyTxRxFre(f); snapped != w) {
         const bool outsideGrid =
             snapped < chanrules::kFreqFloor || snapped > chanrules::kFreqCeiling;
-        *note = (outsideGrid ? say(Text::TypedOutsideGrid, p_.session().language())
-                             : say(Text::TypedOutsideLimits, p_.session().language()))
+        *note = (outsideGrid ? say(Text::TypedOutsideGrid, session_.language())
+                             : say(Text::TypedOutsideLimits, session_.language()))
                     .arg(text.trimmed(), freqText(w));
     }
     t.set(r, c, w);
@@ -125,9 +129,9 @@ void GridEditor::applyEdit(int r, int c, const QString& text, int comboIndex, QS
 }
 
 QString GridEditor::itemCombo(int c) const {
-    const QString word = p_.session().params().slot(slot::itemBase(c));
+    const QString word = session_.params().slot(slot::itemBase(c));
     if (word == QLatin1String("CtcssDcsDec") || word == QLatin1String("CtcssDcsEnc"))
-        return p_.session().codeList().entries().join(QLatin1Char('|'));
+        return session_.codeList().entries().join(QLatin1Char('|'));
     if (word == QLatin1String("RxFre") || word == QLatin1String("TxFre"))
         return QString();
     return word;
@@ -136,40 +140,40 @@ QString GridEditor::itemCombo(int c) const {
 bool GridEditor::beforeEdit(int r, int c) {
     if (!active(r, c))
         return true;
-    const ChannelTable& t = p_.channels().table();
+    const ChannelTable& t = channels_.table();
     if (t.channel(r).isEmpty() && c != 1)
         return true;
     if (c == 4 && !t.channel(r).hasTx())
         return true;
-    p_.channels().grid().setComboList(itemCombo(c));
+    channels_.grid().setComboList(itemCombo(c));
     return false;
 }
 
 void GridEditor::currentCellChanged(int oldCol) {
-    if (p_.session().locked())
+    if (session_.locked())
         return;
     if (oldCol > 2)
-        p_.channels().grid().setComboList(QString());
+        channels_.grid().setComboList(QString());
 }
 
 bool GridEditor::click(int r, int c) {
     if (!active(r, c))
         return false;
-    if (!p_.channels().table().channel(r).isEmpty())
+    if (!channels_.table().channel(r).isEmpty())
         return false;
-    p_.channels().grid().select(r, 1);
+    channels_.grid().select(r, 1);
     return true;
 }
 
 bool GridEditor::doubleClick(int r, int c) {
     if (!active(r, c) || c < 2)
         return false;
-    ChannelPresenter& ch = p_.channels();
+    ChannelPresenter& ch = channels_;
     ChannelTable& t = ch.table();
     ChannelGridModel& g = ch.grid();
     if (t.channel(r).isEmpty())
         return false;
-    EditScope step(&p_.history(), t, p_.document().modified(), {EditWhat::Cycle, r, c, 0});
+    EditScope step(&history_, t, document_.modified(), {EditWhat::Cycle, r, c, 0});
     t.set(r, 0, 1);
     const bool hasTx = t.channel(r).hasTx();
     if (c == 2) {
@@ -195,31 +199,31 @@ bool GridEditor::doubleClick(int r, int c) {
         const qint32 v = t.at(r, c);
         if (v == Channel::kEmpty)
             return false;
-        const long n = p_.session().params().number(slot::itemBase(c) + 1);
+        const long n = session_.params().number(slot::itemBase(c) + 1);
         t.set(r, c, v >= n - 1 ? 0 : v + 1);
         g.setText(r, c, ch.itemText(r, c));
     }
     // A copy or a cycled value is an edit like any other: it must not be lost at exit.
-    p_.document().setModified(true);
+    document_.setModified(true);
     return true;
 }
 
 PopupState GridEditor::popup(int r) {
-    p_.channels().setPopupRow(r);
+    channels_.setPopupRow(r);
     PopupState s;
-    const bool used = !p_.channels().table().channel(r).isEmpty();
+    const bool used = !channels_.table().channel(r).isEmpty();
     const QString num = QLatin1Char(' ') + QString::number(r);
-    s.openCaption = p_.text(lang::OpenChannel) + num;
-    s.saveDefCaption = p_.text(lang::SaveDefault);
-    s.delOneCaption = p_.text(lang::DeleteChannel) + num;
-    s.delAllCaption = p_.text(lang::DeleteAll);
-    s.lockCaption = p_.text(lang::LockChannels);
+    s.openCaption = session_.text(lang::OpenChannel) + num;
+    s.saveDefCaption = session_.text(lang::SaveDefault);
+    s.delOneCaption = session_.text(lang::DeleteChannel) + num;
+    s.delAllCaption = session_.text(lang::DeleteAll);
+    s.lockCaption = session_.text(lang::LockChannels);
     s.openEnabled = !used;
     s.saveDefEnabled = used;
     s.delOneEnabled = used;
     s.delAllEnabled = true;
-    s.lockShown = p_.session().lockMenuShown();
-    s.lockChecked = s.lockShown && p_.session().locked();
+    s.lockShown = session_.lockMenuShown();
+    s.lockChecked = s.lockShown && session_.locked();
     if (s.lockChecked)
         s.openEnabled = s.saveDefEnabled = s.delOneEnabled = s.delAllEnabled = false;
     return s;

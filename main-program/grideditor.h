@@ -4,13 +4,12 @@
 // of the right-click menu. The channel window forwards the grid's events here.
 
 #include "chanrules.h"
+#include "editcontext.h"
 
 #include <QPoint>
 #include <QString>
 
 namespace progmain {
-
-class Program;
 
 // The frequency rules are shared with paste and the exchange files.
 using chanrules::acceptFrequency;
@@ -27,7 +26,9 @@ struct PopupState {
 
 class GridEditor {
   public:
-    explicit GridEditor(Program& p) : p_(p) {}
+    explicit GridEditor(const EditContext& c)
+        : session_(c.session), channels_(c.channels), document_(c.document), history_(c.history),
+          ui_(c.ui) {}
 
     // After-edit of cell (r, c): `text` is the committed text; `comboIndex` the index of
     // the chosen entry of a drop-down list (columns 3 and above).
@@ -52,7 +53,11 @@ class GridEditor {
                    QPoint* moveTo);
     bool active(int r, int c) const;
     QString itemCombo(int c) const;
-    Program& p_;
+    const Session& session_;
+    ChannelPresenter& channels_;
+    Document& document_;
+    EditHistory& history_;
+    ProgramUi& ui_;
 };
 
 } // namespace progmain

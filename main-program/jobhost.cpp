@@ -243,10 +243,10 @@ WriteChoice JobHost::previewWrite(const QByteArray& before, bool series) {
     if (!writePreviewOn())
         return WriteChoice::Write;
     WritePreview pv;
-    if (!preparePreview(p_, known_, before, image(), jobParams(), series, QDate::currentDate(),
-                        &pv))
+    if (!preparePreview(p_.session(), known_, before, image(), jobParams(), series,
+                        QDate::currentDate(), &pv))
         return WriteChoice::Write; // nothing is known of the radio
-    FrmWritePreview dlg(pv, currentTerms(p_), p_.session().font(),
+    FrmWritePreview dlg(pv, currentTerms(p_.session()), p_.session().font(),
                         job_ ? static_cast<QWidget*>(job_) : &w_);
     dlg.exec();
     if (dlg.skipFromNowOn())

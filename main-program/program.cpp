@@ -36,7 +36,7 @@ Program::Program(ProgramUi& u, QString folder, QObject* parent)
       channels_(session_),
       history_({&channels_.table(), [this] { return document_.modified(); },
                 [this](bool on) { document_.setModified(on); },
-                [this](const QList<int>& chs) { refreshChannels(*this, chs); }}) {
+                [this](const QList<int>& chs) { refreshChannels(session_, channels_, chs); }}) {
     connect(&document_, &Document::markedModified, this, [this] { history_.changedOutside(); });
 }
 

@@ -8,6 +8,7 @@
 
 #include "channelpresenter.h"
 #include "document.h"
+#include "editcontext.h"
 #include "edithistory.h"
 #include "instancelock.h"
 #include "programui.h"
@@ -36,6 +37,8 @@ class Program : public QObject {
     // Undo and redo of the channel table's changes.
     EditHistory& history() { return history_; }
     ProgramUi& ui() { return ui_; }
+    // What the editors of the channel table work with.
+    EditContext editContext() { return {session_, channels_, document_, history_, ui_}; }
     QString text(int entry) const { return session_.text(entry); }
 
     // Refused: the program cannot work safely (the single-instance lock cannot be checked,

@@ -16,7 +16,8 @@ using radio::Text;
 void openCompare(MainWindow& w) {
     // The radio is read by the normal read job: its window, locks, backup and log line.
     FrmCompare dlg(
-        w.program(), [&w](QByteArray* image) { return w.jobs().readForCompare(image); }, &w);
+        w.program().editContext(),
+        [&w](QByteArray* image) { return w.jobs().readForCompare(image); }, &w);
     dlg.exec();
 }
 

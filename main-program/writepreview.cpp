@@ -4,7 +4,7 @@
 #include "image.h"
 #include "ini.h"
 #include "models.h"
-#include "program.h"
+#include "session.h"
 #include "texts.h"
 
 namespace progmain {
@@ -82,7 +82,7 @@ QString WritePreview::summaryText(const compare::Terms& terms) const {
     return say(Text::PreviewChanges, terms.language) + compare::summary(comparison.counts, terms);
 }
 
-bool preparePreview(const Program& p, const KnownRadio& known, const QByteArray& before,
+bool preparePreview(const Session& s, const KnownRadio& known, const QByteArray& before,
                     const QByteArray& written, const handshake::JobParams& job, bool series,
                     const QDate& today, WritePreview* out) {
     *out = WritePreview();
@@ -99,9 +99,9 @@ bool preparePreview(const Program& p, const KnownRadio& known, const QByteArray&
     const QByteArray after =
         radioAfterWrite(now, written, ini::toLong(job.type), job.writeSeq, today);
     compare::ChannelSet a, b;
-    radio::Result r = imageSet(p, now, say(Text::PreviewRadioSide, p.session().language()), &a);
+    radio::Result r = imageSet(s, now, say(Text::PreviewRadioSide, s.language()), &a);
     if (r)
-        r = imageSet(p, after, say(Text::PreviewDataSide, p.session().language()), &b);
+        r = imageSet(s, after, say(Text::PreviewDataSide, s.language()), &b);
     if (!r) {
         out->failure = r.text();
         return true;

@@ -16,7 +16,7 @@
 
 namespace progmain {
 
-class Program;
+class Session;
 
 // [Setting] WritePreview: a write whose radio content is known shows what it changes
 // first (on unless "no").
@@ -76,7 +76,7 @@ struct WritePreview {
 // The preview of writing `written` with `job` when the radio's content is known: `before`
 // read in this job, else what `known` holds for a single write on the job's port. False
 // when nothing is known (the write goes ahead without a preview).
-bool preparePreview(const Program& p, const KnownRadio& known, const QByteArray& before,
+bool preparePreview(const Session& s, const KnownRadio& known, const QByteArray& before,
                     const QByteArray& written, const handshake::JobParams& job, bool series,
                     const QDate& today, WritePreview* out);
 

@@ -50,7 +50,7 @@ TEST(CompareWindow, TakesCheckedDifferencesIntoTheTableAsOneUndoStep) {
     const QString file = s.windir + "/other.dat";
     testsupport::putFile(file, dataFile());
 
-    FrmCompare dlg(p, {}, &w);
+    FrmCompare dlg(p.editContext(), {}, &w);
     ASSERT_TRUE(dlg.setSide(0, FrmCompare::Source::Current));
     ASSERT_TRUE(dlg.setSide(1, FrmCompare::Source::DataFile, file));
     dlg.compareNow();
@@ -95,7 +95,7 @@ TEST(CompareWindow, ALockedInterfaceTakesNothingAndAShortFileIsTold) {
     Program& p = w.program();
     const QString file = s.windir + "/other.dat";
     testsupport::putFile(file, dataFile());
-    FrmCompare dlg(p, {}, &w);
+    FrmCompare dlg(p.editContext(), {}, &w);
     ASSERT_TRUE(dlg.setSide(0, FrmCompare::Source::Current));
     ASSERT_TRUE(dlg.setSide(1, FrmCompare::Source::DataFile, file));
     dlg.compareNow();
@@ -118,7 +118,7 @@ TEST(CompareWindow, ArrowKeysStepThroughTheSourcesAndCompareAsksForTheFile) {
     MainWindow& w = s.start();
     const QString file = s.windir + "/other.dat";
     testsupport::putFile(file, dataFile());
-    FrmCompare dlg(w.program(), {}, &w);
+    FrmCompare dlg(w.program().editContext(), {}, &w);
     int asked = 0;
     dlg.chooseFile = [&](FrmCompare::Source, const QString&) {
         ++asked;

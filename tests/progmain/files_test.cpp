@@ -28,7 +28,7 @@ const QByteArray kFtodChannel1 =
 
 struct Files : Started {
     Files() {
-        GridEditor(*p).afterEdit(1, 1, "145"); // something on the screen before
+        GridEditor(p->editContext()).afterEdit(1, 1, "145"); // something on the screen before
         p->document().setModified(false);
     }
     QString file(const char* name) const { return folder.windir + "/" + name; }
@@ -468,7 +468,7 @@ TEST(EndToEnd, OpenEditSaveThroughTheRealConverters) {
     fixture::FakeUi ui;
     Program p(ui, d.f.mainFolder);
     ASSERT_EQ(p.load(), Program::Start::Run);
-    GridEditor ed(p);
+    GridEditor ed(p.editContext());
     ed.afterEdit(1, 1, "145.0125");
     ed.afterEdit(1, 2, "145.6");
     ed.afterEdit(2, 1, "146.00625");

@@ -21,7 +21,7 @@ using fixture::Started;
 namespace {
 
 struct Editor : Started {
-    GridEditor ed{*p};
+    GridEditor ed{p->editContext()};
     explicit Editor(std::map<QString, QString> settings = {}) : Started(std::move(settings)) {}
     ChannelTable& t() { return p->channels().table(); }
     ChannelGridModel& g() { return p->channels().grid(); }
@@ -520,7 +520,7 @@ TEST(ChannelWindow, KeyAndMouseSequences) {
     for (const Case& c : cases) {
         Started s(fixture::Settings{{"CanGridMouseMove", c.follow}});
         ChannelWindow w(*s.p);
-        GridEditor(*s.p).afterEdit(1, 1, "145");
+        GridEditor(s.p->editContext()).afterEdit(1, 1, "145");
         if (c.locked)
             s.p->session().channelLockState() = QStringLiteral("ShowLock");
         w.resize(700, 500);
@@ -593,7 +593,7 @@ TEST(ChannelWindow, KeyAndMouseSequences) {
 TEST(ChannelWindow, AChoiceInTheListIsTheEdit) {
     Started s;
     ChannelWindow w(*s.p);
-    GridEditor(*s.p).afterEdit(1, 1, "145");
+    GridEditor(s.p->editContext()).afterEdit(1, 1, "145");
     w.resize(700, 500);
     w.show();
     w.activateWindow();

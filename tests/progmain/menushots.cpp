@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     if (argc > 3) {
         p.openDataFile(QString::fromLocal8Bit(argv[3]));
     } else {
-        GridEditor ed(p);
+        GridEditor ed(p.editContext());
         ed.afterEdit(1, 1, "145.0125");
         ed.afterEdit(1, 2, "145.6");
         ed.afterEdit(2, 1, "146.00625");

@@ -454,7 +454,7 @@ TEST(CompareWindow, RadioReadNow) {
     Radio radio(radioMemory(14412500));
     ASSERT_EQ(p.channels().table().at(1, 1), -1) << "a new table: channel 1 empty";
     progmain::FrmCompare dlg(
-        p, [&w](QByteArray* image) { return w.jobs().readForCompare(image); }, &w);
+        p.editContext(), [&w](QByteArray* image) { return w.jobs().readForCompare(image); }, &w);
     ASSERT_TRUE(dlg.setSide(0, progmain::FrmCompare::Source::Current));
     ASSERT_TRUE(dlg.setSide(1, progmain::FrmCompare::Source::Radio));
     dlg.compareNow();
