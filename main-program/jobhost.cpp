@@ -25,7 +25,9 @@ namespace {
 constexpr int kFirstPort = 1, kLastPort = 16;
 } // namespace
 
-JobHost::JobHost(MainWindow& w) : QObject(&w), w_(w), p_(w.program()) {}
+JobHost::JobHost(MainWindow& w)
+    : QObject(&w), w_(w), p_(w.program()), session_(p_.session()), document_(p_.document()),
+      channels_(p_.channels()), history_(p_.history()) {}
 
 void JobHost::runJob(bool autoRepeat, bool read) {
     if (job_)
@@ -45,7 +47,7 @@ void JobHost::runJob(bool autoRepeat, bool read) {
 }
 
 bool JobHost::outsideRangeConfirmed() {
-    const QList<int> outside = p_.channels().channelsOutsideRange();
+    const QList<int> outside = channels_.channelsOutsideRange();
     if (outside.isEmpty())
         return true;
     constexpr int kNamed = 20;
@@ -55,7 +57,7 @@ bool JobHost::outsideRangeConfirmed() {
     QString list = names.join(QStringLiteral(", "));
     if (outside.size() > kNamed)
         list += QStringLiteral(", …");
-    const Session& s = p_.session();
+    const Session& s = session_;
     const QString range = freqText(qint32(s.freLow())) + QStringLiteral(" – ") +
                           freqText(qint32(s.freHigh())) + QStringLiteral(" MHz");
     const QString q =
@@ -67,18 +69,18 @@ bool JobHost::outsideRangeConfirmed() {
 }
 
 bool JobHost::sameAsRadio() const {
-    EditHistory& h = p_.history();
+    EditHistory& h = history_;
     return radioIndex_ >= 0 && h.stack().index() == radioIndex_ &&
            h.outsideChanges() == radioOutside_;
 }
 
 void JobHost::markSameAsRadio() {
-    radioIndex_ = p_.history().stack().index();
-    radioOutside_ = p_.history().outsideChanges();
+    radioIndex_ = history_.stack().index();
+    radioOutside_ = history_.outsideChanges();
 }
 
 void JobHost::choosePort() {
-    Session& s = p_.session();
+    Session& s = session_;
     int port = s.port();
     frmToolCom dlg(
         port, [&s](int n) { return s.text(n); }, s.font(), &w_, s.language());
@@ -105,9 +107,9 @@ bool JobHost::OpenCom(JobWindow& window) {
     if (!portClosed_)
         com_.close();
     portClosed_ = false;
-    const int port = p_.session().port();
+    const int port = session_.port();
     if (port < kFirstPort || port > kLastPort) {
-        w_.warn(p_.text(lang::PortNotSet));
+        w_.warn(session_.text(lang::PortNotSet));
         portClosed_ = true;
         return false;
     }
@@ -117,7 +119,7 @@ bool JobHost::OpenCom(JobWindow& window) {
     portClosed_ = true;
     // The box names the cause and, where the user can mend it, the fix.
     const QString reason = why.message();
-    const QString first = p_.text(lang::PortOpenFailed);
+    const QString first = session_.text(lang::PortOpenFailed);
     w_.warn(reason.isEmpty() ? first : first + QLatin1Char('\n') + reason);
     window.closeForPortDialog();
     choosePort();
@@ -130,7 +132,7 @@ void JobHost::releasePort() {
 }
 
 handshake::JobParams JobHost::jobParams() const {
-    const Session& s = p_.session();
+    const Session& s = session_;
     handshake::JobParams j;
     j.type = s.params().slot(slot::ModelNumber);
     j.port = s.port();
@@ -141,13 +143,13 @@ handshake::JobParams JobHost::jobParams() const {
 }
 
 QByteArray JobHost::image() const {
-    return p_.document().image();
+    return document_.image();
 }
 void JobHost::setImage(const QByteArray& image) {
-    p_.document().setImage(image);
+    document_.setImage(image);
 }
 radio::Result JobHost::storeImage() {
-    return p_.document().storeImage();
+    return document_.storeImage();
 }
 radio::Result JobHost::convertTablesToImage() {
     return p_.convertTablesToImage();
@@ -157,14 +159,14 @@ radio::Result JobHost::showImageInGrid() {
 }
 
 void JobHost::readSucceeded() {
-    Document& d = p_.document();
+    Document& d = document_;
     // A read that brought used test channels also counts as test frequencies in the radio.
-    if (p_.channels().hasUsedTestChannel())
+    if (channels_.hasUsedTestChannel())
         d.setTestFreInRadio(true);
     d.setModified(true);
-    p_.history().reset(true);
+    history_.reset(true);
     d.setRadioContacted(true);
-    d.setCurrentFile(p_.session().tempDataPath());
+    d.setCurrentFile(session_.tempDataPath());
     w_.statusFileChanged();
     markSameAsRadio();
     p_.SavePara();
@@ -172,8 +174,8 @@ void JobHost::readSucceeded() {
 
 void JobHost::writeSucceeded() {
     markSameAsRadio();
-    p_.document().setRadioContacted(true);
-    p_.document().setTestFreInRadio(p_.channels().hasUsedTestChannel());
+    document_.setRadioContacted(true);
+    document_.setTestFreInRadio(channels_.hasUsedTestChannel());
 }
 
 void JobHost::warn(const QString& t) {
@@ -191,14 +193,14 @@ QString setting(const char* key, const char* def) {
 } // namespace
 
 JobSettings JobHost::settings() const {
-    const Session& s = p_.session();
+    const Session& s = session_;
     JobSettings j;
     j.language = s.language();
     j.font = s.font();
     j.percentProgress = s.percentProgress();
     j.params = jobParams();
     j.linkProgram = s.dataFileOfSlot(slot::LinkProgram);
-    j.imageFile = p_.document().imageFilePath();
+    j.imageFile = document_.imageFilePath();
     j.marks = datafile::ModelMarks::fromList(s.modelList(), s.modelType());
     j.verifyAfterWrite = setting("VerifyWrite", "yes") != QLatin1String("no");
     j.readBeforeWrite = setting("ReadBeforeWrite", "yes") != QLatin1String("no");
@@ -216,12 +218,12 @@ JobSettings JobHost::settings() const {
 radio::Result JobHost::keepBackup(const QByteArray& image, const QString& kind, QString* path) {
     bool ok = false;
     const int keep = setting("BackupKeep", "200").toInt(&ok);
-    return Backups(p_.session().mainFolder())
+    return Backups(session_.mainFolder())
         .store(image, kind, ok ? keep : Backups::kDefaultKeep, path);
 }
 
 void JobHost::radioRead(const QByteArray& image, bool series) {
-    known_.read(image, p_.session().port(), series, QDateTime::currentDateTime());
+    known_.read(image, session_.port(), series, QDateTime::currentDateTime());
 }
 
 void JobHost::radioWritten(bool ok, bool series) {
@@ -243,10 +245,10 @@ WriteChoice JobHost::previewWrite(const QByteArray& before, bool series) {
     if (!writePreviewOn())
         return WriteChoice::Write;
     WritePreview pv;
-    if (!preparePreview(p_.session(), known_, before, image(), jobParams(), series,
+    if (!preparePreview(session_, known_, before, image(), jobParams(), series,
                         QDate::currentDate(), &pv))
         return WriteChoice::Write; // nothing is known of the radio
-    FrmWritePreview dlg(pv, currentTerms(p_.session()), p_.session().font(),
+    FrmWritePreview dlg(pv, currentTerms(session_), session_.font(),
                         job_ ? static_cast<QWidget*>(job_) : &w_);
     dlg.exec();
     if (dlg.skipFromNowOn())
@@ -267,14 +269,14 @@ bool JobHost::readForCompare(QByteArray* out) {
 }
 
 void JobHost::restoreBackup() {
-    p_.restoreBackup(Backups(p_.session().mainFolder()).folder());
+    p_.restoreBackup(Backups(session_.mainFolder()).folder());
 }
 
 void JobHost::applyTexts() {
     if (QAction* a = w_.action(QStringLiteral("mnuRestoreBackup")))
-        a->setText(say(Text::RestoreBackupMenu, p_.session().language()));
+        a->setText(say(Text::RestoreBackupMenu, session_.language()));
     if (QAction* a = w_.action(QStringLiteral("mnuWritePreview"))) {
-        a->setText(say(Text::WritePreviewMenu, p_.session().language()));
+        a->setText(say(Text::WritePreviewMenu, session_.language()));
         a->setChecked(writePreviewOn());
     }
 }

@@ -12,7 +12,11 @@
 namespace progmain {
 
 class MainWindow;
+class ChannelPresenter;
+class Document;
+class EditHistory;
 class Program;
+class Session;
 
 class JobHost : public QObject, public CommunHost {
     Q_OBJECT
@@ -65,7 +69,11 @@ class JobHost : public QObject, public CommunHost {
 
   private:
     MainWindow& w_;
-    Program& p_;
+    Program& p_; // saves, converts and opens files
+    Session& session_;
+    Document& document_;
+    ChannelPresenter& channels_;
+    EditHistory& history_;
     QSerialPort com_; // the main window's serial control: only opened and closed
     bool portClosed_ = true;
     bool showLinkWindow_ = false; // the link shows its window (lives as long as the program)

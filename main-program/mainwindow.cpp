@@ -67,7 +67,8 @@ constexpr Caption kCaptions[] = {
 } // namespace
 
 MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
-    : QMainWindow(parent), program_(*this, mainFolder) {
+    : QMainWindow(parent), program_(*this, mainFolder), session_(program_.session()),
+      document_(program_.document()) {
     setObjectName(QStringLiteral("mdifrmMain"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     mdi_ = new QMdiArea(this);
@@ -88,12 +89,12 @@ MainWindow::MainWindow(const QString& mainFolder, QWidget* parent)
     hooks.readyText = [this] { return program_.text(lang::Ready); };
     hooks.lockedText = [this] { return program_.text(lang::InterfaceLocked); };
     hooks.gridLook = [this](bool locked) { lockLook(locked); };
-    lock_ = new ChLock(program_.session().channelLockState(), action(QStringLiteral("mnuChLock")),
-                       panels_[0], hooks, this);
+    lock_ = new ChLock(session_.channelLockState(), action(QStringLiteral("mnuChLock")), panels_[0],
+                       hooks, this);
     toolbar_ = new MainToolbar(*this, [this](const QString& name) { return action(name); });
     jobs_ = new JobHost(*this);
     edit_ = new EditCommands(*this);
-    connect(&program_.document(), &Document::modifiedChanged, this, [this] { updateTitle(); });
+    connect(&document_, &Document::modifiedChanged, this, [this] { updateTitle(); });
     // Every edit shows the state again, not only a change of the flag: a caption the window
     // system took the "*" from comes back with the next edit at the latest.
     connect(&program_.history().stack(), &QUndoStack::indexChanged, this,
@@ -291,14 +292,14 @@ Program::Start MainWindow::start() {
 bool MainWindow::askYesNo(const QString& text) {
     QMessageBox box(QMessageBox::Question, program_.text(lang::Notice), text,
                     QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
-    box.setFont(QFont(program_.session().font()));
+    box.setFont(QFont(session_.font()));
     return notice::exec(box) == QMessageBox::Yes;
 }
 
 void MainWindow::warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, program_.text(lang::Notice), text, QMessageBox::Ok,
                     isVisible() ? this : nullptr);
-    box.setFont(QFont(program_.session().font()));
+    box.setFont(QFont(session_.font()));
     // Paths and commands in the text can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     notice::exec(box);
@@ -307,13 +308,13 @@ void MainWindow::warn(const QString& text) {
 QString MainWindow::fileDialogText(FileText t) const {
     switch (t) {
     case FileText::Filter:
-        return say(Text::DataFileFilter, program_.session().language());
+        return say(Text::DataFileFilter, session_.language());
     case FileText::Open:
-        return say(Text::OpenDataFile, program_.session().language());
+        return say(Text::OpenDataFile, session_.language());
     case FileText::SaveAs:
-        return say(Text::SaveDataFileAs, program_.session().language());
+        return say(Text::SaveDataFileAs, session_.language());
     case FileText::Backup:
-        return say(Text::ChooseBackup, program_.session().language());
+        return say(Text::ChooseBackup, session_.language());
     }
     return QString();
 }
@@ -339,7 +340,7 @@ QString MainWindow::chooseSaveFile(const QString& initialDir) {
 }
 
 void MainWindow::setSoftFace() {
-    const Session& p = program_.session();
+    const Session& p = session_;
     for (const Caption& c : kCaptions)
         if (QAction* a = action(QLatin1String(c.name)))
             a->setText(p.text(c.entry));
@@ -387,7 +388,7 @@ void MainWindow::setSoftFace() {
 }
 
 void MainWindow::setMainWh() {
-    const auto& s = program_.session().params();
+    const auto& s = session_.params();
     const int h = platform::twipsToPixels(int(s.number(slot::MainHeight)));
     const int w = platform::twipsToPixels(int(s.number(slot::MainWidth)));
     if (w > 0 && h > 0)
@@ -397,7 +398,7 @@ void MainWindow::setMainWh() {
     // A position saved on a monitor that is gone would open the window off-screen: it is
     // kept only on a screen that is there, and the window is moved to lie inside it.
     QScreen* there = QGuiApplication::screenAt(saved);
-    if (left != 0 && top != 0 && !program_.session().firstWorkingStart() && there) {
+    if (left != 0 && top != 0 && !session_.firstWorkingStart() && there) {
         const QRect a = there->availableGeometry();
         resize(qMin(width(), a.width()), qMin(height(), a.height()));
         move(qBound(a.left(), saved.x(), a.right() + 1 - width()),
@@ -419,7 +420,7 @@ void MainWindow::showChannelWindow() {
         chanSub_ = mdi_->addSubWindow(chan_, Qt::FramelessWindowHint);
         chan_->grid()->isForeground = [this] { return QApplication::activeWindow() == this; };
         chan_->lockCommand = [this] { action(QStringLiteral("mnuChLock"))->trigger(); };
-        if (program_.session().locked())
+        if (session_.locked())
             lockLook(true);
     }
     chanSub_->show();
@@ -442,19 +443,19 @@ void MainWindow::statusFileChanged() {
 }
 
 void MainWindow::updateTitle() {
-    const QString file = QFileInfo(program_.document().currentFile()).fileName();
-    QString title = program_.session().captionText();
+    const QString file = QFileInfo(document_.currentFile()).fileName();
+    QString title = session_.captionText();
     if (!file.isEmpty())
         title += QStringLiteral(" — ") + file + QStringLiteral("[*]");
     setWindowTitle(title);
-    setWindowModified(program_.document().modified());
+    setWindowModified(document_.modified());
 }
 
 void MainWindow::showFilePanel() {
     QLabel* panel = panels_[2];
     if (!panel)
         return;
-    const QString path = QDir::toNativeSeparators(program_.document().currentFile());
+    const QString path = QDir::toNativeSeparators(document_.currentFile());
     const QString prefix = program_.text(lang::FileName);
     const QFileInfo info(path);
     const QString name = info.fileName();
@@ -477,7 +478,7 @@ void MainWindow::imageShown() {
     // A viewer still open from an earlier image would show stale bytes: replace it.
     if (viewer_)
         viewer_->close();
-    viewer_ = ShowReadData(program_.document().image(), this);
+    viewer_ = ShowReadData(document_.image(), this);
 }
 
 void MainWindow::statusNotice(const QString& text) {
@@ -505,12 +506,12 @@ void MainWindow::mnuModel_Click() {
 
 void MainWindow::mnuLangSel(radio::Language language) {
     program_.selectLanguage(language);
-    action("mnuLangSel0")->setChecked(program_.session().chinese());
-    action("mnuLangSel1")->setChecked(!program_.session().chinese());
+    action("mnuLangSel0")->setChecked(session_.chinese());
+    action("mnuLangSel1")->setChecked(!session_.chinese());
 }
 
 void MainWindow::showAbout() {
-    const Session& s = program_.session();
+    const Session& s = session_;
     AboutInput in;
     in.modelNumber = int(s.params().number(slot::ModelNumber));
     in.language = s.language();
@@ -525,15 +526,15 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::Help() {
-    const QString file = platform::dataFile(program_.session().params().slot(slot::HelpFile));
+    const QString file = platform::dataFile(session_.params().slot(slot::HelpFile));
     if (!QFileInfo(file).isFile()) {
-        warn(say(Text::HelpNotInstalled, program_.session().language()).arg(file));
+        warn(say(Text::HelpNotInstalled, session_.language()).arg(file));
         return;
     }
     // Without a program registered for the file (no browser, no opener) the user can
     // still open it by hand.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        warn(say(Text::NoHelpViewer, program_.session().language()).arg(file));
+        warn(say(Text::NoHelpViewer, session_.language()).arg(file));
 }
 
 // ---------------------------------------------------------------- events

@@ -73,7 +73,7 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void setMainEnabled(bool enabled) override;
     void bringToFront() override;
     // The model's caption (the window title adds the file name to it).
-    QString caption() const override { return program_.session().captionText(); }
+    QString caption() const override { return session_.captionText(); }
     QRect geometryTwips() const override;
     void imageShown() override;
     void statusNotice(const QString& text) override;
@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow, public ProgramUi {
     void showFilePanel();
 
     Program program_;
+    // What the window shows of the program: its settings and texts, and the data file.
+    Session& session_;
+    Document& document_;
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* chanSub_ = nullptr;
     ChannelWindow* chan_ = nullptr;

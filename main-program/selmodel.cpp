@@ -14,7 +14,8 @@ namespace progmain {
 using radio::say;
 using radio::Text;
 
-frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
+frmSelModel::frmSelModel(Program& p, QWidget* parent)
+    : QDialog(parent), p_(p), session_(p.session()) {
     setObjectName(QStringLiteral("frmSelModel"));
     cboModel = new QComboBox(this);
     cboFreRange = new QComboBox(this);
@@ -45,13 +46,13 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
-    setWindowTitle(p.text(lang::ModelCaption));
-    lblModel->setText(p.text(lang::ModelType));
-    lblFreRange->setText(p.text(lang::Frequency));
-    cmdOK->setText(p.text(lang::ModelOk));
+    setWindowTitle(session_.text(lang::ModelCaption));
+    lblModel->setText(session_.text(lang::ModelType));
+    lblFreRange->setText(session_.text(lang::Frequency));
+    cmdOK->setText(session_.text(lang::ModelOk));
     cmdOK->setDefault(true);
-    cmdCancel->setText(say(Text::Cancel, p.session().language()));
-    const QFont f(p.session().font());
+    cmdCancel->setText(say(Text::Cancel, session_.language()));
+    const QFont f(session_.font());
     setFont(f);
 
     FetchModelInfo();
@@ -59,7 +60,7 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
 
     connect(cboModel, &QComboBox::activated, this, [this] { GetFreRange(); });
     connect(cboFreRange, &QComboBox::activated, this, [this](int r) {
-        lblShowRange->setText(p_.session().modelList().entry(cboModel->currentIndex(), r, 2));
+        lblShowRange->setText(session_.modelList().entry(cboModel->currentIndex(), r, 2));
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -68,15 +69,14 @@ frmSelModel::frmSelModel(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
 void frmSelModel::FetchModelInfo() {
     cboModel->clear();
     cboFreRange->clear();
-    cboModel->addItems(p_.session().modelList().models());
-    cboModel->setCurrentIndex(
-        p_.session().modelType() < cboModel->count() ? p_.session().modelType() : -1);
+    cboModel->addItems(session_.modelList().models());
+    cboModel->setCurrentIndex(session_.modelType() < cboModel->count() ? session_.modelType() : -1);
     GetFreRange();
     cboFreRange->setCurrentIndex(
-        p_.session().modelRange() < cboFreRange->count() ? p_.session().modelRange() : -1);
+        session_.modelRange() < cboFreRange->count() ? session_.modelRange() : -1);
     if (cboFreRange->currentIndex() >= 0)
-        lblShowRange->setText(p_.session().modelList().entry(cboModel->currentIndex(),
-                                                             cboFreRange->currentIndex(), 2));
+        lblShowRange->setText(
+            session_.modelList().entry(cboModel->currentIndex(), cboFreRange->currentIndex(), 2));
 }
 
 void frmSelModel::GetFreRange() {
@@ -84,9 +84,9 @@ void frmSelModel::GetFreRange() {
     cboFreRange->clear();
     if (m < 0)
         return;
-    cboFreRange->addItems(p_.session().modelList().ranges(m));
+    cboFreRange->addItems(session_.modelList().ranges(m));
     cboFreRange->setCurrentIndex(cboFreRange->count() > 0 ? 0 : -1);
-    lblShowRange->setText(p_.session().modelList().entry(m, 0, 2));
+    lblShowRange->setText(session_.modelList().entry(m, 0, 2));
 }
 
 void frmSelModel::cmdOK_Click() {

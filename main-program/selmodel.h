@@ -11,6 +11,7 @@ class QPushButton;
 namespace progmain {
 
 class Program;
+class Session;
 
 class frmSelModel : public QDialog {
     Q_OBJECT
@@ -31,7 +32,8 @@ class frmSelModel : public QDialog {
     QPushButton* cmdOK;
 
   private:
-    Program& p_;
+    Program& p_; // confirms and applies the choice
+    const Session& session_;
     bool changed_ = false;
 };
 
