@@ -242,7 +242,7 @@ QString JobWindow::stoppedText() const {
 void JobWindow::cmdRW_Click() {
     if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
         return; // a job or an interval runs
-    host_.stopStatusNote();
+    emit jobStarting();
     cmdRW->setEnabled(false);
     optBatchWrite->setEnabled(false);
     optBatchRead->setEnabled(false);
@@ -302,7 +302,7 @@ radio::Result JobWindow::takeJobLocks() {
             [this](const joblock::Holder& h) {
                 const QString t = joblock::waitingText(h);
                 notice::showStatus(lblComStatus, t, notice::Tone::Busy);
-                host_.setStatusNotice(t);
+                emit statusNotice(t);
             },
             [this] { return cancelled_; }, -1, 100, me);
         waitingForFiles_ = false;
@@ -324,7 +324,7 @@ void JobWindow::releaseJobLocks() {
 }
 
 void JobWindow::runRead() {
-    host_.setStatusNotice(settings().text(kCommunicating));
+    emit statusNotice(settings().text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
     if (radio::Result r = takeJobLocks(); !r) {
@@ -343,7 +343,7 @@ void JobWindow::runRead() {
     // cannot be stored is told but costs the user nothing of the read.
     if (r) {
         jobImage_ = fresh;
-        host_.radioRead(fresh, autoRepeat_);
+        emit radioRead(fresh, autoRepeat_);
         if (const radio::Result b = host_.keepBackup(fresh, QStringLiteral("read"), &readBackup_);
             !b)
             host_.warn(b.text());
@@ -352,7 +352,7 @@ void JobWindow::runRead() {
 }
 
 void JobWindow::runWrite() {
-    host_.setStatusNotice(settings().text(kCommunicating));
+    emit statusNotice(settings().text(kCommunicating));
     done_ = error_ = false;
     waited_ = handshake::Waiting::Nothing;
     if (radio::Result r = takeJobLocks(); !r) {
@@ -360,7 +360,7 @@ void JobWindow::runWrite() {
         if (cancelled_) {
             // Cancelled while another job had the files: nothing was sent.
             notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
-            host_.setStatusNotice(cancelledText());
+            emit statusNotice(cancelledText());
         } else {
             finishWrite(r);
         }
@@ -385,7 +385,7 @@ void JobWindow::runWrite() {
             r = job_.collectRead(&before);
         if (r) {
             radioBefore_ = before;
-            host_.radioRead(before, autoRepeat_);
+            emit radioRead(before, autoRepeat_);
         }
     }
     if (r)
@@ -400,7 +400,7 @@ void JobWindow::runWrite() {
     // succeeded.
     if (writeStarted_) {
         jobImage_ = host_.image();
-        host_.radioWritten(bool(r), autoRepeat_);
+        emit radioWritten(bool(r), autoRepeat_);
     } else if (nothingToChange_) {
         jobImage_ = host_.image(); // what the radio holds, but for the programming date
     }
@@ -537,7 +537,7 @@ bool JobWindow::seriesEndedWithoutRadio() {
     const bool stopped = cancelled_ || !chkBatchRw->isChecked();
     const QString t = stopped ? stoppedText() : waitingRadioText();
     lblComStatus->setText(t);
-    host_.setStatusNotice(t);
+    emit statusNotice(t);
     return true;
 }
 
@@ -554,7 +554,7 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
         if (!autoRepeat_)
             host_.warn(box);
-        host_.setStatusNotice(settings().text(kFailedStatus));
+        emit statusNotice(settings().text(kFailedStatus));
     };
     if (!linked && seriesEndedWithoutRadio())
         return;
@@ -562,7 +562,7 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
         // Nothing of the radio reached the editor; the user asked for it: no box.
         error_ = true;
         notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
-        host_.setStatusNotice(cancelledText());
+        emit statusNotice(cancelledText());
         return;
     }
     if (!linked) {
@@ -574,7 +574,7 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
         *readSink_ = fresh;
         notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
         prgCommunicate->setValue(prgCommunicate->maximum());
-        host_.setStatusNotice(settings().text(kSuccessStatus));
+        emit statusNotice(settings().text(kSuccessStatus));
         return;
     }
     if (const radio::Result r = job_.applyRead(fresh); !r) {
@@ -585,10 +585,10 @@ void JobWindow::finishRead(const radio::Result& linked, const QByteArray& fresh)
     // whole interface again and would wipe them.
     notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
-    host_.setStatusNotice(settings().text(kSuccessStatus));
-    host_.showStatusFile();
+    emit statusNotice(settings().text(kSuccessStatus));
+    emit statusFileChanged();
     addSuccess();
-    host_.readSucceeded();
+    emit readSucceeded();
 }
 
 void JobWindow::finishWrite(const radio::Result& r) {
@@ -596,7 +596,7 @@ void JobWindow::finishWrite(const radio::Result& r) {
         return;
     if (!r && cancelled_) {
         notice::showStatus(lblComStatus, cancelledText(), notice::Tone::Neutral);
-        host_.setStatusNotice(cancelledText());
+        emit statusNotice(cancelledText());
         // Also in a series: the radio may be partly written and the user must know.
         // Cancelled while the radio was still being read, nothing was written.
         if (writeStarted_) {
@@ -611,12 +611,12 @@ void JobWindow::finishWrite(const radio::Result& r) {
                                            : notWrittenText(settings().language);
         failure_ = t;
         notice::showStatus(lblComStatus, t, notice::Tone::Neutral);
-        host_.setStatusNotice(t);
+        emit statusNotice(t);
         return;
     }
     if (!r) {
         notice::showStatus(lblComStatus, failedText(), notice::Tone::Failure);
-        host_.setStatusNotice(settings().text(kFailedStatus));
+        emit statusNotice(settings().text(kFailedStatus));
         failure_ = failureBox(r);
         // A write that broke off half-way is told also in a series, as a cancelled one.
         const bool partly = r.what().isEmpty() && job_.outcome().partlyWritten();
@@ -626,9 +626,9 @@ void JobWindow::finishWrite(const radio::Result& r) {
     }
     notice::showStatus(lblComStatus, successText(), notice::Tone::Success);
     prgCommunicate->setValue(prgCommunicate->maximum());
-    host_.setStatusNotice(settings().text(kSuccessStatus));
+    emit statusNotice(settings().text(kSuccessStatus));
     addSuccess();
-    host_.writeSucceeded();
+    emit writeSucceeded();
 }
 
 void JobWindow::logJob(bool read) {
@@ -760,7 +760,7 @@ void JobWindow::closePath() {
             (void)handshake::writeAutoRw(false); // no series runs without this window
     }
     releaseJobLocks();
-    host_.ComEndInit();
+    emit closing();
 }
 
 void JobWindow::unloadNow() {

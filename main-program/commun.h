@@ -95,6 +95,25 @@ class JobWindow : public QDialog {
     // One job has ended (done and error flags are set).
     void jobFinished();
 
+    // What the main window's status bar follows: a job starts (the status note's timer
+    // stops), a text for panel 1, the current file for panel 3, and the window closing
+    // (the status note returns to "Ready" after its 5000 ms).
+    void jobStarting();
+    void statusNotice(const QString& text);
+    void statusFileChanged();
+    void closing();
+    // A job read `image` from the radio (a read, or the read before a write); `series`: a
+    // job of a series, whose radios come and go.
+    void radioRead(const QByteArray& image, bool series);
+    // A write job ended: `ok` the radio holds the image written (checked when the check
+    // is on); otherwise it may hold part of it.
+    void radioWritten(bool ok, bool series);
+    // A read reached the editor: modified and radio contacted set, the model's
+    // TempData.dat the current file, settings saved.
+    void readSucceeded();
+    // A write succeeded: radio contacted set, the test-frequencies-in-radio flag.
+    void writeSucceeded();
+
   public slots:
     void reject() override;
 

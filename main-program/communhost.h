@@ -50,7 +50,9 @@ struct JobSettings {
     }
 };
 
-// What the job window needs from the main program and its main window.
+// What the job window needs from the main program and its main window: the actions and
+// questions a job waits for. What the job only reports (status texts, what the radio
+// holds, a read or write that succeeded) the window tells by its signals.
 class CommunHost {
   public:
     virtual ~CommunHost() = default;
@@ -58,13 +60,6 @@ class CommunHost {
     virtual JobSettings settings() const = 0;
     // The show-link-window flag lives as long as the program.
     virtual bool& showLinkWindow() = 0;
-
-    // Status bar: panel 1, panel 3 ("File Name:" + current file), the status-note timer.
-    virtual void setStatusNotice(const QString& text) = 0;
-    virtual void showStatusFile() = 0;
-    virtual void stopStatusNote() = 0;
-    // ComEndInit: restart the status-note timer with 5000 ms.
-    virtual void ComEndInit() = 0;
 
     // OpenCom: true when the port could be opened. When a set port cannot be opened it
     // closes `window` (closeForPortDialog) and opens the port dialog itself.
@@ -82,11 +77,6 @@ class CommunHost {
     // Image buffer into the tables and the grid; fails when the conversion failed (the
     // grid then still shows the previous tables).
     virtual radio::Result showImageInGrid() = 0;
-    // After a successful read: modified and radio contacted set, the model's
-    // TempData.dat becomes the current file (panel 3), settings saved.
-    virtual void readSucceeded() = 0;
-    // After a successful write: radio contacted set, the test-frequencies-in-radio flag.
-    virtual void writeSucceeded() = 0;
 
     // Warning box titled "提示"/"Notice".
     virtual void warn(const QString& text) = 0;
@@ -103,12 +93,6 @@ class CommunHost {
     }
 
     // ---- what the radio holds ----
-    // A job read `image` from the radio (a read, or the read before a write); `series`: a
-    // job of a series, whose radios come and go.
-    virtual void radioRead(const QByteArray& image, bool series) { (void)image, (void)series; }
-    // A write job ended: `ok` the radio holds the image written (checked when the check
-    // is on); otherwise it may hold part of it.
-    virtual void radioWritten(bool ok, bool series) { (void)ok, (void)series; }
     // Before the first write frame: what the write changes in the radio, when its content
     // is known (`before` read in this job, or known from this session), and the user's
     // answer; Write when the preview is off or nothing is known.

@@ -41,9 +41,22 @@ void JobHost::runJob(bool autoRepeat, bool read) {
     if (!read && !outsideRangeConfirmed())
         return;
     JobWindow dlg(*this, autoRepeat, read, &w_);
+    follow(dlg);
     job_ = &dlg;
     dlg.exec();
     job_ = nullptr;
+}
+
+void JobHost::follow(JobWindow& window) {
+    StatusNote& note = w_.statusNote();
+    connect(&window, &JobWindow::jobStarting, this, [&note] { note.tmrNoteStatus.stop(); });
+    connect(&window, &JobWindow::statusNotice, this, [&note](const QString& t) { note.show(t); });
+    connect(&window, &JobWindow::statusFileChanged, this, [this] { w_.statusFileChanged(); });
+    connect(&window, &JobWindow::closing, this, [&note] { note.endOfJob(); });
+    connect(&window, &JobWindow::radioRead, this, &JobHost::radioRead);
+    connect(&window, &JobWindow::radioWritten, this, &JobHost::radioWritten);
+    connect(&window, &JobWindow::readSucceeded, this, &JobHost::readSucceeded);
+    connect(&window, &JobWindow::writeSucceeded, this, &JobHost::writeSucceeded);
 }
 
 bool JobHost::outsideRangeConfirmed() {
@@ -88,19 +101,6 @@ void JobHost::choosePort() {
     s.setPort(port);
     w_.statusPanel(2)->setText(QStringLiteral("COM") + QString::number(port));
     p_.SavePara();
-}
-
-void JobHost::setStatusNotice(const QString& t) {
-    w_.statusNote().show(t);
-}
-void JobHost::showStatusFile() {
-    w_.statusFileChanged();
-}
-void JobHost::stopStatusNote() {
-    w_.statusNote().tmrNoteStatus.stop();
-}
-void JobHost::ComEndInit() {
-    w_.statusNote().endOfJob();
 }
 
 bool JobHost::OpenCom(JobWindow& window) {
@@ -261,6 +261,7 @@ bool JobHost::readForCompare(QByteArray* out) {
         return false;
     out->clear();
     JobWindow dlg(*this, false, true, &w_);
+    follow(dlg);
     dlg.readInto(out);
     job_ = &dlg;
     dlg.exec();

@@ -44,10 +44,6 @@ class JobHost : public QObject, public CommunHost {
     // CommunHost
     JobSettings settings() const override;
     bool& showLinkWindow() override { return showLinkWindow_; }
-    void setStatusNotice(const QString& text) override;
-    void showStatusFile() override;
-    void stopStatusNote() override;
-    void ComEndInit() override;
     bool OpenCom(JobWindow& window) override;
     void releasePort() override;
     QByteArray image() const override;
@@ -55,19 +51,22 @@ class JobHost : public QObject, public CommunHost {
     radio::Result storeImage() override;
     radio::Result convertTablesToImage() override;
     radio::Result showImageInGrid() override;
-    void readSucceeded() override;
-    void writeSucceeded() override;
     void warn(const QString& text) override;
     bool ask(const QString& text) override;
     // Names the channels outside the radio's range and asks; true when there are none
     // or the user wants them written.
     bool outsideRangeConfirmed() override;
     radio::Result keepBackup(const QByteArray& image, const QString& kind, QString* path) override;
-    void radioRead(const QByteArray& image, bool series) override;
-    void radioWritten(bool ok, bool series) override;
     WriteChoice previewWrite(const QByteArray& before, bool series) override;
 
   private:
+    // The window's reports into the status bar, the document and what the radio holds.
+    void follow(JobWindow& window);
+    void readSucceeded();
+    void writeSucceeded();
+    void radioRead(const QByteArray& image, bool series);
+    void radioWritten(bool ok, bool series);
+
     MainWindow& w_;
     Program& p_; // saves, converts and opens files
     Session& session_;

@@ -105,10 +105,17 @@ struct Host : progmain::CommunHost {
         return s;
     }
     bool& showLinkWindow() override { return showLink; }
-    void setStatusNotice(const QString& t) override { notices << t; }
-    void showStatusFile() override { events << "file"; }
-    void stopStatusNote() override { events << "stopNote"; }
-    void ComEndInit() override { events << "ComEndInit"; }
+    // Records what `w` reports, as the main window's status bar and document would take it.
+    void follow(JobWindow& w) {
+        QObject::connect(&w, &JobWindow::statusNotice, &w,
+                         [this](const QString& t) { notices << t; });
+        QObject::connect(&w, &JobWindow::statusFileChanged, &w, [this] { events << "file"; });
+        QObject::connect(&w, &JobWindow::jobStarting, &w, [this] { events << "stopNote"; });
+        QObject::connect(&w, &JobWindow::closing, &w, [this] { events << "ComEndInit"; });
+        QObject::connect(&w, &JobWindow::readSucceeded, &w, [this] { events << "readSucceeded"; });
+        QObject::connect(&w, &JobWindow::writeSucceeded, &w,
+                         [this] { events << "writeSucceeded"; });
+    }
     bool OpenCom(JobWindow& w) override {
         events << "OpenCom";
         if (port == Port::NotSet) {
@@ -142,8 +149,6 @@ struct Host : progmain::CommunHost {
         displayed << img;
         return displayOk ? radio::Result() : radio::Result::failure(QString());
     }
-    void readSucceeded() override { events << "readSucceeded"; }
-    void writeSucceeded() override { events << "writeSucceeded"; }
     void warn(const QString& t) override { warnings << t; }
     bool writeOutside = true; // the answer to the out-of-range question
     int rangeAsked = 0;
@@ -178,6 +183,7 @@ struct JobFixture : ::testing::Test {
     void runOne(bool read, JobWindow** seen = nullptr,
                 const std::function<void(JobWindow&)>& setup = {}) {
         JobWindow w(host, false, read);
+        host.follow(w);
         if (seen)
             *seen = &w;
         if (setup)
@@ -291,6 +297,7 @@ TEST_F(JobFixture, PortProblemsStartNoLink) {
 TEST_F(JobFixture, PortFailureInASeriesClosesCleanly) {
     host.port = Port::Fails;
     JobWindow w(host, true, true);
+    host.follow(w);
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &w, [&] { w.closeForPortDialog(); });
@@ -421,6 +428,7 @@ TEST_F(JobFixture, ShowFormFollowsTheFlagAndTheDoubleClick) {
 
     // A double-click on the status text toggles the flag.
     JobWindow w(host, true, true);
+    host.follow(w);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w.lblComStatus, &dbl);
@@ -431,6 +439,7 @@ TEST_F(JobFixture, ShowFormFollowsTheFlagAndTheDoubleClick) {
 TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
     fake("StepMs", "5");
     JobWindow w(host, true, false);
+    host.follow(w);
     w.show();
     EXPECT_TRUE(w.fraOne->isVisible());
     EXPECT_EQ(w.cmdRW->text(), "#101");
@@ -484,6 +493,7 @@ TEST_F(JobFixture, AutoRepeatCountsASeriesAndStopsWhenUnticked) {
 TEST_F(JobFixture, SwitchingASeriesToWriteAsksAboutChannelsOutsideTheRange) {
     fake("StepMs", "5");
     JobWindow w(host, true, true);
+    host.follow(w);
     w.show();
     w.optBatchWrite->click();
     host.writeOutside = false;
@@ -518,6 +528,7 @@ TEST_F(JobFixture, AutoRepeatFailuresShowNoBox) {
     fake("Mode", "fail");
     fake("StepMs", "5");
     JobWindow w(host, true, true);
+    host.follow(w);
     w.show();
     w.cmdRW->click();
     EXPECT_TRUE(host.warnings.isEmpty());
@@ -563,6 +574,7 @@ TEST_F(JobFixture, WaitingJobsSayWhatTheyWaitFor) {
         fake("Mode", "noradio");
         for (bool read : {true, false}) {
             JobWindow w(host, true, read);
+            host.follow(w);
             w.show();
             w.txtRwInterval->setText("100");
             // Stopped by the user once the window says it waits for a radio: a read series
@@ -597,6 +609,7 @@ TEST_F(JobFixture, SeriesWithoutARadioKeepsWaiting) {
     fake("Mode", "noradio");
     fake("RadioMs", "100");
     JobWindow w(host, true, true);
+    host.follow(w);
     w.show();
     w.txtRwInterval->setText("100");
     int jobs = 0;
@@ -619,6 +632,7 @@ TEST_F(JobFixture, SeriesWithoutARadioKeepsWaiting) {
 TEST_F(JobFixture, TextFieldRules) {
     ini::write(platform::confPath(), "Setting", "AutoRwInterval", "4000");
     JobWindow w(host, true, false);
+    host.follow(w);
     EXPECT_EQ(w.txtRwInterval->text(), "4000");
     auto stored = [] {
         return ini::read(platform::confPath(), "Setting", "AutoRwInterval", "", 10);
