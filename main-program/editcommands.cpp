@@ -36,18 +36,18 @@ bool isDat(const QString& path) {
 } // namespace
 
 EditCommands::EditCommands(MainWindow& w)
-    : QObject(&w), w_(w), edit_(w.program().editContext(), &w) {
+    : QObject(&w), w_(w), p_(w.program()), session_(p_.session()), document_(p_.document()),
+      channels_(p_.channels()), history_(p_.history()), edit_(p_.editContext(), &w) {
     recent_.load(platform::confPath());
     // A backup is never a file worked on (an earlier version listed restored ones).
     for (const QString& f : QStringList(recent_.files()))
-        if (w.program().isBackup(f))
+        if (p_.isBackup(f))
             recent_.remove(platform::confPath(), f);
-    QUndoStack& stack = w.program().history().stack();
-    connect(&w.program().history(), &EditHistory::textsChanged, this,
-            &EditCommands::undoStateChanged);
+    QUndoStack& stack = history_.stack();
+    connect(&history_, &EditHistory::textsChanged, this, &EditCommands::undoStateChanged);
     connect(&stack, &QUndoStack::canUndoChanged, this, &EditCommands::undoStateChanged);
     connect(&stack, &QUndoStack::canRedoChanged, this, &EditCommands::undoStateChanged);
-    connect(&w.program(), &Program::dataFileUsed, this, [this](const QString& path) {
+    connect(&p_, &Program::dataFileUsed, this, [this](const QString& path) {
         recent_.add(platform::confPath(), path);
         fillRecentMenu();
     });
@@ -64,7 +64,7 @@ QList<int> EditCommands::selectedChannels() const {
             rows << i.row() + 1;
     }
     std::sort(rows.begin(), rows.end());
-    const int current = w_.program().channels().grid().row();
+    const int current = channels_.grid().row();
     if (rows.isEmpty() && current >= 1)
         rows << current;
     return rows;
@@ -85,20 +85,18 @@ void EditCommands::paste() {
 }
 
 void EditCommands::importCsv() {
-    const radio::Language lang = w_.program().session().language();
+    const radio::Language lang = session_.language();
     const QString path = QFileDialog::getOpenFileName(
-        &w_, say(Text::ImportTitle, lang),
-        QFileInfo(w_.program().document().currentFile()).absolutePath(),
+        &w_, say(Text::ImportTitle, lang), QFileInfo(document_.currentFile()).absolutePath(),
         say(Text::CsvFilter, lang));
     if (!path.isEmpty())
         edit_.importCsv(path);
 }
 
 void EditCommands::exportCsv() {
-    const radio::Language lang = w_.program().session().language();
+    const radio::Language lang = session_.language();
     QFileDialog dlg(&w_, say(Text::ExportTitle, lang),
-                    QFileInfo(w_.program().document().currentFile()).absolutePath(),
-                    say(Text::CsvFilter, lang));
+                    QFileInfo(document_.currentFile()).absolutePath(), say(Text::CsvFilter, lang));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("csv"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -107,10 +105,9 @@ void EditCommands::exportCsv() {
 }
 
 void EditCommands::openRecent(const QString& path) {
-    Program& p = w_.program();
-    if (!p.saveChangesFirst())
+    if (!p_.saveChangesFirst())
         return;
-    if (!p.openDataFile(path)) {
+    if (!p_.openDataFile(path)) {
         // Gone or unreadable: the entry would fail again.
         if (!QFileInfo::exists(path)) {
             recent_.remove(platform::confPath(), path);
@@ -134,12 +131,12 @@ bool EditCommands::drop(const QMimeData* data) {
         openRecent(path);
         return true;
     }
-    w_.warn(say(Text::DropUnknown, w_.program().session().language()));
+    w_.warn(say(Text::DropUnknown, session_.language()));
     return false;
 }
 
 void EditCommands::undoStateChanged() {
-    EditHistory& h = w_.program().history();
+    EditHistory& h = history_;
     QAction* undo = action("mnuUndo");
     QAction* redo = action("mnuRedo");
     if (!undo || !redo)
@@ -151,8 +148,7 @@ void EditCommands::undoStateChanged() {
 }
 
 void EditCommands::applyTexts() {
-    Program& p = w_.program();
-    const radio::Language lang = p.session().language();
+    const radio::Language lang = session_.language();
     const std::pair<const char*, Text> entries[] = {
         {"mnuEdit", Text::EditMenu},       {"mnuCut", Text::Cut},
         {"mnuCopy", Text::Copy},           {"mnuPaste", Text::Paste},
@@ -163,8 +159,8 @@ void EditCommands::applyTexts() {
         if (QAction* a = action(name))
             a->setText(say(t, lang));
     // From the format of the model just read: the grid may not be laid out again yet.
-    p.history().setLanguage(
-        lang, gridformat::headingTexts(p.session().params().slot(config::slot::GridFormat)));
+    history_.setLanguage(
+        lang, gridformat::headingTexts(session_.params().slot(config::slot::GridFormat)));
     fillRecentMenu();
     undoStateChanged();
 }
@@ -182,7 +178,7 @@ void EditCommands::fillRecentMenu() {
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     m->addSeparator();
-    QAction* clear = m->addAction(say(Text::ClearRecent, w_.program().session().language()));
+    QAction* clear = m->addAction(say(Text::ClearRecent, session_.language()));
     clear->setObjectName(QStringLiteral("mnuRecentClear"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] {

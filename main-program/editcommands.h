@@ -15,7 +15,12 @@ class QMimeData;
 
 namespace progmain {
 
+class ChannelPresenter;
+class Document;
+class EditHistory;
 class MainWindow;
+class Program;
+class Session;
 
 class EditCommands : public QObject {
     Q_OBJECT
@@ -49,6 +54,11 @@ class EditCommands : public QObject {
     QAction* action(const char* name) const;
     void undoStateChanged();
     MainWindow& w_;
+    Program& p_; // opens data files and tells which were used
+    const Session& session_;
+    const Document& document_;
+    const ChannelPresenter& channels_;
+    EditHistory& history_;
     ChannelEdit edit_;
     RecentFiles recent_;
 };
