@@ -82,9 +82,8 @@ bool JobHost::outsideRangeConfirmed() {
 }
 
 bool JobHost::sameAsRadio() const {
-    EditHistory& h = history_;
-    return radioIndex_ >= 0 && h.stack().index() == radioIndex_ &&
-           h.outsideChanges() == radioOutside_;
+    return radioIndex_ >= 0 && history_.stack().index() == radioIndex_ &&
+           history_.outsideChanges() == radioOutside_;
 }
 
 void JobHost::markSameAsRadio() {
@@ -159,14 +158,13 @@ radio::Result JobHost::showImageInGrid() {
 }
 
 void JobHost::readSucceeded() {
-    Document& d = document_;
     // A read that brought used test channels also counts as test frequencies in the radio.
     if (channels_.hasUsedTestChannel())
-        d.setTestFreInRadio(true);
-    d.setModified(true);
+        document_.setTestFreInRadio(true);
+    document_.setModified(true);
     history_.reset(true);
-    d.setRadioContacted(true);
-    d.setCurrentFile(session_.tempDataPath());
+    document_.setRadioContacted(true);
+    document_.setCurrentFile(session_.tempDataPath());
     w_.statusFileChanged();
     markSameAsRadio();
     p_.SavePara();

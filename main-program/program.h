@@ -36,7 +36,6 @@ class Program : public QObject {
     const ChannelPresenter& channels() const { return channels_; }
     // Undo and redo of the channel table's changes.
     EditHistory& history() { return history_; }
-    ProgramUi& ui() { return ui_; }
     // What the editors of the channel table work with.
     EditContext editContext() { return {session_, channels_, document_, history_, ui_}; }
     QString text(int entry) const { return session_.text(entry); }
