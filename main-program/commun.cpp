@@ -242,6 +242,7 @@ QString JobWindow::stoppedText() const {
 void JobWindow::cmdRW_Click() {
     if (linkRunning_ || inInterval_ || !cmdRW->isEnabled())
         return; // a job or an interval runs
+    job_.takeSettings();
     emit jobStarting();
     cmdRW->setEnabled(false);
     optBatchWrite->setEnabled(false);

@@ -18,8 +18,8 @@ namespace progmain {
 
 class JobWindow;
 
-// What a job reads from the settings and the selected model. The host fills it once
-// when the job window opens; nothing in it changes while the window is open.
+// What a job reads from the settings and the selected model. The host fills it when the
+// job window opens and again at the start of every job (a read may select another range).
 struct JobSettings {
     radio::Language language = radio::Language::English;
     // Entry `n` of the language table; empty: the program's own table in `language`.

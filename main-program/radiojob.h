@@ -14,9 +14,12 @@ namespace progmain {
 
 class RadioJob {
   public:
-    // Takes the host's settings once: they hold for every job of this object.
     explicit RadioJob(CommunHost& host) : host_(host), settings_(host.settings()) {}
+    // The host's settings as the last takeSettings (or the construction) found them.
     const JobSettings& settings() const { return settings_; }
+    // Takes the settings again at the start of a job: a read before it may have selected
+    // another range of the model.
+    void takeSettings() { settings_ = host_.settings(); }
 
     // Orders of the next runLink for a write: read the blocks back, and allow a range
     // change (only after the user said yes to it).

@@ -87,6 +87,10 @@ struct Host : progmain::CommunHost {
     QString link = FAKE_LINK;
     QStringList notices, warnings, events;
     QList<QByteArray> displayed;
+    // The sequence numbers of the selected range; `shown` runs when an image is shown (a
+    // read may select another range there).
+    int readSeq = 127, writeSeq = 126;
+    std::function<void()> shown;
 
     progmain::JobSettings settings() const override {
         progmain::JobSettings s;
@@ -95,8 +99,8 @@ struct Host : progmain::CommunHost {
         s.percentProgress = progress == "yes";
         s.params.type = "6347";
         s.params.port = 3;
-        s.params.readSeq = 127;
-        s.params.writeSeq = 126;
+        s.params.readSeq = readSeq;
+        s.params.writeSeq = writeSeq;
         s.params.datNum = kImage - 1;
         s.linkProgram = link;
         s.imageFile = imageFilePath();
@@ -147,6 +151,8 @@ struct Host : progmain::CommunHost {
     }
     radio::Result showImageInGrid() override {
         displayed << img;
+        if (shown)
+            shown();
         return displayOk ? radio::Result() : radio::Result::failure(QString());
     }
     void warn(const QString& t) override { warnings << t; }
@@ -521,6 +527,30 @@ TEST_F(JobFixture, SwitchingASeriesToWriteAsksAboutChannelsOutsideTheRange) {
     w.cmdRW->click();
     EXPECT_EQ(host.rangeAsked, 3);
     EXPECT_EQ(runs().size(), 3);
+    w.reject();
+}
+
+// A read may select another range of the model (by the radio's range code): the next job
+// of the same window goes out with that range's parameters, not those of the window's start.
+TEST_F(JobFixture, TheNextJobOfAWindowTakesTheRangeAReadSelected) {
+    fake("StepMs", "5");
+    JobWindow w(host, true, true);
+    host.follow(w);
+    w.show();
+    host.shown = [&] { host.readSeq = 125, host.writeSeq = 124; };
+    const auto jobEnded = [&] { return w.cmdRW->isEnabled() && !w.linkRunning(); };
+    w.cmdRW->click();
+    ASSERT_TRUE(waitUntil(jobEnded, 20000));
+    w.cmdRW->click();
+    ASSERT_TRUE(waitUntil(jobEnded, 20000));
+    w.optBatchWrite->click();
+    w.cmdRW->click();
+    ASSERT_TRUE(waitUntil(jobEnded, 20000));
+    ASSERT_EQ(runs().size(), 3);
+    EXPECT_TRUE(runs()[0].contains(";ReadSeq=127;WriteSeq=126;")) << runs()[0].toStdString();
+    for (const QString& r : runs().mid(1))
+        EXPECT_TRUE(r.contains(";ReadSeq=125;WriteSeq=124;")) << r.toStdString();
+    EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join('|').toStdString();
     w.reject();
 }
 
