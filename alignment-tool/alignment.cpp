@@ -92,7 +92,7 @@ bool Alignment::load() {
         end(1);
         return false;
     }
-    return OpenClosePort(true);
+    return openOrClosePort(true);
 }
 
 void Alignment::readConfig() {
@@ -105,9 +105,8 @@ void Alignment::readConfig() {
         !r)
         reportWriteFailure(r);
     else if (unified > 0)
-        ShowOperateHint(
-            QStringLiteral("Alignment values made one set for both languages (%1 copied)")
-                .arg(unified));
+        showHint(QStringLiteral("Alignment values made one set for both languages (%1 copied)")
+                     .arg(unified));
     params_ = TestParams::read(test_, settings_.freParaFir);
     testMode_ = false;
     polls_ = kPolls;
@@ -116,7 +115,7 @@ void Alignment::readConfig() {
     item_ = 1;
 }
 
-bool Alignment::OpenClosePort(bool open) {
+bool Alignment::openOrClosePort(bool open) {
     if (!open) {
         port_.close();
         portLock_.release();
@@ -159,9 +158,9 @@ void Alignment::autoStart() {
     // The start-up exchanges wait without serving the window: its first paint then
     // follows them instead of holding up the radio's answers in between.
     link_->setKeepWindowsAlive(false);
-    const bool read = ReadIicInfo();
+    const bool read = readRadioValues();
     if (read) {
-        GetParaAdjust();
+        takeAlignmentValues();
         host_.refresh();
         // The settling pause before test mode: no radio has been measured without it.
         DelayNms(100);
@@ -174,13 +173,13 @@ void Alignment::autoStart() {
         host_.refresh(); // the values read, also when test mode was not entered
 }
 
-bool Alignment::ReadIicInfo() {
+bool Alignment::readRadioValues() {
     quiet_ = true;
     polls_ = kQuietPolls;
     for (int attempt = 1; attempt <= kReadAttempts; ++attempt) {
         mode_ = 2;
-        SetModeVariable();
-        if (TestComMode(2)) {
+        setScriptVariables();
+        if (runMode(2)) {
             bandCode_ = QString::number(vars_[5], 16).toUpper();
             quiet_ = false;
             polls_ = kPolls;
@@ -198,7 +197,7 @@ bool Alignment::ReadIicInfo() {
     return false;
 }
 
-void Alignment::GetParaAdjust() {
+void Alignment::takeAlignmentValues() {
     auto byte = [this](int i) { return int(quint8(image_[i])); };
     for (int item = 1; item <= kShownItems; ++item) {
         int v = image::alignmentValue(item, image::Byte(byte(image::alignmentIndex(item))));
@@ -208,7 +207,7 @@ void Alignment::GetParaAdjust() {
     }
 }
 
-void Alignment::SetModeVariable() {
+void Alignment::setScriptVariables() {
     const int ch = channel_;
     const quint8 raw = image::alignmentByte(item_, value_);
     switch (mode_) {
@@ -252,7 +251,7 @@ void Alignment::SetModeVariable() {
     }
 }
 
-bool Alignment::TestComMode(int mode, bool live) {
+bool Alignment::runMode(int mode, bool live) {
     if (ended() || !link_ || mode < 1 || mode > kModes)
         return false;
     if (running_) {
@@ -330,12 +329,12 @@ bool Alignment::leaveTestMode() {
     polls_ = kPolls;
     bool ok = true;
     if (phase_ == Phase::Adjusting) {
-        ShowOperateHint(QStringLiteral("Seq: %1  Exit Adjust").arg(item_));
-        ok = ExitItemAdj();
+        showHint(QStringLiteral("Seq: %1  Exit Adjust").arg(item_));
+        ok = leaveItemAdjustment();
     }
-    ShowOperateHint(QStringLiteral("Exit Adjust"));
+    showHint(QStringLiteral("Exit Adjust"));
     mode_ = 18;
-    ok = TestComMode(18) && ok;
+    ok = runMode(18) && ok;
     polls_ = savedPolls;
     leaving_ = false;
     return ok;
@@ -347,10 +346,10 @@ void Alignment::cmdEnterTest_Click() {
     if (ended() || phase_ == Phase::Adjusting)
         return;
     if (!testMode_) {
-        ShowOperateHint(QStringLiteral("Enter Adjust"));
+        showHint(QStringLiteral("Enter Adjust"));
         mode_ = 1;
-        SetModeVariable();
-        if (!TestComMode(1))
+        setScriptVariables();
+        if (!runMode(1))
             return;
         testMode_ = true;
         setPhase(Phase::Idle);
@@ -390,10 +389,10 @@ int Alignment::defaultValue(int item) const {
 void Alignment::cmdAdjust_Click() {
     if (ended() || phase_ != Phase::Idle || busy())
         return;
-    ShowOperateHint(QStringLiteral("Seq: %1  Enter Adjust").arg(item_));
+    showHint(QStringLiteral("Seq: %1  Enter Adjust").arg(item_));
     // A value out of the item's range (an edited file) starts at the nearest limit.
     value_ = clampToItem(item_, current(item_));
-    if (!EnterItemAdj())
+    if (!enterItemAdjustment())
         return;
     DelayNms(250);
     if (ended())
@@ -404,38 +403,38 @@ void Alignment::cmdAdjust_Click() {
     tmrComTime.start(kSendIntervalMs);
 }
 
-bool Alignment::EnterItemAdj() {
+bool Alignment::enterItemAdjustment() {
     int start = 0;
     if (item_ >= 1 && item_ <= 6) {
-        ShowTxFre(true);
+        showTestTransmit(true);
         start = 5;
     } else {
         start = 8 + 3 * (item_ - 7);
     }
     mode_ = start;
-    SetModeVariable();
-    if (!TestComMode(start)) {
+    setScriptVariables();
+    if (!runMode(start)) {
         if (item_ <= 6 && !ended())
-            ShowTxFre(false);
+            showTestTransmit(false);
         return false;
     }
     lastSent_ = value_;
     mode_ = start + 1;
-    SetModeVariable();
+    setScriptVariables();
     return true;
 }
 
-bool Alignment::ExitItemAdj() {
+bool Alignment::leaveItemAdjustment() {
     const int stop = item_ <= 6 ? 7 : 10 + 3 * (item_ - 7);
     mode_ = stop;
-    SetModeVariable();
-    const bool ok = TestComMode(stop);
+    setScriptVariables();
+    const bool ok = runMode(stop);
     if (item_ <= 6 && ok)
-        ShowTxFre(false);
+        showTestTransmit(false);
     return ok;
 }
 
-void Alignment::ShowTxFre(bool enter) {
+void Alignment::showTestTransmit(bool enter) {
     // The channel's own caption comes back by itself: the label is derived from the state.
     txReplaced_ = enter;
     host_.refresh();
@@ -480,11 +479,11 @@ void Alignment::tmrComTime_Timer() {
         const int v = value_;
         params_.current[item_] = qint16(v);
         lastSent_ = v;
-        ShowOperateHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(v));
-        SetModeVariable();
+        showHint(QStringLiteral("Seq: %1  Chg Val: %2 ").arg(item_).arg(v));
+        setScriptVariables();
         // The value goes to the radio first and to the file after: the radio's answer does
         // not wait for the disk.
-        TestComMode(mode_, true);
+        runMode(mode_, true);
         if (ended())
             return;
         writeCurrent(item_, v);
@@ -519,8 +518,8 @@ void Alignment::cmdOk_Click() {
     DelayNms(75);
     if (ended())
         return;
-    ShowOperateHint(QStringLiteral("Seq: %1  Exit Adjust").arg(item_));
-    if (!ExitItemAdj()) {
+    showHint(QStringLiteral("Seq: %1  Exit Adjust").arg(item_));
+    if (!leaveItemAdjustment()) {
         if (!ended())
             host_.refresh(); // OK and Cancel stay available
         return;
@@ -536,7 +535,7 @@ void Alignment::cmdCancel_Click() {
     tmrComTime.stop();
     value_ = startValue_;
     setInputValue(value_);
-    SetModeVariable();
+    setScriptVariables();
     cmdOk_Click();
 }
 
@@ -638,8 +637,8 @@ void Alignment::cmdWriteDefOpt_Click() {
             params_.current[i] = qint16(v[i]);
     }
     host_.refresh();
-    ShowOperateHint(QStringLiteral("Batch Write Default Value"));
-    TestComMode(19);
+    showHint(QStringLiteral("Batch Write Default Value"));
+    runMode(19);
     if (!ended())
         host_.refresh();
 }
@@ -657,17 +656,17 @@ void Alignment::closing() {
     tmrComTime_Timer();
     if (ended())
         return;
-    ShowOperateHint(QStringLiteral("Exit Adjust"));
-    TestComMode(18);
+    showHint(QStringLiteral("Exit Adjust"));
+    runMode(18);
     if (ended())
         return;
-    OpenClosePort(false);
+    openOrClosePort(false);
     setPhase(Phase::Ended);
 }
 
 // ---------------------------------------------------------------- helpers
 
-void Alignment::ShowOperateHint(const QString& text) {
+void Alignment::showHint(const QString& text) {
     host_.log(script::operationLine(text));
 }
 

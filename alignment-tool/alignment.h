@@ -166,22 +166,23 @@ class Alignment : public QObject {
     void phaseChanged();
 
   private:
-    bool OpenClosePort(bool open);
+    // The description's names of the steps follow them.
+    bool openOrClosePort(bool open); // OpenClosePort
     bool openPort(bool tellOpenFailure);
-    bool ReadIicInfo();
-    void GetParaAdjust();
-    void SetModeVariable();
+    bool readRadioValues();     // ReadIicInfo
+    void takeAlignmentValues(); // GetParaAdjust: the image's values into the items
+    void setScriptVariables();  // SetModeVariable: the variables of the current mode
     // Runs the script of `mode`; false when the error flag is set (or the program ended).
     // `live`: a value of a running adjustment; the window stays usable meanwhile.
-    bool TestComMode(int mode, bool live = false);
+    bool runMode(int mode, bool live = false); // TestComMode
     // A failure that ends the program: one attempt to stop the adjustment and leave test
     // mode when the radio may be in it, then the warning (with what became of the radio).
     void failAndEnd(const QString& title, const QString& text);
     bool leaveTestMode();
-    bool EnterItemAdj();
-    bool ExitItemAdj();
-    void ShowTxFre(bool enter);
-    void ShowOperateHint(const QString& text);
+    bool enterItemAdjustment();         // EnterItemAdj
+    bool leaveItemAdjustment();         // ExitItemAdj
+    void showTestTransmit(bool enter);  // ShowTxFre
+    void showHint(const QString& text); // ShowOperateHint
     void DelayNms(int ms);
     void setInputValue(int v);
     void end(int exitCode);

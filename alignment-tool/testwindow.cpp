@@ -247,10 +247,10 @@ void TestWindow::showWindow() {
     listRtData->clear();
     listRtData->addItems(pending_);
     pending_.clear();
-    ShowFace();
-    SetTestFreGrid();
-    InitChList();
-    SetTestOptGrid();
+    applyTexts();
+    setUpTestFrequencyGrid();
+    fillChannelList();
+    setUpAlignmentGrid();
     refresh();
     listRtData->setCurrentRow(listRtData->count() - 1);
     show();
@@ -266,7 +266,7 @@ void TestWindow::startReading() {
     });
 }
 
-void TestWindow::ShowFace() {
+void TestWindow::applyTexts() {
     const TestParams& p = logic_->params();
     setWindowTitle(p.slot(testslot::Caption));
     fraTestFre->setTitle(p.slot(testslot::FreFrame));
@@ -288,7 +288,7 @@ void TestWindow::ShowFace() {
         w->setFont(f);
 }
 
-void TestWindow::SetTestFreGrid() {
+void TestWindow::setUpTestFrequencyGrid() {
     const TestParams& p = logic_->params();
     const ToolSettings& s = logic_->settings();
     const int cols = std::clamp(int(p.columns), 0, 2) + 1;
@@ -326,7 +326,7 @@ void TestWindow::SetTestFreGrid() {
     vsfgTestFre->setMinimumHeight(rowHeight * 11);
 }
 
-void TestWindow::InitChList() {
+void TestWindow::fillChannelList() {
     fillingList_ = true;
     cboChannel->clear();
     for (int t : logic_->channelList())
@@ -336,7 +336,7 @@ void TestWindow::InitChList() {
     fillingList_ = false;
 }
 
-void TestWindow::SetTestOptGrid() {
+void TestWindow::setUpAlignmentGrid() {
     const TestParams& p = logic_->params();
     vsfgTestOpt->clear();
     vsfgTestOpt->setColumnCount(4);

@@ -92,10 +92,10 @@ class TestWindow : public QWidget, public AlignmentHost {
     QVBoxLayout* buildAlignment();
     QGroupBox* buildCommunication();
     void connectCommands();
-    void ShowFace();
-    void SetTestFreGrid();
-    void InitChList();
-    void SetTestOptGrid();
+    void applyTexts();             // the description's ShowFace
+    void setUpTestFrequencyGrid(); // SetTestFreGrid
+    void fillChannelList();        // InitChList
+    void setUpAlignmentGrid();     // SetTestOptGrid
     void fillOptGrid();
     void showLabels();
     void enableControls();

@@ -99,15 +99,15 @@ BatchWriterWindow::BatchWriterWindow(QWidget* parent) : QWidget(parent) {
 
     // Form_Load
     setup_ = Setup::read();
-    SetBatchTestValGrid();
-    ShowFace();
+    fillTestValueGrid();
+    applyTexts();
     // Return writes, Escape cancels (keyPressEvent); the write button has the keyboard.
     cmdOK->setDefault(true);
     cmdOK->setFocus(Qt::OtherFocusReason);
     platform::bringToFront(this, true);
 }
 
-void BatchWriterWindow::SetBatchTestValGrid() {
+void BatchWriterWindow::fillTestValueGrid() {
     auto px = [](int twips) { return platform::twipsToPixels(twips); };
     QTableWidget* g = vsfgBatchTestVal;
     const int rows = std::max(setup_.testItem, 0);
@@ -145,7 +145,7 @@ void BatchWriterWindow::SetBatchTestValGrid() {
     setFixedSize(px(width + 200), px(frameHeight + 500));
 }
 
-void BatchWriterWindow::ShowFace() {
+void BatchWriterWindow::applyTexts() {
     setWindowTitle(say(Text::BatchCaption, setup_.language));
     cmdOK->setText(say(Text::BatchWrite, setup_.language));
     cmdCancel->setText(say(Text::BatchCancel, setup_.language));

@@ -3,7 +3,9 @@
 // TEST_6347.ini, builds the alignment block from them and lets the command-mode link
 // OCOM_6347 write it into the radio; shows the outcome for a second and ends.
 //
-// Names follow the program's description (BatchWriterWindow, vsfgBatchTestVal, cmdOK_Click, ...).
+// Names of widgets and their handlers follow the program's description (vsfgBatchTestVal,
+// cmdOK_Click, ...); other steps are named for what they do, the description's name in a
+// comment.
 
 #include "language.h"
 #include "result.h"
@@ -72,8 +74,8 @@ class BatchWriterWindow : public QWidget {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    void SetBatchTestValGrid();
-    void ShowFace();
+    void fillTestValueGrid(); // the description's SetBatchTestValGrid
+    void applyTexts();        // ShowFace
     void fail(const QString& warning);
     // One line in the job log for a write that reached the link.
     void logWrite(bool ok, const QByteArray& sent);

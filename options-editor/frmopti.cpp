@@ -93,10 +93,10 @@ void FrmOpti::keyPressEvent(QKeyEvent* e) {
 
 bool FrmOpti::Form_Load() {
     editor_.load();
-    ShowFace();
-    InitOptList();
+    applyTexts();
+    fillOptionLists();
     loaded_ = true;
-    JudgePrint();
+    printIfAsked();
     if (printing_)
         return false;
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -108,7 +108,7 @@ bool FrmOpti::Form_Load() {
     return true;
 }
 
-void FrmOpti::ShowFace() {
+void FrmOpti::applyTexts() {
     const QFont font(editor_.font());
     setWindowTitle(editor_.face(opti::face::Caption));
     cmdOK_->setText(editor_.face(opti::face::OK));
@@ -125,7 +125,7 @@ void FrmOpti::ShowFace() {
     cmdOK_->setFont(font);
 }
 
-void FrmOpti::InitOptList() {
+void FrmOpti::fillOptionLists() {
     editor_.checkValues();
     for (int n = 1; n <= opti::kOptions; ++n) {
         lists_[n]->clear();
@@ -172,7 +172,7 @@ void FrmOpti::mnuNowToDef_Click() {
         notice::warn(this, r.text());
 }
 
-void FrmOpti::JudgePrint() {
+void FrmOpti::printIfAsked() {
     if (!editor_.printRequested())
         return;
     printing_ = true;

@@ -38,12 +38,12 @@ class FrmOpti : public QWidget {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
-    void ShowFace();
-    void InitOptList();
+    void applyTexts();      // the description's ShowFace
+    void fillOptionLists(); // InitOptList
     opti::Values positions() const;
     void SaveOptValue();
     void mnuNowToDef_Click();
-    void JudgePrint();
+    void printIfAsked(); // JudgePrint
 
     opti::Editor editor_;
     bool loaded_ = false;

@@ -95,12 +95,12 @@ VersionReaderWindow::VersionReaderWindow(QWidget* parent) : QWidget(parent) {
     font_ = language_ == radio::Language::Chinese
                 ? ini::read(platform::confPath(), "Setting", "ChsFont", "simsun.ttc", 20)
                 : ini::read(platform::confPath(), "Setting", "EngFont", "times.ttf", 20);
-    ShowFace();
+    applyTexts();
     showLink_ = false;
     tmrLaunchRead.start(kLaunchReadMs);
 }
 
-void VersionReaderWindow::ShowFace() {
+void VersionReaderWindow::applyTexts() {
     setWindowTitle(say(Text::VersionCaption, language_));
     fraOne->setTitle(say(Text::VersionCaption, language_));
     lblMcuVer->setText(say(Text::McuVersionLabel, language_));
@@ -162,7 +162,7 @@ void VersionReaderWindow::cmdReadVer_Click() {
             if (used > 0)
                 port = used;
             QByteArray bytes;
-            ok = ShowMcuVer(&bytes);
+            ok = showVersion(&bytes);
             if (ok) {
                 const Facts f = decode(bytes, radio::Language::English);
                 e.version = joblog::versionOf(bytes);
@@ -187,7 +187,7 @@ void VersionReaderWindow::cmdReadVer_Click() {
     emit readDone(ok);
 }
 
-bool VersionReaderWindow::ShowMcuVer(QByteArray* read) {
+bool VersionReaderWindow::showVersion(QByteArray* read) {
     const QString path = ocom::callerTransferPath(25);
     bool readable = false;
     const QByteArray bytes = ocom::readTransfer(path, &readable);

@@ -4,7 +4,8 @@
 // last written by this software. A read starts when the window opens; the user can
 // repeat it.
 //
-// Names follow the program's description (VersionReaderWindow, cmdReadVer_Click, ShowMcuVer, ...).
+// Names of widgets and their handlers follow the program's description (cmdReadVer_Click,
+// ...); other steps are named for what they do, the description's name in a comment.
 
 #include "language.h"
 #include "notice.h"
@@ -54,9 +55,9 @@ class VersionReaderWindow : public QWidget {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    void ShowFace();
-    // Shows what the transfer file holds; its bytes go to `read` when given.
-    bool ShowMcuVer(QByteArray* read = nullptr);
+    void applyTexts(); // the description's ShowFace
+    // Shows what the transfer file holds; its bytes go to `read` when given (ShowMcuVer).
+    bool showVersion(QByteArray* read = nullptr);
     void status(const QString& text, notice::Tone tone);
 
     radio::Language language_ = radio::Language::English;
