@@ -296,31 +296,46 @@ TEST_F(Storage, ImmutableSecondFilePutsTheFirstBack) {
 // ---- a full disk, a read-only folder ----
 
 // A small file system filled to the last block: the write fails, the old file stays whole,
-// and the message says the disk is full. Mounting needs root.
+// nothing is left behind, and the message says the disk is full. The same for a settings
+// file and for the hand-over file a link keeps open (replaced another way). Mounting needs
+// root.
 TEST_F(Storage, FullDiskLeavesTheFileWholeAndSaysSo) {
     if (!isRoot())
         GTEST_SKIP() << "mounting a small file system needs root";
-    const QString mnt = path("small");
-    QDir().mkdir(mnt);
-    if (::mount("tmpfs", QFile::encodeName(mnt), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a file system here";
-    const QString file = mnt + "/CONF_6347.ini";
-    spit(file, kSettings);
-    {
-        QFile fill(mnt + "/fill");
-        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (fill.write(block) == block.size() && fill.flush()) {
+    struct Writer {
+        const char* name;
+        std::function<radio::Result(const QString&)> write;
+    };
+    const Writer writers[] = {
+        {"CONF_6347.ini",
+         [](const QString& f) { return ini::writeChecked(f, "Setting", "COM", "4"); }},
+        {platform::kComConfigFile,
+         [](const QString& f) { return ini::Watched(f).write("Setting", "COM", "4"); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const QString mnt = path("small");
+        QDir().mkdir(mnt);
+        if (::mount("tmpfs", QFile::encodeName(mnt), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a file system here";
+        const QString file = mnt + "/" + w.name;
+        spit(file, kSettings);
+        {
+            QFile fill(mnt + "/fill");
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (fill.write(block) == block.size() && fill.flush()) {
+            }
         }
+        const radio::Result r = w.write(file);
+        const QByteArray after = slurp(file);
+        const QStringList left = filesIn(mnt);
+        ::umount(QFile::encodeName(mnt));
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.what().contains("disk is full")) << r.text().toStdString();
+        EXPECT_EQ(after, kSettings);
+        EXPECT_EQ(left, (QStringList{QString::fromLatin1(w.name), "fill"}));
     }
-    const radio::Result r = ini::writeChecked(file, "Setting", "COM", "4");
-    const QByteArray after = slurp(file);
-    const QStringList left = filesIn(mnt);
-    ::umount(QFile::encodeName(mnt));
-    ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.what().contains("disk is full")) << r.text().toStdString();
-    EXPECT_EQ(after, kSettings);
-    EXPECT_EQ(left, (QStringList{"CONF_6347.ini", "fill"}));
 }
 
 // A folder the user may not write in: the message names the folder, its owner and the
