@@ -181,23 +181,31 @@ TEST_F(Storage, WritesGoThroughASymbolicLinkToItsTarget) {
     spit(path("real/CONF_6347.ini"), kSettings);
     ASSERT_TRUE(QFile::link("real/CONF_6347.ini", path("CONF_6347.ini")));
     ASSERT_TRUE(QFile::link("real/fresh.ini", path("fresh.ini")));
+    spit(path("real/ComConfig.ini"), "[config]\n");
+    ASSERT_TRUE(QFile::link("real/ComConfig.ini", path("ComConfig.ini")));
 
     ASSERT_TRUE(ini::write(path("CONF_6347.ini"), "Setting", "COM", "7"));
     ASSERT_TRUE(ini::write(path("fresh.ini"), "S", "k", "v"));
+    {
+        ini::Watched handOver(path("ComConfig.ini")); // the link's way, twice
+        ASSERT_TRUE(handOver.write("config", "Status", "1").ok());
+        ASSERT_TRUE(handOver.write("config", "Status", "2").ok());
+    }
 
     EXPECT_TRUE(QFileInfo(path("CONF_6347.ini")).isSymLink());
     EXPECT_TRUE(QFileInfo(path("fresh.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("ComConfig.ini")).isSymLink());
+    EXPECT_EQ(slurp(path("real/ComConfig.ini")), "[config]\nStatus=2\n");
     EXPECT_EQ(slurp(path("real/CONF_6347.ini")),
               "[Setting]\nLanguage=1\nCOM=7\n[Model]\nModelListNum=300\n");
     EXPECT_EQ(slurp(path("real/fresh.ini")), "[S]\nk=v\n");
     EXPECT_EQ(ini::read(path("CONF_6347.ini"), "Setting", "COM", "", 9), "7");
-    EXPECT_EQ(filesIn(path("real")), (QStringList{"CONF_6347.ini", "fresh.ini"}));
+    EXPECT_EQ(filesIn(path("real")), (QStringList{"CONF_6347.ini", "ComConfig.ini", "fresh.ini"}));
 }
 
-// The replaced file keeps its mode, and a run as root keeps the user's file the user's
-// (a root-owned settings file locks the user out of the next save).
 // Every way a file is replaced keeps its mode, also one the umask would take away, and
-// (as root) its owner: a user's settings file written once, and a hand-over file written
+// a run as root keeps the user's file the user's (a root-owned settings file locks the
+// user out of the next save): a user's settings file written once, and a hand-over file written
 // again and again by a link that keeps it open between writes.
 TEST_F(Storage, ReplacementKeepsModeAndOwner) {
     struct Writer {
