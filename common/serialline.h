@@ -7,7 +7,6 @@
 #include <QSerialPort>
 #include <QString>
 
-#include <algorithm>
 #include <array>
 
 namespace serial {
