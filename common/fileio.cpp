@@ -164,23 +164,30 @@ QString writeTarget(const QString& file) {
     return path;
 }
 
+// A scratch file is swapped with its new content and the old inode removed after: readers
+// see the old or the new bytes as with a rename, but ext4 does not write the new data out
+// at once as it does for a rename over a file (a job replaces its hand-over file at every
+// percent; the forced write-out was most of the link's CPU time on a disk). Where the swap
+// is not supported, or the target is new, a rename. 0 or the error number.
+static int swapOrRename(const QByteArray& tmp, const QByteArray& target) {
+    if (::renameat2(AT_FDCWD, tmp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) ==
+        0) {
+        ::unlink(tmp.constData()); // now the old file
+        return 0;
+    }
+    return ::rename(tmp.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
 radio::Result replaceFile(const QString& file, const QByteArray& bytes, Flush flush) {
     Prepared p;
     if (auto r = prepare(file, bytes, flush, &p); !r)
         return r;
-    // A scratch file is swapped with its new content and the old inode removed after:
-    // readers see the old or the new bytes as with a rename, but ext4 does not write the
-    // new data out at once as it does for a rename over a file (a job replaces its
-    // hand-over file at every percent; the forced write-out was most of the link's CPU
-    // time on a disk). Where the swap is not supported, or the target is new, a rename.
-    if (flush == Flush::Scratch && ::renameat2(AT_FDCWD, p.tmp.constData(), AT_FDCWD,
-                                               p.targetPath.constData(), RENAME_EXCHANGE) == 0) {
-        ::unlink(p.tmp.constData());
-        p.tmp.clear();
-        return {};
-    }
-    if (::rename(p.tmp.constData(), p.targetPath.constData()) != 0) {
-        const int err = errno;
+    int err = 0;
+    if (flush == Flush::Scratch)
+        err = swapOrRename(p.tmp, p.targetPath);
+    else if (::rename(p.tmp.constData(), p.targetPath.constData()) != 0)
+        err = errno;
+    if (err != 0) {
         discard(p);
         return writeFailure(p.target, err);
     }
@@ -227,12 +234,8 @@ radio::Result swapInScratch(const QByteArray& targetPath, const QByteArray& byte
         ::fchmod(out, old.st_mode & 07777);
         ::fstat(out, now);
     }
-    if (::renameat2(AT_FDCWD, tmp.constData(), AT_FDCWD, targetPath.constData(), RENAME_EXCHANGE) ==
-        0) {
-        ::unlink(tmp.constData()); // now the old file
-    } else if (::rename(tmp.constData(), targetPath.constData()) != 0) {
-        return fail(errno);
-    }
+    if (const int err = swapOrRename(tmp, targetPath); err != 0)
+        return fail(err);
     *fd = out;
     return {};
 }
